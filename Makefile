@@ -1,0 +1,39 @@
+# Set-up and use in two commands: `make run` builds and checks the bundled example animal, `make test`
+# builds and runs every test (a release build and a sanitizer build).
+BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+ACCEPTANCE ?= ../shared/acceptance/check.py
+EXAMPLE := examples/bengal_tiger.ai examples/bengal_tiger.txt
+
+.PHONY: all build run test test-release test-sanitize acceptance clean
+
+all: build
+
+build:
+	@test -f $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOOCHECK_WERROR=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/zoocheck $(EXAMPLE)
+
+test: test-release test-sanitize
+
+test-release: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, built with clang.
+test-sanitize:
+	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZOOCHECK_WERROR=ON \
+	  -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+acceptance: build
+	python3 $(ACCEPTANCE) --product $(BUILD)/zoocheck
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

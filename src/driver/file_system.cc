@@ -1,0 +1,59 @@
+#include "driver/file_system.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace zoocheck {
+namespace {
+
+bool localTime(std::time_t when, std::tm* out) {
+#ifdef _WIN32
+  return localtime_s(out, &when) == 0;
+#else
+  return localtime_r(&when, out) != nullptr;
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<std::istream> DiskFileSystem::open(const std::string& name) {
+  struct stat status;
+  if (stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return nullptr;
+  auto file = std::make_unique<std::ifstream>(name, std::ios::in | std::ios::binary);
+  if (!file->is_open()) return nullptr;
+  if (stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return file;
+  // Pipes and devices cannot be rewound for the second pass: keep what they give in memory.
+  std::string contents((std::istreambuf_iterator<char>(*file)), std::istreambuf_iterator<char>());
+  return std::make_unique<std::istringstream>(std::move(contents), std::ios::in | std::ios::binary);
+}
+
+std::string DiskFileSystem::modificationTime(const std::string& name) {
+#ifdef _WIN32
+  _tzset();
+#else
+  tzset();  // so that a TZ set after start-up counts, as it does for ctime()
+#endif
+  struct stat status;
+  if (stat(name.c_str(), &status) != 0) status.st_mtime = 0;
+  return ctimeText(static_cast<long long>(status.st_mtime));
+}
+
+std::string ctimeText(long long secondsSinceEpoch) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  std::tm parts{};
+  if (!localTime(static_cast<std::time_t>(secondsSinceEpoch), &parts)) localTime(0, &parts);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kDays[parts.tm_wday % 7],
+                kMonths[parts.tm_mon % 12], parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec,
+                parts.tm_year + 1900);
+  return text;
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,37 @@
+// The files a run reads, behind an interface so that tests and the fuzzer can hand in their own.
+#ifndef ZOOCHECK_DRIVER_FILE_SYSTEM_H_
+#define ZOOCHECK_DRIVER_FILE_SYSTEM_H_
+
+#include <istream>
+#include <memory>
+#include <string>
+
+namespace zoocheck {
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens a file for reading its raw bytes, positioned at its start and able to go back to it; nullptr
+  // when it cannot be opened or names a directory.
+  virtual std::unique_ptr<std::istream> open(const std::string& name) = 0;
+
+  // The last-modification time of name in the 25-character local-time ctime form
+  // ("Sat Oct 29 14:03:00 2022\n").
+  virtual std::string modificationTime(const std::string& name) = 0;
+};
+
+// The real files. A file that cannot go back to its start (a pipe, a FIFO, a terminal) is read into
+// memory when it is opened, so that every pass sees all of it; regular files are streamed.
+class DiskFileSystem : public FileSystem {
+ public:
+  std::unique_ptr<std::istream> open(const std::string& name) override;
+  std::string modificationTime(const std::string& name) override;
+};
+
+// The ctime form of a moment, in the process's local time zone (thread-safe, unlike ctime()).
+std::string ctimeText(long long secondsSinceEpoch);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_DRIVER_FILE_SYSTEM_H_

@@ -1,0 +1,45 @@
+// One run of the checker: the command line or the prompt, the report header, both passes over the
+// configuration file, the checks, the tallies and the summary.
+#ifndef ZOOCHECK_DRIVER_RUN_H_
+#define ZOOCHECK_DRIVER_RUN_H_
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zoocheck {
+
+class FileSystem;
+
+struct RunOptions {
+  bool compact = false;                    // "-c": count Warnings and Efficiency messages, don't show them
+  std::string configFileName;              // exactly as given on the command line or typed
+  std::optional<std::string> infoFileName;  // the txt file whose beginning the summary shows
+};
+
+// What the command line asks for: the prompt, the usage text, or a check with these options.
+struct Command {
+  enum class Kind { kPrompt, kUsage, kCheck };
+  Kind kind = Kind::kPrompt;
+  RunOptions options;
+};
+
+// Reads the arguments after the program's name.
+Command readCommandLine(std::span<const std::string> arguments);
+
+// A whole run. args[0] is the program's name (printed in the usage text); in is read only at the
+// prompt. Returns the exit status: 0 after the usage text or the summary, 1 when the configuration
+// file cannot be opened.
+int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, FileSystem& files);
+
+// Everything after the configuration file was opened: the header with the given modification time (in
+// its ctime form, ending in a newline), the two passes over config, the checks and the summary. The
+// info file, when named, is opened through files. Returns the exit status.
+int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,
+                       FileSystem& files, std::ostream& out);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_DRIVER_RUN_H_

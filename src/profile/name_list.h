@@ -1,0 +1,48 @@
+// Name lists: the action, sound and behaviour-set names of the first pass and the names already reported
+// by the second. A list is one text that starts with its separator and holds each name followed by the
+// separator (=idle=walk= or ]bWalk]bEat]), at most 11,999 characters; a name that does not fit is
+// dropped without a word, as the game's own tools did.
+#ifndef ZOOCHECK_PROFILE_NAME_LIST_H_
+#define ZOOCHECK_PROFILE_NAME_LIST_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "profile/fixed_text.h"
+
+namespace zoocheck {
+
+class NameList {
+ public:
+  static constexpr std::size_t kMaxLength = 11'999;
+
+  explicit NameList(char separator);
+
+  // True when the text holds separator + name + separator. The search is over the plain text, so a name
+  // that holds the separator itself can match across two entries, exactly as a text search would.
+  bool contains(std::string_view name) const;
+
+  // Appends name and the separator when the text then stays within kMaxLength; false when it does not
+  // fit. Does not look for the name first: callers decide whether a name already present is added.
+  bool append(std::string_view name);
+
+  std::string_view text() const { return text_.view(); }
+
+ private:
+  // Entries are also kept in an open-addressing hash set of their offsets, so that a lookup does not
+  // scan 12,000 characters. The set answers exactly like the text search as long as neither the name
+  // nor any entry holds the separator; otherwise the text is searched.
+  static constexpr std::size_t kSlots = 8192;  // more than the 6,000 entries that can fit
+
+  std::size_t slotFor(std::string_view name) const;
+  bool textContains(std::string_view name) const;
+
+  FixedText<kMaxLength + 1> text_;
+  char separator_;
+  bool entryHoldsSeparator_ = false;
+  std::uint16_t slots_[kSlots] = {};  // entry offset + 1; 0 marks a free slot
+};
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_PROFILE_NAME_LIST_H_

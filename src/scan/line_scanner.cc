@@ -1,0 +1,105 @@
+#include "scan/line_scanner.h"
+
+#include <cstring>
+#include <istream>
+
+namespace zoocheck {
+namespace {
+
+bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+bool scanPiece(std::string_view piece, ScannedLine* line) {
+  // At most one newline and then one carriage return come off; a lone carriage return at the end goes
+  // too, so a piece of a file with CR-only line ends loses only its last CR.
+  std::size_t n = piece.size();
+  if (n > 0 && piece[n - 1] == '\n') {
+    --n;
+    if (n > 0 && piece[n - 1] == '\r') --n;
+  } else if (n > 0 && piece[n - 1] == '\r') {
+    --n;
+  }
+  std::string_view text = piece.substr(0, n);
+
+  std::size_t i = 0;
+  while (i < n && isBlankChar(text[i])) ++i;
+  if (i == n || text[i] == ';' || text[i] == '=') return false;
+
+  std::size_t keyEnd = i;
+  while (keyEnd < n && !isBlankChar(text[keyEnd]) && text[keyEnd] != ';' && text[keyEnd] != '=') ++keyEnd;
+  line->text = text;
+  line->key = text.substr(i, keyEnd - i);
+  line->isSectionHeader = text[i] == '[';
+
+  std::size_t k = keyEnd;
+  while (k < n && isBlankChar(text[k])) ++k;
+  line->value = {};
+  if (k == n || text[k] != '=') {
+    line->hasValuePart = false;
+    line->valueStart = 0;
+    line->restPosition = k;
+    return true;
+  }
+  ++k;
+  while (k < n && isBlankChar(text[k])) ++k;
+  line->hasValuePart = true;
+  line->valueStart = k;
+  std::size_t valueEnd = k;
+  while (valueEnd < n && valueEnd - k < LineScanner::kMaxValue && text[valueEnd] != ';' &&
+         !isBlankChar(text[valueEnd])) {
+    ++valueEnd;
+  }
+  line->value = text.substr(k, valueEnd - k);
+  line->restPosition = valueEnd;
+  return true;
+}
+
+LineScanner::LineScanner(std::istream& in) : in_(in) {}
+
+void LineScanner::fill() {
+  if (end_ - begin_ >= kMaxPiece || inputEnded_) return;
+  std::size_t left = end_ - begin_;
+  std::memmove(buffer_, buffer_ + begin_, left);
+  begin_ = 0;
+  end_ = left;
+  while (end_ - begin_ < kMaxPiece && !inputEnded_) {
+    in_.read(buffer_ + end_, static_cast<std::streamsize>(kBufferSize - end_));
+    std::streamsize got = in_.gcount();
+    if (got <= 0) {
+      inputEnded_ = true;
+    } else {
+      end_ += static_cast<std::size_t>(got);
+      if (!in_) inputEnded_ = true;  // the end came within this read (or the read failed)
+    }
+  }
+}
+
+bool LineScanner::next(ScannedLine* line) {
+  while (true) {
+    fill();
+    if (begin_ == end_) return false;
+    std::size_t available = end_ - begin_;
+    std::size_t limit = available < kMaxPiece ? available : kMaxPiece;
+    const char* start = buffer_ + begin_;
+    const char* newline = static_cast<const char*>(std::memchr(start, '\n', limit));
+    std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) + 1 : limit;
+    begin_ += length;
+    std::int64_t number = lineNumber_;
+    if (newline != nullptr) ++lineNumber_;
+    if (scanPiece(std::string_view(start, length), line)) {
+      line->lineNumber = number;
+      return true;
+    }
+  }
+}
+
+void LineScanner::rewind() {
+  in_.clear();
+  in_.seekg(0);
+  begin_ = end_ = 0;
+  inputEnded_ = false;
+  lineNumber_ = 1;
+}
+
+}  // namespace zoocheck

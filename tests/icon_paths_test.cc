@@ -1,0 +1,2 @@
+// Tests of the icon_paths table arrive with the table itself.
+#include <gtest/gtest.h>

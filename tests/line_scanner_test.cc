@@ -1,0 +1,171 @@
+#include "scan/line_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace zoocheck {
+namespace {
+
+struct Scanned {
+  std::string text, key, value;
+  bool hasValuePart;
+  std::size_t valueStart, restPosition;
+  bool isSectionHeader;
+  std::int64_t lineNumber;
+};
+
+std::vector<Scanned> scanAll(const std::string& input) {
+  std::istringstream in(input);
+  LineScanner scanner(in);
+  std::vector<Scanned> lines;
+  ScannedLine line;
+  while (scanner.next(&line)) {
+    lines.push_back({std::string(line.text), std::string(line.key), std::string(line.value), line.hasValuePart,
+                     line.valueStart, line.restPosition, line.isSectionHeader, line.lineNumber});
+  }
+  return lines;
+}
+
+TEST(LineScanner, SplitsKeyAndValue) {
+  struct Case {
+    std::string line;
+    std::string key, value;
+    bool hasValuePart;
+    std::size_t valueStart, restPosition;
+    bool isSectionHeader;
+  };
+  const Case kCases[] = {
+      {"cSwims = 1 ; comment", "cSwims", "1", true, 9, 10, false},
+      {"cSwims=1;x", "cSwims", "1", true, 7, 8, false},
+      {"cSwims =", "cSwims", "", true, 8, 8, false},
+      {"cSwims = ;x", "cSwims", "", true, 9, 9, false},
+      {"cSwims", "cSwims", "", false, 0, 6, false},
+      {"Type = Rhinoceros", "Type", "Rhinocer", true, 7, 15, false},
+      {"[BehaviorSet\\bWalk] ; walking", "[BehaviorSet\\bWalk]", "", false, 0, 20, true},
+      {"[My Section]", "[My", "", false, 0, 4, true},
+      {"key==5", "key", "=5", true, 4, 6, false},
+      {"  cName Red Panda", "cName", "", false, 0, 8, false},
+      {"[x] = fPlay()", "[x]", "fPlay()", true, 6, 13, true},
+      {"\tv\t=\t-5\t", "v", "-5", true, 5, 7, false},
+      {"f = fPlayWithSound(a, b)", "f", "fPlayWit", true, 4, 12, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    std::vector<Scanned> lines = scanAll(c.line + "\n");
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(c.line, lines[0].text);
+    EXPECT_EQ(c.key, lines[0].key);
+    EXPECT_EQ(c.value, lines[0].value);
+    EXPECT_EQ(c.hasValuePart, lines[0].hasValuePart);
+    EXPECT_EQ(c.valueStart, lines[0].valueStart);
+    EXPECT_EQ(c.restPosition, lines[0].restPosition);
+    EXPECT_EQ(c.isSectionHeader, lines[0].isSectionHeader);
+  }
+}
+
+TEST(LineScanner, IgnoresEmptyBlankCommentAndKeylessLines) {
+  const char* kIgnored[] = {"   ; comment", "= 5", "", "    ", "\t \t", "\r", ";x=1", "  =x"};
+  for (const char* text : kIgnored) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(scanAll(std::string(text) + "\n").empty());
+  }
+}
+
+TEST(LineScanner, RemovesAtMostOneNewlineAndOneCarriageReturn) {
+  struct Case {
+    std::string input, text;
+  };
+  const Case kCases[] = {
+      {"a = 1\n", "a = 1"},       {"a = 1\r\n", "a = 1"},     {"a = 1\r\r\n", "a = 1\r"},
+      {"a = 1", "a = 1"},         {"a = 1\r", "a = 1"},       {"a = 1\n\r", "a = 1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.input);
+    std::vector<Scanned> lines = scanAll(c.input);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(c.text, lines[0].text);
+  }
+  // A carriage return before the end keeps its place in the value when it is not a line end.
+  std::vector<Scanned> lines = scanAll("a = 1\r\r\n");
+  EXPECT_EQ("1\r", lines[0].value);
+}
+
+TEST(LineScanner, CutsLongLinesIntoPiecesOf199) {
+  std::string first(199, 'k');
+  std::string rest = std::string(50, 'x') + "=";
+  std::vector<Scanned> lines = scanAll(first + rest + "\nnext = 2\n");
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ(first, lines[0].text);
+  EXPECT_EQ(rest, lines[1].text);
+  EXPECT_EQ(std::string(50, 'x'), lines[1].key);
+  EXPECT_EQ(1, lines[0].lineNumber);
+  EXPECT_EQ(1, lines[1].lineNumber);
+  EXPECT_EQ("next", lines[2].key);
+  EXPECT_EQ(2, lines[2].lineNumber);
+}
+
+TEST(LineScanner, LineOf199CharactersLeavesItsNewlineAsAnEmptyPiece) {
+  std::vector<Scanned> lines = scanAll(std::string(199, 'a') + "\nb = 1\n");
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ(std::string(199, 'a'), lines[0].text);
+  EXPECT_EQ("b", lines[1].key);
+  EXPECT_EQ(2, lines[1].lineNumber);
+}
+
+TEST(LineScanner, CarriageReturnOnlyFilesArriveAsPieces) {
+  // With no newline at all, the file is read in pieces of 199 and only a piece ending in a CR loses it.
+  std::string input;
+  for (int i = 0; i < 30; ++i) input += "key" + std::to_string(i) + " = 1\r";
+  std::vector<Scanned> lines = scanAll(input);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(199u, lines[0].text.size());
+  EXPECT_EQ("key0", lines[0].key);
+  EXPECT_EQ("1\r", lines[0].value.substr(0, 2));
+}
+
+TEST(LineScanner, KeepsNulAndHighBytes) {
+  std::string input("k\0y = v\xe9\x92\0 rest\n", 16);
+  std::vector<Scanned> lines = scanAll(input);
+  ASSERT_EQ(1u, lines.size());
+  EXPECT_EQ(std::string("k\0y", 3), lines[0].key);
+  EXPECT_EQ(std::string("v\xe9\x92\0", 4), lines[0].value);
+}
+
+TEST(LineScanner, CountsPhysicalLines) {
+  std::vector<Scanned> lines = scanAll("a=1\n\n; c\nb=2\r\n\r\nc=3");
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ(1, lines[0].lineNumber);
+  EXPECT_EQ(4, lines[1].lineNumber);
+  EXPECT_EQ(6, lines[2].lineNumber);
+}
+
+TEST(LineScanner, RewindReadsTheSameLinesAgain) {
+  std::string input;
+  for (int i = 0; i < 20000; ++i) input += "key" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  std::istringstream in(input);
+  LineScanner scanner(in);
+  ScannedLine line;
+  int first = 0, second = 0;
+  std::string lastKey;
+  while (scanner.next(&line)) {
+    ++first;
+    lastKey = std::string(line.key);
+  }
+  EXPECT_EQ("key19999", lastKey);
+  scanner.rewind();
+  while (scanner.next(&line)) {
+    if (second == 0) {
+      EXPECT_EQ("key0", line.key);
+    }
+    ++second;
+  }
+  EXPECT_EQ(20000, first);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(20000, line.lineNumber);
+}
+
+}  // namespace
+}  // namespace zoocheck

@@ -1,0 +1,2 @@
+// Tests of the name_tables table arrive with the table itself.
+#include <gtest/gtest.h>

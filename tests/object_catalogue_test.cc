@@ -1,0 +1,2 @@
+// Tests of the object_catalogue table arrive with the table itself.
+#include <gtest/gtest.h>

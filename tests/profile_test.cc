@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "profile/item_list.h"
+#include "profile/name_list.h"
+#include "profile/numbers.h"
+
+namespace zoocheck {
+namespace {
+
+TEST(Numbers, ReadsLeadingInteger) {
+  struct Case {
+    std::string_view text;
+    std::int64_t expected;
+  };
+  const Case kCases[] = {{"42", 42},     {"  -7x", -7},  {"+3", 3},   {"abc", 0},       {"", 0},
+                         {"\t 12", 12},  {"\f5", 0},     {"-", 0},    {"--5", 0},       {"99999999", 99999999},
+                         {"-99999999", -99999999},       {"5209abc", 5209}, {"1.5", 1}, {"0x12", 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.expected, textNumber(c.text));
+  }
+  EXPECT_GT(textNumber(std::string(400, '9')), 0);
+}
+
+TEST(Numbers, ExactlyZeroIsTheSingleCharacter) {
+  EXPECT_TRUE(isExactlyZero("0"));
+  for (std::string_view text : {"00", "0.0", "-0", "0x", "", " 0"}) EXPECT_FALSE(isExactlyZero(text)) << text;
+}
+
+TEST(NameList, FindsNamesBetweenSeparators) {
+  NameList list('=');
+  EXPECT_EQ("=", list.text());
+  EXPECT_TRUE(list.append("idle"));
+  EXPECT_TRUE(list.append("walk"));
+  EXPECT_EQ("=idle=walk=", list.text());
+  EXPECT_TRUE(list.contains("idle"));
+  EXPECT_TRUE(list.contains("walk"));
+  EXPECT_FALSE(list.contains("wal"));
+  EXPECT_FALSE(list.contains("dle"));
+  EXPECT_FALSE(list.contains(""));
+  // A name holding the separator is found across two entries, as in a plain text search.
+  EXPECT_TRUE(list.contains("idle=walk"));
+  EXPECT_FALSE(list.contains("walk=idle"));
+}
+
+TEST(NameList, NamesHoldingTheSeparatorAreSearchedAsText) {
+  NameList list(']');
+  list.append("a]b");
+  EXPECT_EQ("]a]b]", list.text());
+  EXPECT_TRUE(list.contains("a"));
+  EXPECT_TRUE(list.contains("b"));
+  EXPECT_TRUE(list.contains("a]b"));
+  EXPECT_FALSE(list.contains("ab"));
+  list.append("");
+  EXPECT_EQ("]a]b]]", list.text());
+  EXPECT_TRUE(list.contains(""));
+}
+
+TEST(NameList, DropsNamesThatDoNotFit) {
+  NameList list('=');
+  auto entry = [](int i) { return std::string(100, 'n') + std::to_string(100 + i); };  // 103 characters
+  int added = 0;
+  for (int i = 0; i < 200; ++i) added += list.append(entry(i)) ? 1 : 0;
+  // Each entry takes 104 characters after the leading "=": 115 of them fill 11,961 of the 11,999.
+  EXPECT_EQ(115, added);
+  EXPECT_EQ(11961u, list.text().size());
+  EXPECT_FALSE(list.append(std::string(38, 'x')));
+  EXPECT_TRUE(list.append(std::string(37, 'x')));
+  EXPECT_EQ(11999u, list.text().size());
+  EXPECT_FALSE(list.append(""));
+  EXPECT_TRUE(list.contains(std::string(37, 'x')));
+  EXPECT_TRUE(list.contains(entry(0)));
+  EXPECT_TRUE(list.contains(entry(114)));
+  EXPECT_FALSE(list.contains(entry(115)));
+}
+
+TEST(NameList, ManyShortNamesStayFindable) {
+  NameList list(']');
+  int added = 0;
+  for (int i = 0; i < 7000; ++i) added += list.append(std::to_string(i)) ? 1 : 0;
+  for (int i = 0; i < added; ++i) ASSERT_TRUE(list.contains(std::to_string(i))) << i;
+  EXPECT_FALSE(list.contains(std::to_string(added)));
+}
+
+TEST(ItemList, JoinsItemsWithinTheLimit) {
+  ItemList list;
+  EXPECT_TRUE(list.empty());
+  list.add("Rock Cave");
+  list.add("Lean-to");
+  EXPECT_EQ("Rock Cave, Lean-to", list.text());
+
+  ItemList full;
+  full.add(std::string(2990, 'a'));
+  full.add("1234567");  // 2990 + 7 + 2 = 2999: fits
+  EXPECT_EQ(2999u, full.text().size());
+  full.add("");  // 2999 + 0 + 2 > 2999
+  EXPECT_EQ(2999u, full.text().size());
+
+  ItemList room;
+  room.add(std::string(2988, 'a'));
+  room.add("12 Sand", 4 + 6);  // the terrain list reserves room for a five-digit share: 2988 + 4 + 8 > 2999
+  room.add("x");               // a shorter item after a dropped one still fits
+  EXPECT_EQ(std::string(2988, 'a') + ", x", room.text());
+}
+
+}  // namespace
+}  // namespace zoocheck

@@ -1,0 +1,2 @@
+// Tests of the terrain_names table arrive with the table itself.
+#include <gtest/gtest.h>

@@ -1,0 +1,103 @@
+#include "test_util.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "driver/run.h"
+
+namespace zoocheck {
+
+std::unique_ptr<std::istream> MemoryFileSystem::open(const std::string& name) {
+  auto found = files.find(name);
+  if (found == files.end()) return nullptr;
+  return std::make_unique<std::istringstream>(found->second, std::ios::in | std::ios::binary);
+}
+
+std::string MemoryFileSystem::modificationTime(const std::string&) { return "Sat Oct 29 14:03:00 2022\n"; }
+
+RunResult runOnFiles(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& files,
+                     const std::string& typed) {
+  MemoryFileSystem fileSystem;
+  fileSystem.files = files;
+  std::vector<std::string> args = {"zoocheck"};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::istringstream in(typed);
+  std::ostringstream out;
+  RunResult result;
+  result.status = runChecker(args, in, out, fileSystem);
+  result.output = out.str();
+  return result;
+}
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+}  // namespace
+
+RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
+                        const std::string& typed, const std::string& cwd, std::string* errors,
+                        const std::string& outputFile) {
+  char pattern[] = "/tmp/zoocheck-exe-XXXXXX";
+  std::string scratch = mkdtemp(pattern);
+  std::string inPath = scratch + "/stdin", outPath = outputFile.empty() ? scratch + "/stdout" : outputFile,
+              errPath = scratch + "/stderr";
+  std::ofstream(inPath, std::ios::binary) << typed;
+  std::vector<char*> argv;
+  std::string program = "zoocheck";
+  argv.push_back(program.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  RunResult result;
+  pid_t child = fork();
+  if (child == 0) {
+    int in = open(inPath.c_str(), O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (outputFile.empty()) result.output = slurp(outPath);
+  if (errors != nullptr) *errors = slurp(errPath);
+  std::remove(inPath.c_str());
+  if (outputFile.empty()) std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  rmdir(scratch.c_str());
+  return result;
+}
+
+std::string reportOf(const std::string& animal, const std::vector<std::string>& options) {
+  std::vector<std::string> arguments = options;
+  arguments.push_back("animal.ai");
+  return runOnFiles(arguments, {{"animal.ai", animal}}).output;
+}
+
+std::string messagesOf(const std::string& report) {
+  std::size_t date = report.find(" date: ");
+  if (date == std::string::npos) return report;
+  std::size_t start = report.find('\n', date) + 1;
+  std::size_t end = report.find("\nAnimal Type: ", start);
+  return report.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,46 @@
+// Shared helpers of the unit tests: files held in memory and a one-call run of the checker on them.
+#ifndef ZOOCHECK_TESTS_TEST_UTIL_H_
+#define ZOOCHECK_TESTS_TEST_UTIL_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/file_system.h"
+
+namespace zoocheck {
+
+// Files by name; every file has the same fixed modification time.
+class MemoryFileSystem : public FileSystem {
+ public:
+  std::map<std::string, std::string> files;
+
+  std::unique_ptr<std::istream> open(const std::string& name) override;
+  std::string modificationTime(const std::string& name) override;
+};
+
+struct RunResult {
+  std::string output;
+  int status = 0;
+};
+
+// Runs the checker with these arguments (the program's name is added) on files in memory.
+RunResult runOnFiles(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& files,
+                     const std::string& typed = "");
+
+// Runs the executable at path with argv[0] "zoocheck" and these arguments in directory cwd, with typed
+// as its standard input; captures standard output (and standard error into *errors when given).
+RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
+                        const std::string& typed, const std::string& cwd, std::string* errors = nullptr,
+                        const std::string& outputFile = "");
+
+// The report of one animal file checked on its own ("animal.ai"), with the given arguments before it.
+std::string reportOf(const std::string& animal, const std::vector<std::string>& options = {});
+
+// The message lines of a report: what stands between the header and the tallies' end, that is the
+// lines from the one after the "date:" line up to the "Animal Type:" block.
+std::string messagesOf(const std::string& report);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_TESTS_TEST_UTIL_H_
