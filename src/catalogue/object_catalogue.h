@@ -21,6 +21,7 @@ struct CatalogueEntry {
 inline constexpr int kCatalogueRows = 353;
 
 // All rows in table order; the order is behaviour (lists name objects in it, ties go to earlier rows).
+// The rows are constant data: the view and the names in it stay valid for the whole program.
 std::span<const CatalogueEntry> catalogueRows();
 
 // The position (0-based, in table order) of the row with this id; -1 when no row has it.
