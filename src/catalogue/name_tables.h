@@ -1,5 +1,6 @@
 // The tables that turn the game's numeric codes into names for the summary: habitats, locations, eras,
-// families, genera and species.
+// families, genera and species. Every returned view points into constant data and stays valid for the
+// whole program.
 #ifndef ZOOCHECK_CATALOGUE_NAME_TABLES_H_
 #define ZOOCHECK_CATALOGUE_NAME_TABLES_H_
 
