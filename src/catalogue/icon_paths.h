@@ -8,7 +8,7 @@
 namespace zoocheck {
 
 // The path of this cPrefIconID number ("objects/bench/SE/SE" for 6025); an empty view when the
-// number has no path.
+// number has no path. The view points into constant data and stays valid for the whole program.
 std::string_view iconPath(std::int64_t number);
 
 }  // namespace zoocheck

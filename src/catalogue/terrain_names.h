@@ -7,7 +7,8 @@
 
 namespace zoocheck {
 
-// The name of terrain type 0..16; "?" for any other number, negative ones included.
+// The name of terrain type 0..16; "?" for any other number, negative ones included. The view points
+// into constant data and stays valid for the whole program.
 std::string_view terrainName(std::int64_t number);
 
 }  // namespace zoocheck
