@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace zoocheck {
 namespace {
@@ -88,6 +90,52 @@ TEST(Reporter, CompactModeCountsWithoutPrinting) {
     EXPECT_EQ(errors + c.tallies, out.str());
     EXPECT_EQ(c.warnings, reporter.warningCount());
     EXPECT_EQ(c.efficiencies, reporter.efficiencyCount());
+  }
+}
+
+}  // namespace
+}  // namespace zoocheck
+
+namespace zoocheck {
+namespace {
+
+struct Recorded {
+  Severity severity;
+  std::string text;
+  std::int64_t line;
+};
+
+class RecordingSink : public FindingSink {
+ public:
+  std::vector<Recorded> findings;
+  void finding(Severity severity, std::string_view text, std::int64_t line) override {
+    findings.push_back({severity, std::string(text), line});
+  }
+};
+
+TEST(Reporter, HandsFindingsToTheSinkInBothModes) {
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact);
+    std::ostringstream out;
+    Reporter reporter(out);
+    if (compact) reporter.setCompact();
+    RecordingSink sink;
+    reporter.setSink(&sink);
+    reporter.setLine(12);
+    reporter.report(Severity::kWarning, {"cSwims", " has nothing after '='"});
+    reporter.composedWarning("*** Warning: f= has %s,", "bNone", " but there is no BehaviorSet\\%s].\n");
+    reporter.setLine(0);
+    reporter.composedError("***** Error: LCID is set to %s, but [%s]", "1033", " section does not exist.");
+    reporter.efficiency("x");
+    ASSERT_EQ(4u, sink.findings.size());
+    EXPECT_EQ("cSwims has nothing after '='", sink.findings[0].text);
+    EXPECT_EQ(12, sink.findings[0].line);
+    EXPECT_EQ("f= has bNone, but there is no BehaviorSet\\bNone]", sink.findings[1].text);
+    EXPECT_EQ(12, sink.findings[1].line);
+    EXPECT_EQ(Severity::kError, sink.findings[2].severity);
+    EXPECT_EQ("LCID is set to 1033, but [1033] section does not exist", sink.findings[2].text);
+    EXPECT_EQ(0, sink.findings[2].line);
+    EXPECT_EQ(Severity::kEfficiency, sink.findings[3].severity);
   }
 }
 

@@ -14,21 +14,32 @@ std::string_view prefixOf(Severity severity) {
   return {};
 }
 
-// Writes piece with each "%s" or "%d" replaced by argument.
-void writeFilled(std::ostream& out, std::string_view piece, std::string_view argument) {
-  while (true) {
-    std::size_t at = piece.find('%');
-    while (at != std::string_view::npos && at + 1 < piece.size() && piece[at + 1] != 's' && piece[at + 1] != 'd') {
-      at = piece.find('%', at + 1);
-    }
-    if (at == std::string_view::npos || at + 1 >= piece.size()) {
-      out << piece;
-      return;
-    }
-    out << piece.substr(0, at) << argument;
+// The index of the next "%s" or "%d" placeholder in piece, or npos.
+std::size_t findPlaceholder(std::string_view piece) {
+  for (std::size_t at = piece.find('%'); at != std::string_view::npos; at = piece.find('%', at + 1)) {
+    if (at + 1 < piece.size() && (piece[at + 1] == 's' || piece[at + 1] == 'd')) return at;
+  }
+  return std::string_view::npos;
+}
+
+// Writes piece with each placeholder replaced by argument, to a stream or a string.
+template <typename Out>
+void writeFilled(Out& out, std::string_view piece, std::string_view argument) {
+  for (std::size_t at = findPlaceholder(piece); at != std::string_view::npos; at = findPlaceholder(piece)) {
+    out.append(piece.substr(0, at)).append(argument);
     piece.remove_prefix(at + 2);
   }
+  out.append(piece);
 }
+
+// Lets writeFilled write to a stream as to a string.
+struct StreamAppender {
+  std::ostream& out;
+  StreamAppender& append(std::string_view text) {
+    out << text;
+    return *this;
+  }
+};
 
 }  // namespace
 
@@ -43,6 +54,11 @@ bool Reporter::count(Severity severity) {
 }
 
 void Reporter::report(Severity severity, std::initializer_list<std::string_view> pieces) {
+  if (sink_ != nullptr) {
+    text_.clear();
+    for (std::string_view piece : pieces) text_.append(piece);
+    sink_->finding(severity, text_, line_);
+  }
   if (!count(severity)) return;
   out_ << prefixOf(severity);
   for (std::string_view piece : pieces) out_ << piece;
@@ -51,10 +67,19 @@ void Reporter::report(Severity severity, std::initializer_list<std::string_view>
 
 void Reporter::composed(Severity severity, std::string_view first, std::string_view argument,
                         std::string_view second) {
-  if (!count(severity)) return;
-  writeFilled(out_, first, argument);
   if (!second.empty() && second.back() == '\n') second.remove_suffix(1);
-  writeFilled(out_, second, argument);
+  if (sink_ != nullptr) {
+    text_.clear();
+    std::string_view prefix = prefixOf(severity);
+    writeFilled(text_, first.starts_with(prefix) ? first.substr(prefix.size()) : first, argument);
+    writeFilled(text_, second, argument);
+    if (!text_.empty() && text_.back() == '.') text_.pop_back();
+    sink_->finding(severity, text_, line_);
+  }
+  if (!count(severity)) return;
+  StreamAppender appender{out_};
+  writeFilled(appender, first, argument);
+  writeFilled(appender, second, argument);
   out_ << '\n';
 }
 

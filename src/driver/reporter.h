@@ -6,15 +6,32 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 namespace zoocheck {
 
 enum class Severity { kError, kWarning, kEfficiency };
 
+// Receives every finding as data, in the order reported, whether or not compact mode prints it.
+class FindingSink {
+ public:
+  virtual ~FindingSink() = default;
+
+  // text is the message without its prefix and final full stop; line is the physical line of the
+  // configuration file that the finding is about, 0 when there is none.
+  virtual void finding(Severity severity, std::string_view text, std::int64_t line) = 0;
+};
+
 class Reporter {
  public:
   explicit Reporter(std::ostream& out) : out_(out) {}
+
+  // Hands every later finding to sink as well as printing it; nullptr stops that.
+  void setSink(FindingSink* sink) { sink_ = sink; }
+
+  // The line that the following findings are about (0: none), for the sink.
+  void setLine(std::int64_t line) { line_ = line; }
 
   // Compact mode keeps Warnings and Efficiency messages off the report; they are still counted.
   void setCompact() { compact_ = true; }
@@ -50,6 +67,9 @@ class Reporter {
   void composed(Severity severity, std::string_view first, std::string_view argument, std::string_view second);
 
   std::ostream& out_;
+  FindingSink* sink_ = nullptr;
+  std::int64_t line_ = 0;
+  std::string text_;  // the sink's text, built only when there is a sink
   bool compact_ = false;
   bool messageShown_ = false;
   std::int64_t warningCount_ = 0;

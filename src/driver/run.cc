@@ -6,6 +6,7 @@
 
 #include "driver/file_system.h"
 #include "driver/reporter.h"
+#include "pass1/first_pass.h"
 #include "profile/animal_profile.h"
 #include "scan/line_scanner.h"
 
@@ -87,20 +88,20 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
 }
 
 int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,
-                       FileSystem& files, std::ostream& out) {
-  (void)files;
+                       FileSystem&, std::ostream& out, FindingSink* findings) {
   Reporter reporter(out);
   if (options.compact) reporter.setCompact();
+  reporter.setSink(findings);
   out << "\n[b]Results From Configuration Checking (" << kVersion << " checker version):[/b]\n\n"
       << options.configFileName << " date: " << modificationTime;
 
   // About 300 KB of fixed areas: one allocation per run, none per line.
   auto profile = std::make_unique<AnimalProfile>();
   LineScanner scanner(config);
-  ScannedLine line;
-  while (scanner.next(&line)) {
-  }
+  runFirstPass(scanner, *profile, reporter);
+  firstPassChecks(*profile, reporter);
   scanner.rewind();
+  ScannedLine line;
   while (scanner.next(&line)) {
   }
   reporter.printTallies();

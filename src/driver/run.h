@@ -12,6 +12,7 @@
 namespace zoocheck {
 
 class FileSystem;
+class FindingSink;
 
 struct RunOptions {
   bool compact = false;                    // "-c": count Warnings and Efficiency messages, don't show them
@@ -36,9 +37,10 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
 
 // Everything after the configuration file was opened: the header with the given modification time (in
 // its ctime form, ending in a newline), the two passes over config, the checks and the summary. The
-// info file, when named, is opened through files. Returns the exit status.
+// info file, when named, is opened through files. Every finding also goes to findings when given.
+// Returns the exit status.
 int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,
-                       FileSystem& files, std::ostream& out);
+                       FileSystem& files, std::ostream& out, FindingSink* findings = nullptr);
 
 }  // namespace zoocheck
 

@@ -27,7 +27,36 @@ struct Setting {
   ShortText text;
   SettingFlag flag = SettingFlag::kNotSet;
   bool present = false;
+  std::int64_t line = 0;  // the line that last changed what is recorded; 0 while nothing is
 };
+
+// The lines where facts other than settings were first met, so that a finding made after a pass can
+// name the line it is about (0: never met). Keyed by the fact they locate.
+struct FactLines {
+  std::int64_t emptySectionHeader = 0;
+  std::int64_t suitableObjectsHeader = 0;
+  std::int64_t compatibleTerrainHeader = 0;
+  std::int64_t iCharacteristicsHeader = 0;
+  std::int64_t characteristicsStringsHeader[3] = {};
+  std::int64_t characteristicsIntegersHeader[3] = {};
+  std::int64_t animationsHeader[3] = {};
+  std::int64_t bChasePreyHeader = 0;
+  std::int64_t integerSectionNonNumber = 0;
+  std::int64_t zeroObjectPair = 0;
+  std::int64_t zeroTerrainPair = 0;
+  std::int64_t preysOnAnimals = 0;
+  std::int64_t preysOnGuests = 0;
+  std::int64_t climber = 0;
+  std::int64_t jumper = 0;
+  std::int64_t undefined = 0, fPlay = 0, fPlayPingPong = 0, fPlayReverse = 0, fPlaySpecial = 0, fPlayStopAtEnd = 0,
+               fPlayTime = 0, fPlayWithSound = 0, fPlayWithSoundWithoutComma = 0, duplicateFPlaySet = 0,
+               fPlayTimeWithoutFPlayBefore = 0, fPlayTimeWithoutFPlayAfter = 0, fDustBall = 0;
+};
+
+// Keeps the first line at which a fact was met.
+inline void noteLine(std::int64_t& field, std::int64_t line) {
+  if (field == 0) field = line;
+}
 
 // Behaviour sets whose existence the first pass records (any subtype form of the header counts).
 struct FirstPassBehaviourSets {
@@ -180,6 +209,9 @@ struct AnimalProfile {
   NameList reportedActions{'='};
   NameList reportedSounds{'='};
   NameList reportedSectionReferences{']'};
+
+  // --- Where facts were met, for findings made after a pass.
+  FactLines lines;
 
   // --- Foliage and rock evaluation (end of the second pass).
   bool underwaterOnly = false;

@@ -1,0 +1,71 @@
+#include "pass1/action_records.h"
+
+#include <algorithm>
+
+namespace zoocheck {
+namespace {
+
+struct ActionFact {
+  std::string_view name;
+  bool ActionsSeen::*seen;
+};
+
+// The actions with a fact of their own, sorted by name.
+constexpr ActionFact kActions[] = {
+    {"box_idle", &ActionsSeen::box_idle},   {"climb_up", &ActionsSeen::climb_up},
+    {"dive", &ActionsSeen::dive},           {"dustball", &ActionsSeen::dustball},
+    {"egg_idle", &ActionsSeen::egg_idle},   {"idle", &ActionsSeen::idle},
+    {"jump_high", &ActionsSeen::jump_high}, {"rise", &ActionsSeen::rise},
+    {"subidle", &ActionsSeen::subidle},     {"subswim", &ActionsSeen::subswim},
+    {"surfidle", &ActionsSeen::surfidle},   {"surfswim", &ActionsSeen::surfswim},
+    {"swim", &ActionsSeen::swim},           {"walk", &ActionsSeen::walk},
+    {"water_idle", &ActionsSeen::water_idle}, {"waterball", &ActionsSeen::waterball},
+};
+static_assert(std::is_sorted(std::begin(kActions), std::end(kActions),
+                             [](const ActionFact& a, const ActionFact& b) { return a.name < b.name; }));
+
+void listOnce(NameList& list, std::string_view name) {
+  if (!list.contains(name)) list.append(name);
+}
+
+// The action text runs from the value to the first ";" or the line's end, blanks and all.
+std::string_view actionText(const ScannedLine& line) {
+  std::string_view text = line.text.substr(line.valueStart);
+  return text.substr(0, text.find(';'));
+}
+
+void appendToRecord(ActionRecord& record, std::string_view name, std::string_view text) {
+  if (record.full) return;
+  if (record.text.size() + name.size() + text.size() + 2 > ActionRecord::kMaxLength) {
+    record.full = true;
+    return;
+  }
+  record.text.append(name);
+  record.text.append("=");
+  record.text.append(text);
+  record.text.append(";");
+}
+
+}  // namespace
+
+void recordActionOrSound(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile) {
+  if (line.value.empty()) return;
+  std::string_view name = line.key;
+  if (section.kind == FirstPassKind::kSounds) {
+    listOnce(profile.soundNames, name);
+    profile.soundsHaveEntries = true;
+    if (name == "dustball") profile.soundDustballSeen = true;
+    if (name == "waterball") profile.soundWaterballSeen = true;
+    return;
+  }
+  if (section.kind != FirstPassKind::kAnimations) return;
+  listOnce(profile.actionNames, name);
+  if (section.subtype != Subtype::kNone) {
+    appendToRecord(profile.actionRecords[subtypeIndex(section.subtype)], name, actionText(line));
+  }
+  const ActionFact* fact = std::lower_bound(std::begin(kActions), std::end(kActions), name,
+                                            [](const ActionFact& a, std::string_view n) { return a.name < n; });
+  if (fact != std::end(kActions) && fact->name == name) profile.actionsSeen.*(fact->seen) = true;
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,32 @@
+#include "pass1/first_pass.h"
+
+#include "driver/reporter.h"
+#include "pass1/action_records.h"
+#include "pass1/preference_totals.h"
+#include "pass1/settings_survey.h"
+#include "scan/first_pass_sections.h"
+#include "scan/line_scanner.h"
+
+namespace zoocheck {
+
+void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Reporter& reporter) {
+  FirstPassSection section;
+  PreferenceTotals totals;
+  ScannedLine line;
+  while (scanner.next(&line)) {
+    reporter.setLine(line.lineNumber);
+    // Made as the line is read, before its key is looked at, so a header line with an "=" is still
+    // tested against the section it closes.
+    testIntegerSectionValue(line, section, profile);
+    if (surveySetting(line, section, profile, reporter, totals)) continue;
+    if (line.isSectionHeader) {
+      totals.endSection();
+      section = firstPassHeader(line.key, profile, reporter, line.lineNumber);
+      continue;
+    }
+    recordActionOrSound(line, section, profile);
+  }
+  reporter.setLine(0);
+}
+
+}  // namespace zoocheck

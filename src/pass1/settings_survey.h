@@ -1,0 +1,28 @@
+// The first pass's record of the animal-level settings: 57 known keys, taken in whatever section they
+// stand, with their "has nothing after '='" and conflicting-setting Warnings.
+#ifndef ZOOCHECK_PASS1_SETTINGS_SURVEY_H_
+#define ZOOCHECK_PASS1_SETTINGS_SURVEY_H_
+
+#include "pass1/preference_totals.h"
+#include "profile/animal_profile.h"
+#include "scan/first_pass_sections.h"
+#include "scan/line_scanner.h"
+
+namespace zoocheck {
+
+class Reporter;
+
+// Records the line when its key is one of the known settings, or hands a `v` line to the preference
+// totals. Returns whether the key was known; an unknown key goes on to the section headers and the
+// action and sound records.
+bool surveySetting(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile,
+                   Reporter& reporter, PreferenceTotals& totals);
+
+// The value test of the Characteristics/Integers sections, made for every first-pass line with an "="
+// before its key is looked at: a value that does not begin with a digit or "-" (an empty one included)
+// sets integerSectionNonNumber.
+void testIntegerSectionValue(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_PASS1_SETTINGS_SURVEY_H_

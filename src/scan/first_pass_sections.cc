@@ -1,0 +1,171 @@
+#include "scan/first_pass_sections.h"
+
+#include <algorithm>
+#include <array>
+
+#include "driver/reporter.h"
+
+namespace zoocheck {
+namespace {
+
+using Kind = FirstPassKind;
+
+// What a known header does besides opening its section.
+enum class HeaderFact {
+  kNone,
+  kCompatibleAnimals,
+  kStringsM,
+  kStringsF,
+  kStringsY,
+  kICharacteristics,
+  kDefaultLcid,
+  kAmbientSurface,
+  kAmbientUnderwater,
+  kAmbientWater,
+  kAnimationsM,
+};
+
+struct HeaderRule {
+  std::string_view name;
+  Kind kind;
+  Subtype subtype;
+  HeaderFact fact;
+};
+
+// Sorted by name for lookup.
+constexpr HeaderRule kHeaders[] = {
+    {"[AmbientAnimsSurface]", Kind::kOther, Subtype::kNone, HeaderFact::kAmbientSurface},
+    {"[AmbientAnimsUnderwater]", Kind::kOther, Subtype::kNone, HeaderFact::kAmbientUnderwater},
+    {"[AmbientAnimsWater]", Kind::kOther, Subtype::kNone, HeaderFact::kAmbientWater},
+    {"[Animations]", Kind::kAnimations, Subtype::kNone, HeaderFact::kNone},
+    {"[Sounds]", Kind::kSounds, Subtype::kNone, HeaderFact::kNone},
+    {"[cCompatibleAnimals]", Kind::kOther, Subtype::kNone, HeaderFact::kCompatibleAnimals},
+    {"[cCompatibleTerrain]", Kind::kCompatibleTerrain, Subtype::kNone, HeaderFact::kNone},
+    {"[cSuitableObjects]", Kind::kSuitableObjects, Subtype::kNone, HeaderFact::kNone},
+    {"[defaultLCID]", Kind::kDefaultLcid, Subtype::kNone, HeaderFact::kDefaultLcid},
+    {"[f/Animations]", Kind::kAnimations, Subtype::kF, HeaderFact::kNone},
+    {"[f/Characteristics/Integers]", Kind::kCharacteristicsIntegers, Subtype::kF, HeaderFact::kNone},
+    {"[f/Characteristics/Strings]", Kind::kCharacteristicsStrings, Subtype::kF, HeaderFact::kStringsF},
+    {"[f/iCharacteristics/Integers]", Kind::kOther, Subtype::kNone, HeaderFact::kICharacteristics},
+    {"[m/Animations]", Kind::kAnimations, Subtype::kM, HeaderFact::kAnimationsM},
+    {"[m/Characteristics/Integers]", Kind::kCharacteristicsIntegers, Subtype::kM, HeaderFact::kNone},
+    {"[m/Characteristics/Strings]", Kind::kCharacteristicsStrings, Subtype::kM, HeaderFact::kStringsM},
+    {"[m/iCharacteristics/Integers]", Kind::kOther, Subtype::kNone, HeaderFact::kICharacteristics},
+    {"[y/Animations]", Kind::kAnimations, Subtype::kY, HeaderFact::kNone},
+    {"[y/Characteristics/Integers]", Kind::kCharacteristicsIntegers, Subtype::kY, HeaderFact::kNone},
+    {"[y/Characteristics/Strings]", Kind::kCharacteristicsStrings, Subtype::kY, HeaderFact::kStringsY},
+    {"[y/iCharacteristics/Integers]", Kind::kOther, Subtype::kNone, HeaderFact::kICharacteristics},
+};
+static_assert(std::is_sorted(std::begin(kHeaders), std::end(kHeaders),
+                             [](const HeaderRule& a, const HeaderRule& b) { return a.name < b.name; }));
+
+struct BehaviourSetFact {
+  std::string_view name;
+  bool FirstPassBehaviourSets::*seen;
+};
+
+// The behaviour sets whose existence the first pass records, sorted by name.
+constexpr BehaviourSetFact kBehaviourSets[] = {
+    {"bBreathe", &FirstPassBehaviourSets::bBreathe},
+    {"bCaughtGuest", &FirstPassBehaviourSets::bCaughtGuest},
+    {"bDefense", &FirstPassBehaviourSets::bDefense},
+    {"bDie", &FirstPassBehaviourSets::bDie},
+    {"bDoneSick", &FirstPassBehaviourSets::bDoneSick},
+    {"bEat", &FirstPassBehaviourSets::bEat},
+    {"bEscaped", &FirstPassBehaviourSets::bEscaped},
+    {"bEscapedRampage", &FirstPassBehaviourSets::bEscapedRampage},
+    {"bFly", &FirstPassBehaviourSets::bFly},
+    {"bHabitatRampage", &FirstPassBehaviourSets::bHabitatRampage},
+    {"bInWater", &FirstPassBehaviourSets::bInWater},
+    {"bPreattack", &FirstPassBehaviourSets::bPreattack},
+    {"bRattle", &FirstPassBehaviourSets::bRattle},
+    {"bRun", &FirstPassBehaviourSets::bRun},
+    {"bRunFromPredator", &FirstPassBehaviourSets::bRunFromPredator},
+    {"bSick", &FirstPassBehaviourSets::bSick},
+    {"bSleep", &FirstPassBehaviourSets::bSleep},
+    {"bTestFence", &FirstPassBehaviourSets::bTestFence},
+    {"bWalk", &FirstPassBehaviourSets::bWalk},
+};
+static_assert(std::is_sorted(std::begin(kBehaviourSets), std::end(kBehaviourSets),
+                             [](const BehaviourSetFact& a, const BehaviourSetFact& b) { return a.name < b.name; }));
+
+constexpr std::string_view kBehaviourSetPrefixes[] = {"[m\\BehaviorSet\\", "[f\\BehaviorSet\\",
+                                                      "[y\\BehaviorSet\\", "[BehaviorSet\\"};
+
+template <typename Row, std::size_t N>
+const Row* findByName(const Row (&rows)[N], std::string_view name) {
+  const Row* found = std::lower_bound(std::begin(rows), std::end(rows), name,
+                                      [](const Row& row, std::string_view key) { return row.name < key; });
+  return found != std::end(rows) && found->name == name ? found : nullptr;
+}
+
+void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter) {
+  switch (fact) {
+    case HeaderFact::kNone: break;
+    case HeaderFact::kCompatibleAnimals: profile.cCompatibleAnimalsSeen = true; break;
+    case HeaderFact::kStringsM: profile.characteristicsStringsSeen[0] = true; break;
+    case HeaderFact::kStringsF: profile.characteristicsStringsSeen[1] = true; break;
+    case HeaderFact::kStringsY: profile.characteristicsStringsSeen[2] = true; break;
+    case HeaderFact::kICharacteristics: profile.iCharacteristicsSeen = true; break;
+    case HeaderFact::kDefaultLcid:
+      if (profile.defaultLcidSeen) reporter.efficiency("There are multiple [defaultLCID] sections");
+      profile.defaultLcidSeen = true;
+      break;
+    case HeaderFact::kAmbientSurface: profile.ambientAnimsSurfaceSeen = true; break;
+    case HeaderFact::kAmbientUnderwater: profile.ambientAnimsUnderwaterSeen = true; break;
+    case HeaderFact::kAmbientWater: profile.ambientAnimsWaterSeen = true; break;
+    case HeaderFact::kAnimationsM:
+      if (profile.mAnimationsSeen) reporter.warning("There are multiple [m/Animations] sections");
+      profile.mAnimationsSeen = true;
+      break;
+  }
+}
+
+void recordBehaviourSet(std::string_view name, AnimalProfile& profile) {
+  if (!profile.behaviourSetNames.contains(name)) profile.behaviourSetNames.append(name);
+  if (const BehaviourSetFact* fact = findByName(kBehaviourSets, name)) profile.behaviourSets.*(fact->seen) = true;
+}
+
+void noteHeaderLine(const HeaderRule& rule, AnimalProfile& profile, std::int64_t lineNumber) {
+  FactLines& lines = profile.lines;
+  int subtype = subtypeIndex(rule.subtype);
+  switch (rule.kind) {
+    case Kind::kSuitableObjects: noteLine(lines.suitableObjectsHeader, lineNumber); break;
+    case Kind::kCompatibleTerrain: noteLine(lines.compatibleTerrainHeader, lineNumber); break;
+    case Kind::kCharacteristicsStrings: noteLine(lines.characteristicsStringsHeader[subtype], lineNumber); break;
+    case Kind::kCharacteristicsIntegers: noteLine(lines.characteristicsIntegersHeader[subtype], lineNumber); break;
+    case Kind::kAnimations:
+      if (rule.subtype != Subtype::kNone) noteLine(lines.animationsHeader[subtype], lineNumber);
+      break;
+    default:
+      if (rule.fact == HeaderFact::kICharacteristics) noteLine(lines.iCharacteristicsHeader, lineNumber);
+      break;
+  }
+}
+
+}  // namespace
+
+FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, Reporter& reporter,
+                                 std::int64_t lineNumber) {
+  if (name.size() >= 2 && name[1] == ']') {
+    profile.emptySectionSeen = true;
+    noteLine(profile.lines.emptySectionHeader, lineNumber);
+    return {};
+  }
+  if (const HeaderRule* rule = findByName(kHeaders, name)) {
+    recordFact(rule->fact, profile, reporter);
+    noteHeaderLine(*rule, profile, lineNumber);
+    return {rule->kind, rule->subtype};
+  }
+  for (std::string_view prefix : kBehaviourSetPrefixes) {
+    if (!name.starts_with(prefix)) continue;
+    // Only a header that ends in "]" names a behaviour set; the name may itself hold "]" or be empty.
+    if (name.size() > prefix.size() && name.back() == ']') {
+      recordBehaviourSet(name.substr(prefix.size(), name.size() - prefix.size() - 1), profile);
+    }
+    return {};
+  }
+  return {};
+}
+
+}  // namespace zoocheck
