@@ -7,6 +7,8 @@
 #include "driver/file_system.h"
 #include "driver/reporter.h"
 #include "pass1/first_pass.h"
+#include "pass2/foliage_rock_evaluation.h"
+#include "pass2/second_pass.h"
 #include "profile/animal_profile.h"
 #include "scan/line_scanner.h"
 
@@ -101,9 +103,9 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
   runFirstPass(scanner, *profile, reporter);
   firstPassChecks(*profile, reporter);
   scanner.rewind();
-  ScannedLine line;
-  while (scanner.next(&line)) {
-  }
+  runSecondPass(scanner, *profile, reporter);
+  evaluateFoliageAndRocks(*profile);
+  secondPassChecks(*profile, reporter);
   reporter.printTallies();
   out << '\n';
   return 0;

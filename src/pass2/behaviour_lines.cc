@@ -1,0 +1,175 @@
+#include "pass2/behaviour_lines.h"
+
+#include <algorithm>
+
+#include "driver/reporter.h"
+#include "pass2/behaviour_references.h"
+
+namespace zoocheck {
+namespace {
+
+// The behaviour functions the game knows, each with its opening parenthesis; sorted for lookup.
+constexpr std::string_view kFunctions[] = {
+    "fCaughtPrey(", "fDie(", "fDustBall(", "fEndTrick(", "fEnterBuilding(", "fExitBuilding(",
+    "fFaceDirection(", "fFaceTowardFood(", "fFaceTowardTarget(", "fFly(", "fFlyReverse(", "fFollow(",
+    "fGuestRoutine(", "fGuideRoutine(", "fHalt(", "fHatch(", "fHidePredator(", "fKeepControl(",
+    "fKeeperRoutine(", "fKillPrey(", "fMaintRoutine(", "fMove(", "fMoveEntityDelta(", "fMoveEntitySpecial(",
+    "fMoveFast(", "fMoveMedium(", "fMoveReverse(", "fMoveSlow(", "fMoveWithSound(", "fPingPong(", "fPlay(",
+    "fPlayPingPong(", "fPlayReverse(", "fPlaySFX(", "fPlaySet(", "fPlaySetProb(", "fPlaySetTank(",
+    "fPlaySetTerrain(", "fPlaySound(", "fPlaySp(", "fPlaySpecial(", "fPlayStopAtEnd(", "fPlayTime(",
+    "fPlayWithBase(", "fPlayWithSound(", "fReturnToBuilding(", "fRun(", "fSetBase(", "fShowPredator(",
+    "fSpray(", "fSwim(", "fTargetBuilding(", "fTrot(", "fWalk(",
+};
+static_assert(std::size(kFunctions) == 54);
+static_assert(std::is_sorted(std::begin(kFunctions), std::end(kFunctions)));
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// Sets a fact and keeps the first line that set it.
+void meet(bool& fact, std::int64_t& line, std::int64_t lineNumber) {
+  fact = true;
+  noteLine(line, lineNumber);
+}
+
+// Every known name ends in its only "(", so the text begins with one exactly when its part up to the
+// first "(" is one.
+bool isKnownFunction(std::string_view functionText) {
+  std::size_t paren = functionText.find('(');
+  if (paren == std::string_view::npos) return false;
+  return std::binary_search(std::begin(kFunctions), std::end(kFunctions), functionText.substr(0, paren + 1));
+}
+
+// The function name as the warning shows it: from the value up to its first "(". A value word of 8
+// characters or more goes on through the rest of the line, blanks included, up to a ";".
+std::string_view collectFunctionName(const ScannedLine& line, std::string_view valueWord) {
+  std::string_view text = line.text.substr(line.valueStart);
+  std::size_t limit = valueWord.size() < 8 ? valueWord.size() : std::min(text.find(';'), text.size());
+  std::size_t paren = text.substr(0, limit).find('(');
+  return text.substr(0, paren == std::string_view::npos ? limit : paren + 1);
+}
+
+void recordSectionFacts(const BehaviourText& text, BehaviourSet set, BehaviourFacts& facts) {
+  std::string_view function = text.functionText;
+  switch (set) {
+    case BehaviourSet::bFindOtherFood:
+      if (contains(text.afterKey, "(otherfood,")) facts.bFindOtherFoodHasOtherfood = true;
+      break;
+    case BehaviourSet::bCaughtEgg:
+      if (function.starts_with("fCaughtPrey()")) facts.bCaughtEggHasFCaughtPrey = true;
+      break;
+    case BehaviourSet::bEatenEgg:
+      if (function.starts_with("fPlayStopAtEnd(")) facts.bEatenEggHasFPlayStopAtEnd = true;
+      break;
+    case BehaviourSet::bHatch:
+      if (function.starts_with("fHatch()")) facts.bHatchHasFHatch = true;
+      break;
+    case BehaviourSet::bFindKeeperFood:
+      if (contains(text.afterKey, "(keeperfood,")) facts.bFindKeeperFoodHasKeeperfood = true;
+      break;
+    case BehaviourSet::bCaughtPrey:
+      if (function.starts_with("fDustBall()")) facts.bCaughtPreyHasFDustBall = true;
+      break;
+    case BehaviourSet::bChasePrey:
+      if (contains(text.afterKey, "(prey,")) facts.bChasePreyHasPrey = true;
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+BehaviourText behaviourText(const ScannedLine& line) {
+  BehaviourText parts;
+  std::size_t keyEnd = static_cast<std::size_t>(line.key.data() - line.text.data()) + line.key.size();
+  if (line.hasValuePart) {
+    parts.functionText = line.text.substr(line.valueStart);
+    parts.valueWord = parts.functionText.substr(0, parts.functionText.find_first_of(" \t;"));
+    parts.afterKey = line.text.substr(line.text.find('=', keyEnd));
+  } else {
+    parts.afterKey = line.text.substr(line.restPosition);
+  }
+  return parts;
+}
+
+void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile) {
+  BehaviourFacts& facts = profile.behaviour;
+  FactLines& lines = profile.lines;
+  std::int64_t at = line.lineNumber;
+  BehaviourText text = behaviourText(line);
+  std::string_view function = text.functionText;
+  if (text.valueWord == "fPlay()") {
+    meet(facts.fPlaySeen, lines.fPlay, at);
+  } else if (function.starts_with("fPlayPingPong()")) {
+    meet(facts.fPlayPingPongSeen, lines.fPlayPingPong, at);
+  } else if (function.starts_with("fPlayReverse()")) {
+    meet(facts.fPlayReverseSeen, lines.fPlayReverse, at);
+  } else if (function.starts_with("fPlaySpecial()")) {
+    meet(facts.fPlaySpecialSeen, lines.fPlaySpecial, at);
+  } else if (function.starts_with("fPlayStopAtEnd()")) {
+    meet(facts.fPlayStopAtEndSeen, lines.fPlayStopAtEnd, at);
+  } else if (function.starts_with("fPlayTime()")) {
+    meet(facts.fPlayTimeSeen, lines.fPlayTime, at);
+  } else if (function.starts_with("fPlayWithSound(")) {
+    std::string_view arguments = function.substr(15);
+    if (arguments.starts_with(')')) {
+      meet(facts.fPlayWithSoundSeen, lines.fPlayWithSound, at);
+    } else if (!contains(arguments, ",")) {
+      meet(facts.fPlayWithSoundWithoutComma, lines.fPlayWithSoundWithoutComma, at);
+    }
+  } else {
+    if (contains(text.afterKey, "Undefined")) meet(facts.undefinedSeen, lines.undefined, at);
+    if (contains(text.afterKey, "(keeper,")) facts.keeperArgumentSeen = true;
+  }
+  // Only the scanned 8 characters are compared, so any fPlaySet... line counts as the first of the two.
+  if (line.value == "fPlaySet" && function.substr(8).starts_with("Prob") && previousValue_ == "fPlaySet") {
+    meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
+  }
+  previousValue_.assign(line.value);
+}
+
+void BehaviourLines::endSection(AnimalProfile& profile) {
+  if (playTimePending_) {
+    meet(profile.behaviour.fPlayTimeWithoutFPlayAfter, profile.lines.fPlayTimeWithoutFPlayAfter, playTimeLine_);
+    playTimePending_ = false;
+  }
+  lastWasPlayType_ = false;
+}
+
+void BehaviourLines::checkBehaviourLine(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
+                                        Reporter& reporter) {
+  BehaviourFacts& facts = profile.behaviour;
+  BehaviourText text = behaviourText(line);
+  std::string_view function = text.functionText;
+
+  // An fPlayTime line needs an fPlay-type line (any fPlay function or fDie) right before it in its
+  // section and right after it.
+  if (function.starts_with("fPlayTime(")) {
+    playTimePending_ = true;
+    playTimeLine_ = line.lineNumber;
+    if (!lastWasPlayType_) meet(facts.fPlayTimeWithoutFPlayBefore, profile.lines.fPlayTimeWithoutFPlayBefore, line.lineNumber);
+    lastWasPlayType_ = true;
+  } else if (function.starts_with("fPlay") || function.starts_with("fDie")) {
+    lastWasPlayType_ = true;
+    playTimePending_ = false;
+  } else {
+    lastWasPlayType_ = false;
+    if (playTimePending_) {
+      meet(facts.fPlayTimeWithoutFPlayAfter, profile.lines.fPlayTimeWithoutFPlayAfter, playTimeLine_);
+      playTimePending_ = false;
+    }
+  }
+
+  if (function.starts_with("fDustBall(")) meet(facts.fDustBallSeen, profile.lines.fDustBall, line.lineNumber);
+  if (section.kind == SecondPassKind::kBehaviourSet) recordSectionFacts(text, section.set, facts);
+
+  if (text.valueWord.starts_with('f') && contains(text.afterKey, "(") && !isKnownFunction(function)) {
+    std::string_view name = collectFunctionName(line, text.valueWord);
+    if (name.ends_with('(')) {
+      reporter.composedWarning("*** Warning: '%s' is not a recognized function", name, " for 'f=' lines.");
+    }
+  }
+
+  checkReferences(function, section, profile, reporter);
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,48 @@
+// The second pass's look at behaviour lines (key `f`) and at a few words anywhere in the file: special
+// play calls, "Undefined", "(keeper,", repeated fPlaySet lines, the order of fPlayTime lines, the facts
+// of particular behaviour sets, and functions the game does not know.
+#ifndef ZOOCHECK_PASS2_BEHAVIOUR_LINES_H_
+#define ZOOCHECK_PASS2_BEHAVIOUR_LINES_H_
+
+#include <string_view>
+
+#include "profile/animal_profile.h"
+#include "profile/fixed_text.h"
+#include "scan/line_scanner.h"
+#include "scan/second_pass_sections.h"
+
+namespace zoocheck {
+
+class Reporter;
+
+// The parts of a scanned line that the behaviour checks read.
+struct BehaviourText {
+  std::string_view valueWord;     // from the value up to a blank, tab, ";" or the end
+  std::string_view functionText;  // from the value to the end of the line; empty without an "="
+  std::string_view afterKey;      // from the "=" to the end, or from the first non-blank after the key
+};
+BehaviourText behaviourText(const ScannedLine& line);
+
+class BehaviourLines {
+ public:
+  // Every line of the second pass, headers included, before any key handler.
+  void contentScan(const ScannedLine& line, AnimalProfile& profile);
+
+  // A line whose key is exactly "f"; ends with the check of the names the line refers to.
+  void checkBehaviourLine(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
+                          Reporter& reporter);
+
+  // A section header, before the new section is recognised; also called at the end of the pass, which
+  // ends the last section as a header would.
+  void endSection(AnimalProfile& profile);
+
+ private:
+  ShortText previousValue_;
+  bool lastWasPlayType_ = false;
+  bool playTimePending_ = false;
+  std::int64_t playTimeLine_ = 0;  // the fPlayTime line that waits for its fPlay line
+};
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_PASS2_BEHAVIOUR_LINES_H_

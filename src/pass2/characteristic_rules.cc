@@ -1,0 +1,266 @@
+#include "pass2/characteristic_rules.h"
+
+#include <algorithm>
+
+#include "driver/reporter.h"
+#include "profile/numbers.h"
+
+namespace zoocheck {
+namespace {
+
+// The check a key's value gets before it is recorded.
+enum class Check {
+  kNone,
+  kChance,         // 0 to 100
+  kCaptivity,      // at most 20
+  kHabitatSize,    // exactly the text "100"
+  kDefaultOnly,    // read by the game only from the default subtype's section
+  kSingleDefault,  // given once, in the default subtype's section
+};
+
+struct CharacteristicLine {
+  std::string_view value;
+  bool inDefaultSection;
+  std::int64_t lineNumber;
+};
+
+using Record = void (*)(const CharacteristicLine&, AnimalProfile&);
+
+struct CharacteristicRule {
+  std::string_view key;
+  Check check;
+  std::string_view nonDefaultWarning;     // for kDefaultOnly and kSingleDefault
+  Setting AnimalProfile::*setting;        // the key's own setting, when it keeps one
+  std::int64_t AnimalProfile::*preference;  // a single default value's number, held to 0..100
+  Record record;
+};
+
+std::int64_t numberOf(const CharacteristicLine& line) { return textNumber(line.value); }
+
+// The last line of the default section wins; without one, the first line elsewhere with a number.
+void defaultWinsNumber(const CharacteristicLine& line, std::int64_t& field) {
+  if (line.inDefaultSection || field == 0) field = numberOf(line);
+}
+void defaultWinsText(const CharacteristicLine& line, Setting& setting) {
+  if (line.inDefaultSection || setting.text.empty()) setting.text.assign(line.value);
+}
+void flag(const CharacteristicLine& line, bool& field) {
+  if (!isExactlyZero(line.value)) field = true;
+}
+void threeState(const CharacteristicLine& line, SettingFlag& field) {
+  if (!isExactlyZero(line.value)) {
+    field = SettingFlag::kNonZero;
+  } else if (field == SettingFlag::kNotSet) {
+    field = SettingFlag::kZeroOnly;
+  }
+}
+
+void recordBashStrength(const CharacteristicLine& line, AnimalProfile& p) {
+  if (p.cBashStrength.text.empty()) p.cBashStrength.text.assign(line.value);
+  p.highestBashStrength = std::max(p.highestBashStrength, numberOf(line));
+  if (line.inDefaultSection) p.bashStrengthInDefaultSection = true;
+}
+void recordClimbsCliffs(const CharacteristicLine& line, AnimalProfile& p) { flag(line, p.cliffClimber); }
+void recordCrowd(const CharacteristicLine& line, AnimalProfile& p) {
+  p.lowestCrowd = std::min(p.lowestCrowd, numberOf(line));
+}
+void recordCrushesFences(const CharacteristicLine& line, AnimalProfile& p) {
+  ShortText& text = p.cCrushesFences.text;
+  if (text.empty() || isExactlyZero(text.view()) || numberOf(line) > textNumber(text.view())) text.assign(line.value);
+  threeState(line, p.cCrushesFences.flag);
+}
+void recordEra(const CharacteristicLine& line, AnimalProfile& p) { defaultWinsNumber(line, p.era); }
+void recordFastRate(const CharacteristicLine& line, AnimalProfile& p) { defaultWinsText(line, p.cFastRate); }
+void recordMediumRate(const CharacteristicLine& line, AnimalProfile& p) { defaultWinsText(line, p.cMediumRate); }
+void recordSlowRate(const CharacteristicLine& line, AnimalProfile& p) { defaultWinsText(line, p.cSlowRate); }
+void recordHeliRecovery(const CharacteristicLine& line, AnimalProfile& p) { threeState(line, p.cHeliRecovery.flag); }
+void recordIsClimber(const CharacteristicLine& line, AnimalProfile& p) {
+  flag(line, p.climber);
+  if (p.climber) noteLine(p.lines.climber, line.lineNumber);
+}
+void recordIsJumper(const CharacteristicLine& line, AnimalProfile& p) {
+  flag(line, p.jumper);
+  if (p.jumper) noteLine(p.lines.jumper, line.lineNumber);
+}
+void recordKeeper(const CharacteristicLine& line, AnimalProfile& p) { defaultWinsNumber(line, p.keeper); }
+void recordKeeperFoodType(const CharacteristicLine& line, AnimalProfile& p) {
+  if (isDigit(line.value.front())) defaultWinsText(line, p.cKeeperFoodType);
+}
+void recordLaysEggs(const CharacteristicLine& line, AnimalProfile& p) { threeState(line, p.cLaysEggs.flag); }
+void recordLocation(const CharacteristicLine& line, AnimalProfile& p) { defaultWinsNumber(line, p.location); }
+void recordPrey(const CharacteristicLine& line, AnimalProfile& p) {
+  std::int64_t prey = numberOf(line);
+  if (prey >= 1 && prey <= 9499) {
+    p.preysOnAnimals = true;
+    noteLine(p.lines.preysOnAnimals, line.lineNumber);
+  }
+  if (prey >= 9503 && prey <= 9506) {
+    p.preysOnGuests = true;
+    noteLine(p.lines.preysOnGuests, line.lineNumber);
+  }
+}
+void recordPurchaseCost(const CharacteristicLine& line, AnimalProfile& p) {
+  p.highestPurchaseCost = std::max(p.highestPurchaseCost, numberOf(line));
+}
+void recordSickChance(const CharacteristicLine& line, AnimalProfile& p) {
+  if (p.cSickChance.text.empty() || isExactlyZero(p.cSickChance.text.view())) p.cSickChance.text.assign(line.value);
+}
+
+using P = AnimalProfile;
+using C = Check;
+
+// Sorted by key for lookup. cName has rules of its own and is not in the table.
+constexpr CharacteristicRule kCharacteristics[] = {
+    {"cBashStrength", C::kNone, {}, &P::cBashStrength, nullptr, &recordBashStrength},
+    {"cBuildingUseChance", C::kChance, {}, nullptr, nullptr, nullptr},
+    {"cCaptivity", C::kCaptivity, {}, nullptr, nullptr, nullptr},
+    {"cChaseAnimalChance", C::kChance, {}, nullptr, nullptr, nullptr},
+    {"cClimbsCliffs", C::kNone, {}, nullptr, nullptr, &recordClimbsCliffs},
+    {"cCrowd", C::kNone, {}, nullptr, nullptr, &recordCrowd},
+    {"cCrushesFences", C::kNone, {}, &P::cCrushesFences, nullptr, &recordCrushesFences},
+    {"cDeathChance", C::kChance, {}, nullptr, nullptr, nullptr},
+    {"cDrinkWaterChance", C::kChance, {}, nullptr, nullptr, nullptr},
+    {"cEatVegetationChance", C::kChance, {}, nullptr, nullptr, nullptr},
+    {"cElevationPref", C::kSingleDefault, "cElevationPref in non-DefaultSubtype '/Characteristics/Integers]'",
+     &P::cElevationPref, &P::elevationPreference, nullptr},
+    {"cEra", C::kNone, {}, nullptr, nullptr, &recordEra},
+    {"cFastRate", C::kNone, {}, &P::cFastRate, nullptr, &recordFastRate},
+    {"cHabitatPreference", C::kChance, {}, nullptr, nullptr, nullptr},
+    {"cHabitatSize", C::kHabitatSize, {}, nullptr, nullptr, nullptr},
+    {"cHappyReproduceThreshold", C::kSingleDefault, "cHappyReproduceThreshold in non-Default Characteristics/Integers]",
+     &P::cHappyReproduceThreshold, nullptr, nullptr},
+    {"cHeliRecovery", C::kNone, {}, &P::cHeliRecovery, nullptr, &recordHeliRecovery},
+    {"cIsClimber", C::kNone, {}, nullptr, nullptr, &recordIsClimber},
+    {"cIsJumper", C::kNone, {}, nullptr, nullptr, &recordIsJumper},
+    {"cKeeper", C::kNone, {}, nullptr, nullptr, &recordKeeper},
+    {"cKeeperFoodType", C::kNone, {}, &P::cKeeperFoodType, nullptr, &recordKeeperFoodType},
+    {"cLaysEggs", C::kDefaultOnly, "cLaysEggs in non-DefaultSubtype '/Characteristics/Integers]'", &P::cLaysEggs,
+     nullptr, &recordLaysEggs},
+    {"cLocation", C::kNone, {}, nullptr, nullptr, &recordLocation},
+    {"cMatingType", C::kDefaultOnly, "cMatingType in non-DefaultSubtype '/Characteristics/Integers]'", nullptr, nullptr,
+     nullptr},
+    {"cMediumRate", C::kNone, {}, &P::cMediumRate, nullptr, &recordMediumRate},
+    {"cNoMateChange", C::kDefaultOnly, "cNoMateChange in non-DefaultSubtype '/Characteristics/Integers]'", nullptr,
+     nullptr, nullptr},
+    {"cOffspring", C::kSingleDefault, "cOffspring in non-DefaultSubtype '/Characteristics/Integers]'", &P::cOffspring,
+     nullptr, nullptr},
+    {"cPrey", C::kNone, {}, nullptr, nullptr, &recordPrey},
+    {"cPurchaseCost", C::kNone, {}, nullptr, nullptr, &recordPurchaseCost},
+    {"cReproductionChance", C::kSingleDefault, "cReproductionChance in non-Default '/Characteristics/Integers]'",
+     &P::cReproductionChance, nullptr, nullptr},
+    {"cReproductionInterval", C::kDefaultOnly, "cReproductionInterval in non-Default '/Characteristics/Integers]'",
+     nullptr, nullptr, nullptr},
+    {"cRockPref", C::kSingleDefault, "cRockPref in non-DefaultSubtype '/Characteristics/Integers]'", &P::cRockPref,
+     &P::rockPreference, nullptr},
+    {"cSickChance", C::kChance, {}, &P::cSickChance, nullptr, &recordSickChance},
+    {"cSlowRate", C::kNone, {}, &P::cSlowRate, nullptr, &recordSlowRate},
+    {"cTreePref", C::kSingleDefault, "cTreePref in non-DefaultSubtype '/Characteristics/Integers]'", &P::cTreePref,
+     &P::treePreference, nullptr},
+};
+static_assert(std::size(kCharacteristics) == 35);  // cName and cPrefIcon are handled apart
+static_assert(std::is_sorted(std::begin(kCharacteristics), std::end(kCharacteristics),
+                             [](const CharacteristicRule& a, const CharacteristicRule& b) { return a.key < b.key; }));
+
+void warnRange(std::string_view key, std::string_view what, Reporter& reporter) {
+  reporter.report(Severity::kWarning, {key, what});
+}
+
+// Returns whether the value was stored as the key's text.
+bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine& line, AnimalProfile& profile,
+                        Reporter& reporter) {
+  ShortText& text = (profile.*(rule.setting)).text;
+  if (line.inDefaultSection) {
+    if (!text.empty()) {
+      if (text != line.value) {
+        reporter.report(Severity::kWarning, {rule.key, " has multiple settings"});
+      } else {
+        reporter.report(Severity::kEfficiency, {"There are duplicate ", rule.key, " lines"});
+      }
+    }
+    text.assign(line.value);
+    return true;
+  }
+  reporter.warning(rule.nonDefaultWarning);
+  if (!text.empty()) return false;
+  text.assign(line.value);
+  return true;
+}
+
+void applyRule(const CharacteristicRule& rule, const CharacteristicLine& line, AnimalProfile& profile,
+               Reporter& reporter) {
+  switch (rule.check) {
+    case Check::kNone: break;
+    case Check::kChance: {
+      std::int64_t number = numberOf(line);
+      if (number > 100) {
+        warnRange(rule.key, " setting is greater than 100", reporter);
+      } else if (number < 0) {
+        warnRange(rule.key, " setting is less than 0", reporter);
+      }
+      break;
+    }
+    case Check::kCaptivity:
+      if (numberOf(line) > 20) reporter.warning("cCaptivity setting is greater than 20");
+      break;
+    case Check::kHabitatSize:
+      if (line.value != "100") reporter.warning("cHabitatSize is not set to 100");
+      break;
+    case Check::kDefaultOnly:
+      if (!line.inDefaultSection) reporter.warning(rule.nonDefaultWarning);
+      break;
+    case Check::kSingleDefault:
+      if (singleDefaultValue(rule, line, profile, reporter) && rule.preference != nullptr) {
+        std::int64_t number = numberOf(line);
+        if (number > 100) {
+          warnRange(rule.key, " setting is greater than 100", reporter);
+          number = 100;
+        } else if (number < 0) {
+          warnRange(rule.key, " setting is less than 0", reporter);
+          number = 0;
+        }
+        profile.*(rule.preference) = number;
+      }
+      break;
+  }
+  if (rule.record != nullptr) rule.record(line, profile);
+}
+
+// The animal type name: the value made whole again with the rest of its line, blanks, comments and all.
+void recordName(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile, Reporter& reporter) {
+  std::string_view rest = line.text.substr(line.restPosition);
+  if (section.kind == SecondPassKind::kLanguage1033 || profile.animalTypeName.empty()) {
+    profile.animalTypeName.assign(line.value);
+    profile.animalTypeName.append(rest);
+  }
+  if (rest.starts_with(" <- User added")) reporter.warning("cName has ' <- User added'");
+}
+
+}  // namespace
+
+bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
+                         Reporter& reporter) {
+  if (line.key == "cName") {
+    recordName(line, section, profile, reporter);
+    return true;
+  }
+  const CharacteristicRule* rule =
+      std::lower_bound(std::begin(kCharacteristics), std::end(kCharacteristics), line.key,
+                       [](const CharacteristicRule& r, std::string_view key) { return r.key < key; });
+  if (rule == std::end(kCharacteristics) || rule->key != line.key) return false;
+  if (line.value.empty()) {
+    reporter.report(Severity::kWarning, {rule->key, " has nothing after '='"});
+    return true;
+  }
+  CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers, line.lineNumber};
+  if (rule->setting == nullptr) {
+    applyRule(*rule, characteristic, profile, reporter);
+    return true;
+  }
+  Setting& setting = profile.*(rule->setting);
+  Setting before = setting;
+  applyRule(*rule, characteristic, profile, reporter);
+  if (setting.text != before.text.view() || setting.flag != before.flag) setting.line = line.lineNumber;
+  return true;
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,35 @@
+#include "pass2/preferred_icon.h"
+
+#include "catalogue/icon_paths.h"
+#include "driver/reporter.h"
+
+namespace zoocheck {
+namespace {
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+constexpr std::string_view kMismatch[] = {
+    "cPrefIcon path does not match cPrefIconID number for m",
+    "cPrefIcon path does not match cPrefIconID number for f",
+    "cPrefIcon path does not match cPrefIconID number for y",
+};
+
+}  // namespace
+
+void checkPreferredIcon(const ScannedLine& line, SecondPassSection section, const AnimalProfile& profile,
+                        Reporter& reporter) {
+  if (!line.hasValuePart || section.kind != SecondPassKind::kCharacteristicsStrings) return;
+  int subtype = subtypeIndex(section.subtype);
+  std::int64_t number = profile.cPrefIconIdNumber[subtype];
+  if (number <= 0) return;
+  std::string_view path = iconPath(number);
+  if (path.empty()) return;
+  // The raw text is compared, not the 8-character value, so an extension or a comment after the path
+  // does not matter, while a line that ends early does.
+  std::string_view given = line.text.substr(line.valueStart);
+  bool same = given.size() >= path.size();
+  for (std::size_t i = 0; same && i < path.size(); ++i) same = lowerAscii(given[i]) == lowerAscii(path[i]);
+  if (!same) reporter.warning(kMismatch[subtype]);
+}
+
+}  // namespace zoocheck

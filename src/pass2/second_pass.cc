@@ -1,0 +1,44 @@
+#include "pass2/second_pass.h"
+
+#include "driver/reporter.h"
+#include "pass2/behaviour_lines.h"
+#include "pass2/characteristic_rules.h"
+#include "pass2/preference_pairs.h"
+#include "pass2/preferred_icon.h"
+#include "scan/line_scanner.h"
+#include "scan/second_pass_sections.h"
+
+namespace zoocheck {
+
+void runSecondPass(LineScanner& scanner, AnimalProfile& profile, Reporter& reporter) {
+  profile.mainTerrainSquares = profile.exhibitSize;
+  SecondPassSection section;
+  BehaviourLines behaviour;
+  PreferencePairs pairs;
+  ScannedLine line;
+  while (scanner.next(&line)) {
+    reporter.setLine(line.lineNumber);
+    if (line.isSectionHeader) checkLanguageSection(line.key, profile);
+    behaviour.contentScan(line, profile);
+    if (line.isSectionHeader) {
+      behaviour.endSection(profile);
+      pairs.endSection();
+      section = secondPassHeader(line.key, profile, line.lineNumber);
+      continue;
+    }
+    if (checkCharacteristic(line, section, profile, reporter)) continue;
+    if (line.key == "cPrefIcon") {
+      checkPreferredIcon(line, section, profile, reporter);
+    } else if (line.key == "v") {
+      pairs.checkPreferencePair(line, section, profile, reporter);
+    } else if (line.key == "f") {
+      behaviour.checkBehaviourLine(line, section, profile, reporter);
+    }
+  }
+  // The end of the file ends the last section: an fPlayTime line still waiting for its fPlay line
+  // has none after it.
+  behaviour.endSection(profile);
+  reporter.setLine(0);
+}
+
+}  // namespace zoocheck
