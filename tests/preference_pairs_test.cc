@@ -494,5 +494,66 @@ TEST(PreferencePairs, HabitatValueAloneBringsNoObject) {
   EXPECT_EQ("?", profile->preferredShelter);
 }
 
+// Whole runs: the totals come from the first pass and the summary shows the facts.
+
+// An animal that draws no message of its own; S = 40 squares unless counts says otherwise.
+std::string animal(std::string_view objects, std::string_view terrain,
+                   std::string_view counts = "cAnimalDensity = 20\ncNumberAnimalsMin = 1\ncNumberAnimalsMax = 2\n") {
+  return "[Global]\nType = Fixture\nDefaultSubtype = m\ncFamily = 5300\ncGenus = 5400\ncNameID = 5600\n"
+         "cHabitat = 9400\n" +
+         std::string(counts) +
+         "[cCompatibleAnimals]\n"
+         "[m/Characteristics/Integers]\ncPrefIconID = 6025\ncBashStrength = 5\ncKeeperFoodType = 2\n"
+         "cFastRate = 10\ncMediumRate = 5\ncSlowRate = 2\n"
+         "[f/Characteristics/Integers]\ncPrefIconID = 6025\n"
+         "[y/Characteristics/Integers]\ncPrefIconID = 6025\n"
+         "[m/Animations]\nidle = m_idle\nbox_idle = m_box\nwalk = m_walk\n"
+         "[cSuitableObjects]\nv = 6025\nv = 10\n" +
+         std::string(objects) + "[cCompatibleTerrain]\n" + std::string(terrain) +
+         "[BehaviorSet\\bEscaped]\n[BehaviorSet\\bRattle]\n[BehaviorSet\\bDie]\n[BehaviorSet\\bEat]\n"
+         "[BehaviorSet\\bRun]\n[BehaviorSet\\bRunFromPredator]\n[BehaviorSet\\bSleep]\n[BehaviorSet\\bWalk]\n";
+}
+
+TEST(PreferencePairs, TerrainLineOfTheReport) {
+  std::string report = reportOf(animal("", pairs({{"0", "30"}, {"2", "50"}, {"3", "20"}})));
+  EXPECT_EQ("No Errors or Warnings to show.\n", messagesOf(report));
+  EXPECT_NE(std::string::npos,
+            report.find("\nTerrain (for exhibit with 40 grid squares):\n 20 Sand, 12 Grass, 8 Dirt\n"))
+      << report;
+}
+
+TEST(PreferencePairs, SheltersInTheReport) {
+  std::string report = reportOf(animal(pairs({{"9410", "-40"}, {"8107", "40"}}), pairs({{"0", "100"}})));
+  EXPECT_EQ("No Errors or Warnings to show.\n", messagesOf(report));
+  EXPECT_NE(std::string::npos, report.find("\nPreferred shelter: Small Concrete Shelter\n")) << report;
+  EXPECT_EQ(std::string::npos, report.find("Preferred ZT shelter")) << report;
+  EXPECT_NE(std::string::npos, report.find("\nSpecifically tolerated shelters:\n Small Concrete Shelter\n")) << report;
+}
+
+TEST(PreferencePairs, PassesThatPairTheLinesDifferently) {
+  // The first pass pairs (0, v) and (50, 0) and leaves 30 waiting: its terrain sum is 0. The second
+  // pass skips the line without "=" and pairs 0 = 50 and 0 = 30, whose share cannot be worked out.
+  std::string report = reportOf(animal("", "v = 0\nv\nv = 50\nv = 0\nv = 30\n"));
+  EXPECT_EQ(kMissingEquals + "*** Warning: Terrain sum does not equal 100.\n", messagesOf(report));
+  EXPECT_NE(std::string::npos, report.find("\nTerrain (for exhibit with 40 grid squares):\n 40 Grass\n")) << report;
+}
+
+TEST(PreferencePairs, EightDigitValuesGiveExactNumbers) {
+  std::string counts = "cAnimalDensity = 99999999\ncNumberAnimalsMin = 99999999\ncNumberAnimalsMax = 99999999\n";
+  std::string report = reportOf(animal("", pairs({{"0", "99999999"}, {"2", "1660207"}}), counts));
+  EXPECT_EQ("*** Warning: Terrain sum does not equal 100.\n", messagesOf(report));
+  EXPECT_NE(std::string::npos, report.find("Exhibit size (for 99999999 adults): 9999999800000001 grid squares\n"))
+      << report;
+  EXPECT_NE(std::string::npos,
+            report.find("\nTerrain (for exhibit with 9999999800000001 grid squares):\n 9999999800000001 Grass\n"))
+      << report;
+
+  counts = "cAnimalDensity = 99999999\ncNumberAnimalsMin = 1\ncNumberAnimalsMax = 1\n";
+  report = reportOf(animal("", pairs({{"0", "99999999"}, {"2", "30000"}}), counts));
+  EXPECT_NE(std::string::npos,
+            report.find("\nTerrain (for exhibit with 99999999 grid squares):\n 99970008 Grass, 29991 Sand\n"))
+      << report;
+}
+
 }  // namespace
 }  // namespace zoocheck

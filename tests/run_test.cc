@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver/reporter.h"
 #include "test_util.h"
 
 namespace zoocheck {
@@ -148,6 +151,68 @@ TEST(Executable, ReadsAConfigurationFileFromAPipe) {
                                                      " /dev/stdin"}, "[m/Animations]\n[m/Animations]\n", ".")
                            .output;
   EXPECT_NE(std::string::npos, report.find("/dev/stdin date: "));
+}
+
+}  // namespace
+}  // namespace zoocheck
+
+namespace zoocheck {
+namespace {
+
+class LineSink : public FindingSink {
+ public:
+  std::map<std::string, std::int64_t> lineOf;  // first line each text was reported at
+  void finding(Severity, std::string_view text, std::int64_t line) override { lineOf.emplace(text, line); }
+};
+
+// Findings made while a line is read carry that line; findings made after a pass carry the line of the
+// setting or section they are about, and none when they are about something missing.
+TEST(Run, FindingsNameTheLineTheyAreAbout) {
+  const std::string animal =
+      "cFamily = 5100\n"                  // 1
+      "cSwims = 1\n"                      // 2
+      "cAvoidEdges = 0\n"                 // 3
+      "[]\n"                              // 4
+      "[m/Characteristics/Integers]\n"    // 5
+      "cCrowd =\n"                        // 6
+      "cPrefIconID = abc\n"               // 7
+      "LCID = 1033\n"                     // 8
+      "[cCompatibleTerrain]\n"            // 9
+      "v = 1\n"                           // 10
+      "v = 0\n"                           // 11
+      "[BehaviorSet\\bWalk]\n"            // 12
+      "f = fPlayTime(walk)\n";            // 13
+  MemoryFileSystem files;
+  files.files["animal.ai"] = animal;
+  std::istringstream config(animal);
+  std::ostringstream out;
+  LineSink sink;
+  RunOptions options;
+  options.configFileName = "animal.ai";
+  checkConfiguration(options, config, "date\n", files, out, &sink);
+  const std::pair<const char*, std::int64_t> kExpected[] = {
+      {"cCrowd has nothing after '='", 6},
+      {"LCID setting is not in [defaultLCID] section", 8},
+      {"cFamily setting is less than 5200", 1},
+      {"cSwims is not 0, but there is no 'water_idle=' action setting", 2},
+      {"The [] section is unnecessary and could be removed", 4},
+      {"No cPrefIconID in [m/Characteristics/Integers] section", 5},
+      {"No cPrefIconID in [f/Characteristics/Integers] section", 0},
+      {"There is no cHabitat setting", 0},
+      {"LCID is set to 1033, but [1033] section does not exist", 8},
+      {"'/Characteristics/Integers]' has setting that is not a number", 6},
+      {"Terrain sum does not equal 100", 9},
+      {"cPrefIconID abc is not in [cSuitableObjects] with value > 0", 7},
+      {"No fPlay... type of line before fPlayTime line", 13},
+      {"No fPlay... type of line or fDie line after fPlayTime line", 13},
+      {"'cAvoidEdges = 0' is not needed and can be removed", 3},
+      {"Line pair with 2nd being 'v=0' not needed in cCompatibleTerrain", 11},
+  };
+  for (const auto& [text, line] : kExpected) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(1u, sink.lineOf.count(text));
+    EXPECT_EQ(line, sink.lineOf[text]);
+  }
 }
 
 }  // namespace

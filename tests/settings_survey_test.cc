@@ -472,5 +472,13 @@ constexpr std::string_view kQuietAnimalBody =
     "[BehaviorSet\\bDie]\n[BehaviorSet\\bEat]\n[BehaviorSet\\bEscaped]\n[BehaviorSet\\bRattle]\n"
     "[BehaviorSet\\bRun]\n[BehaviorSet\\bRunFromPredator]\n[BehaviorSet\\bSleep]\n[BehaviorSet\\bWalk]\n";
 
+TEST(SettingsSurvey, DefaultSubtypeFollowsItsFirstLineThroughTheRun) {
+  EXPECT_EQ("* Efficiency: [f/Animations] section can be removed; it matches DefaultSubtype.\n",
+            messagesOf(reportOf("DefaultSubtype = m\n" + std::string(kQuietAnimalBody))));
+  // "1" names no subtype: no section is the default one, and no Animations section can match it.
+  EXPECT_EQ("*** Warning: No cBashStrength in DefaultSubtype's '/Characteristics/Integers]'.\n",
+            messagesOf(reportOf("DefaultSubtype = 1\nDefaultSubtype = m\n" + std::string(kQuietAnimalBody))));
+}
+
 }  // namespace
 }  // namespace zoocheck

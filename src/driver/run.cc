@@ -10,6 +10,10 @@
 #include "pass2/foliage_rock_evaluation.h"
 #include "pass2/second_pass.h"
 #include "profile/animal_profile.h"
+#include "report/characteristics_block.h"
+#include "report/construction_advice.h"
+#include "report/identity_info.h"
+#include "report/preferences_block.h"
 #include "scan/line_scanner.h"
 
 namespace zoocheck {
@@ -90,7 +94,7 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
 }
 
 int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,
-                       FileSystem&, std::ostream& out, FindingSink* findings) {
+                       FileSystem& files, std::ostream& out, FindingSink* findings) {
   Reporter reporter(out);
   if (options.compact) reporter.setCompact();
   reporter.setSink(findings);
@@ -107,6 +111,14 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
   evaluateFoliageAndRocks(*profile);
   secondPassChecks(*profile, reporter);
   reporter.printTallies();
+
+  // An info file that cannot be opened (a directory, a missing or empty name) is passed over silently.
+  std::unique_ptr<std::istream> info;
+  if (options.infoFileName) info = files.open(*options.infoFileName);
+  printIdentityAndInfo(*profile, info.get(), reporter, out);
+  printCharacteristics(*profile, out);
+  printPreferences(*profile, out);
+  printConstructionAdvice(*profile, out);
   out << '\n';
   return 0;
 }
