@@ -5,6 +5,8 @@ SANITIZE_BUILD ?= build-sanitize
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ACCEPTANCE ?= ../shared/acceptance/check.py
+# Acceptance cases kept out of `make test` while their expected output is in question (by name).
+ACCEPTANCE_SKIP :=
 EXAMPLE := examples/bengal_tiger.ai examples/bengal_tiger.txt
 
 .PHONY: all build run test test-release test-sanitize acceptance clean
@@ -19,7 +21,7 @@ build:
 run: build
 	./$(BUILD)/zoocheck $(EXAMPLE)
 
-test: test-release test-sanitize
+test: test-release test-sanitize acceptance
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -33,7 +35,11 @@ test-sanitize:
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 acceptance: build
-	python3 $(ACCEPTANCE) --product $(BUILD)/zoocheck
+	@if [ -f $(ACCEPTANCE) ]; then \
+	  python3 $(ACCEPTANCE) --product $(BUILD)/zoocheck $(foreach case,$(ACCEPTANCE_SKIP),--skip $(case)); \
+	else \
+	  echo "acceptance cases not found at $(ACCEPTANCE); skipped"; \
+	fi
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
