@@ -10,25 +10,10 @@
 #include "pass1/first_pass.h"
 #include "profile/animal_profile.h"
 #include "scan/line_scanner.h"
+#include "test_util.h"
 
 namespace zoocheck {
 namespace {
-
-struct FirstPass {
-  std::unique_ptr<AnimalProfile> profile = std::make_unique<AnimalProfile>();
-  std::string messages;
-};
-
-FirstPass firstPassOf(const std::string& text) {
-  FirstPass result;
-  std::istringstream in(text);
-  std::ostringstream out;
-  Reporter reporter(out);
-  auto scanner = std::make_unique<LineScanner>(in);
-  runFirstPass(*scanner, *result.profile, reporter);
-  result.messages = out.str();
-  return result;
-}
 
 std::string_view recordOf(const FirstPass& pass, Subtype subtype) {
   return pass.profile->actionRecords[subtypeIndex(subtype)].text.view();

@@ -26,16 +26,6 @@ std::unique_ptr<AnimalProfile> profileWith(std::string_view defaultSubtype = "m"
   return profile;
 }
 
-// Runs the second pass over text; returns what was printed.
-std::string secondPassOver(std::string_view text, AnimalProfile& profile) {
-  std::istringstream in{std::string(text)};
-  LineScanner scanner(in);
-  std::ostringstream out;
-  Reporter reporter(out);
-  runSecondPass(scanner, profile, reporter);
-  return out.str();
-}
-
 std::string warning(std::string_view text) { return "*** Warning: " + std::string(text) + ".\n"; }
 std::string efficiency(std::string_view text) { return "* Efficiency: " + std::string(text) + ".\n"; }
 

@@ -25,15 +25,6 @@ std::unique_ptr<AnimalProfile> profileFor(std::int64_t exhibitSize = 40, std::in
   return profile;
 }
 
-std::string secondPassOver(const std::string& text, AnimalProfile& profile) {
-  std::istringstream in(text);
-  LineScanner scanner(in);
-  std::ostringstream out;
-  Reporter reporter(out);
-  runSecondPass(scanner, profile, reporter);
-  return out.str();
-}
-
 // "v = id\nv = value\n" for each pair.
 std::string pairs(const std::vector<std::pair<std::string, std::string>>& idsAndValues) {
   std::string text;

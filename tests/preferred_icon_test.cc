@@ -28,15 +28,6 @@ std::unique_ptr<AnimalProfile> profileWithIcons(std::int64_t m, std::int64_t f, 
   return profile;
 }
 
-std::string secondPassOver(const std::string& text, AnimalProfile& profile) {
-  std::istringstream in(text);
-  LineScanner scanner(in);
-  std::ostringstream out;
-  Reporter reporter(out);
-  runSecondPass(scanner, profile, reporter);
-  return out.str();
-}
-
 TEST(PreferredIcon, ComparesTheRawTextIgnoringTheCaseOfLetters) {
   struct Case {
     std::string_view line;

@@ -9,6 +9,7 @@
 #include "driver/reporter.h"
 #include "pass2/second_pass.h"
 #include "scan/line_scanner.h"
+#include "test_util.h"
 
 namespace zoocheck {
 namespace {
@@ -224,17 +225,6 @@ TEST(SecondPassSections, LanguageSectionDoesNotChangeTheSection) {
   checkLanguageSection("[1033]", *other);
   EXPECT_FALSE(other->languageSectionSeen);
   EXPECT_EQ(SecondPassKind::kLanguage1033, secondPassHeader("[1033]", *other).kind);
-}
-
-// The second pass itself: every header is tested for the language section, and the sections it opens
-// are what the key handlers see.
-std::string secondPassOver(const std::string& text, AnimalProfile& profile) {
-  std::istringstream in(text);
-  LineScanner scanner(in);
-  std::ostringstream out;
-  Reporter reporter(out);
-  runSecondPass(scanner, profile, reporter);
-  return out.str();
 }
 
 TEST(SecondPassSections, SecondPassTestsEveryHeaderForTheLanguageSection) {

@@ -17,22 +17,6 @@
 namespace zoocheck {
 namespace {
 
-struct FirstPass {
-  std::unique_ptr<AnimalProfile> profile = std::make_unique<AnimalProfile>();
-  std::string messages;
-};
-
-FirstPass firstPassOf(const std::string& text) {
-  FirstPass result;
-  std::istringstream in(text);
-  std::ostringstream out;
-  Reporter reporter(out);
-  auto scanner = std::make_unique<LineScanner>(in);
-  runFirstPass(*scanner, *result.profile, reporter);
-  result.messages = out.str();
-  return result;
-}
-
 using P = AnimalProfile;
 using F = SettingFlag;
 

@@ -9,7 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "driver/reporter.h"
 #include "driver/run.h"
+#include "pass1/first_pass.h"
+#include "pass2/second_pass.h"
+#include "scan/line_scanner.h"
 
 namespace zoocheck {
 
@@ -90,6 +94,26 @@ std::string reportOf(const std::string& animal, const std::vector<std::string>& 
   std::vector<std::string> arguments = options;
   arguments.push_back("animal.ai");
   return runOnFiles(arguments, {{"animal.ai", animal}}).output;
+}
+
+FirstPass firstPassOf(const std::string& text) {
+  FirstPass result;
+  std::istringstream in(text);
+  std::ostringstream out;
+  Reporter reporter(out);
+  auto scanner = std::make_unique<LineScanner>(in);  // its 64 KiB buffer stays off the stack
+  runFirstPass(*scanner, *result.profile, reporter);
+  result.messages = out.str();
+  return result;
+}
+
+std::string secondPassOver(std::string_view text, AnimalProfile& profile) {
+  std::istringstream in{std::string(text)};
+  auto scanner = std::make_unique<LineScanner>(in);
+  std::ostringstream out;
+  Reporter reporter(out);
+  runSecondPass(*scanner, profile, reporter);
+  return out.str();
 }
 
 std::string messagesOf(const std::string& report) {

@@ -3,10 +3,13 @@
 #define ZOOCHECK_TESTS_TEST_UTIL_H_
 
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/file_system.h"
+#include "profile/animal_profile.h"
 
 namespace zoocheck {
 
@@ -36,6 +39,17 @@ RunResult runExecutable(const std::string& path, const std::vector<std::string>&
 
 // The report of one animal file checked on its own ("animal.ai"), with the given arguments before it.
 std::string reportOf(const std::string& animal, const std::vector<std::string>& options = {});
+
+// The first pass alone over text, on a fresh profile, and what it printed.
+struct FirstPass {
+  std::unique_ptr<AnimalProfile> profile = std::make_unique<AnimalProfile>();
+  std::string messages;
+};
+FirstPass firstPassOf(const std::string& text);
+
+// The second pass alone over text, on a profile set up as the first pass would leave it; returns what
+// it printed.
+std::string secondPassOver(std::string_view text, AnimalProfile& profile);
 
 // The message lines of a report: what stands between the header and the tallies' end, that is the
 // lines from the one after the "date:" line up to the "Animal Type:" block.
