@@ -2,6 +2,7 @@
 # builds and runs every test (a release build and a sanitizer build).
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+WINDOWS_BUILD ?= build-windows
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ACCEPTANCE ?= ../shared/acceptance/check.py
@@ -9,7 +10,7 @@ ACCEPTANCE ?= ../shared/acceptance/check.py
 ACCEPTANCE_SKIP :=
 EXAMPLE := examples/bengal_tiger.ai examples/bengal_tiger.txt
 
-.PHONY: all build run test test-release test-sanitize acceptance clean
+.PHONY: all build run test test-release test-sanitize windows acceptance clean
 
 all: build
 
@@ -34,6 +35,13 @@ test-sanitize:
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The Windows executables, cross-compiled with mingw-w64 and linked statically (see
+# cmake/mingw-w64-x86_64.cmake). GoogleTest is not packaged for mingw, so the unit tests stay off here.
+windows:
+	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || cmake -S . -B $(WINDOWS_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
 acceptance: build
 	@if [ -f $(ACCEPTANCE) ]; then \
 	  python3 $(ACCEPTANCE) --product $(BUILD)/zoocheck $(foreach case,$(ACCEPTANCE_SKIP),--skip $(case)); \
@@ -42,4 +50,4 @@ acceptance: build
 	fi
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)
