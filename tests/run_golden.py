@@ -1,0 +1,330 @@
+#!/usr/bin/env python3
+"""Runs a built executable on the golden cases of tests/cases/, the way the in-process runner does.
+
+Each case runs in a copy of its folder whose input files are dated 2022-10-29 14:03:00 UTC, with TZ=UTC
+and argv[0] "zoocheck"; its standard output and exit status must match expected.txt and status. Then
+come the checks that a case folder cannot hold: file names and paths as the platform writes them, the
+local time zone, and a report that cannot be written.
+
+    tests/run_golden.py build/zoocheck
+    tests/run_golden.py --wine build-windows/zoocheck.exe
+
+With --wine the Windows executable runs under Wine, in a Wine prefix of its own beside it (made on the
+first run), through the launcher that gives it the argv[0] a Windows console would. Windows writes the
+report in text mode, so its CR LF line ends are turned into LF before the comparison; one check makes
+sure that they are CR LF.
+
+The last line is "N passed, N failed" (", N skipped" when a case cannot exist on the platform); the
+exit status is 1 when anything failed.
+"""
+
+import argparse
+import concurrent.futures
+import dataclasses
+import difflib
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+CASE_TIME = 1667052180  # 2022-10-29 14:03:00 UTC
+CASE_DATE = b"Sat Oct 29 14:03:00 2022"
+CASE_FILES = {"args", "stdin", "expected.txt", "status"}
+# No run takes more than a second; the limit only keeps a hung process from stalling the whole run.
+RUN_LIMIT_SECONDS = 300
+
+
+@dataclasses.dataclass
+class Result:
+    output: bytes  # standard output as written, before any line-end translation
+    errors: bytes
+    status: int
+
+
+class Native:
+    """The executable of this machine, started with the chosen argv[0]."""
+
+    def __init__(self, executable, name):
+        self.executable = str(Path(executable).resolve())
+        self.name = name
+        self.windows = False
+
+    def prepare(self):
+        pass
+
+    def command(self, arguments):
+        return [os.fsencode(self.name)] + arguments, self.executable
+
+    def environment(self):
+        return {}
+
+    def spell(self, path):
+        """The absolute path as a user of the platform writes it."""
+        return str(Path(path).resolve())
+
+    def text(self, output):
+        return output
+
+
+class Wine(Native):
+    """A Windows executable under Wine. Wine starts a program with its full DOS path as argv[0]
+    ("Z:\\...\\zoocheck.exe"), whereas cmd passes the name as typed; the launcher starts it with the
+    name alone, so the usage text is the one a user sees after typing `zoocheck -x`."""
+
+    def __init__(self, executable, name, launcher, prefix):
+        super().__init__(executable, name)
+        self.windows = True
+        self.launcher = str(Path(launcher).resolve())
+        self.prefix = Path(prefix).resolve()
+        self.wine = shutil.which("wine") or shutil.which("wine64")
+        if self.wine is None:
+            sys.exit("run_golden: Wine is not installed (apt-get install wine wine64)")
+
+    def prepare(self):
+        # The first start of Wine makes its prefix; done once here, so that no case sees its messages.
+        if (self.prefix / "system.reg").exists():
+            return
+        made = subprocess.run([self.wine, "wineboot", "--init"], env=self.full_environment(),
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=RUN_LIMIT_SECONDS)
+        if made.returncode != 0:
+            sys.stderr.buffer.write(made.stdout + made.stderr)
+            sys.exit("run_golden: could not make the Wine prefix " + str(self.prefix))
+
+    def command(self, arguments):
+        return [self.wine, self.launcher, os.fsencode(self.spell(self.executable)),
+                os.fsencode(self.name)] + arguments, None
+
+    def environment(self):
+        return {
+            "WINEPREFIX": str(self.prefix),
+            "WINEDEBUG": "-all",
+            # No offer to install Mono or Gecko: the prefix needs neither.
+            "WINEDLLOVERRIDES": "mscoree,mshtml=",
+            # Wine turns Unix names and arguments into UTF-16 through the locale's character set;
+            # a UTF-8 locale keeps every character of a non-ASCII name.
+            "LC_ALL": "C.UTF-8",
+        }
+
+    def full_environment(self):
+        return dict(os.environ, **self.environment())
+
+    def spell(self, path):
+        # Wine's drive Z: is the Unix root.
+        return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+    def text(self, output):
+        return output.replace(b"\r\n", b"\n")
+
+
+def run(target, arguments, cwd, typed=b"", tz="UTC", stdout=None):
+    """Runs the target in cwd with these arguments (bytes or str) and typed as its standard input."""
+    arguments = [os.fsencode(argument) for argument in arguments]
+    argv, executable = target.command(arguments)
+    environment = dict(os.environ, TZ=tz, **target.environment())
+    with tempfile.TemporaryFile() as stdin:
+        stdin.write(typed)
+        stdin.seek(0)
+        done = subprocess.run(argv, executable=executable, cwd=cwd, env=environment, stdin=stdin,
+                              stdout=stdout if stdout is not None else subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=RUN_LIMIT_SECONDS)
+    return Result(done.stdout or b"", done.stderr, done.returncode)
+
+
+def date_inputs(folder):
+    """Gives every input file and folder below folder the cases' date."""
+    for directory, folders, files in os.walk(folder):
+        for name in folders + files:
+            if name not in CASE_FILES:
+                os.utime(os.path.join(directory, name), (CASE_TIME, CASE_TIME))
+
+
+def read_arguments(path):
+    """One argument a line; a last line without a newline counts, an empty file has none."""
+    data = path.read_bytes() if path.exists() else b""
+    arguments = data.split(b"\n")
+    if arguments[-1] == b"":
+        arguments.pop()
+    return arguments
+
+
+def difference(expected, actual):
+    lines = difflib.diff_bytes(difflib.unified_diff, expected.splitlines(True), actual.splitlines(True),
+                               b"expected", b"actual")
+    return b"".join(lines).decode("utf-8", "backslashreplace")
+
+
+def compare(what, expected, expected_status, target, result):
+    """Failure texts for a run whose output or status is not the expected one."""
+    failures = []
+    actual = target.text(result.output)
+    if actual != expected:
+        failures.append(what + ": output differs\n" + difference(expected, actual))
+    if result.status != expected_status:
+        failures.append("%s: exit status %d, expected %d\n%s" % (
+            what, result.status, expected_status, result.errors.decode("utf-8", "backslashreplace")))
+    return failures
+
+
+def unsupported(target, source):
+    """Why a case cannot exist on the target's platform, or None."""
+    if not target.windows:
+        return None
+    for directory, folders, files in os.walk(source):
+        for name in folders + files:
+            if name not in CASE_FILES and name[-1] in " .":
+                return "Windows drops the blanks and dots at the end of a file name"
+    return None
+
+
+def run_case(target, source):
+    reason = unsupported(target, source)
+    if reason is not None:
+        return "skip", [reason]
+    with tempfile.TemporaryDirectory(prefix="zoocheck-case-") as root:
+        copy = Path(root) / "case"
+        shutil.copytree(source, copy, symlinks=True)
+        date_inputs(copy)
+        status_file = source / "status"
+        expected_status = int(status_file.read_text()) if status_file.exists() else 0
+        typed = (source / "stdin").read_bytes() if (source / "stdin").exists() else b""
+        result = run(target, read_arguments(source / "args"), copy, typed)
+        failures = compare("run", (source / "expected.txt").read_bytes(), expected_status, target, result)
+    return ("fail" if failures else "ok"), failures
+
+
+# The checks of the zoocheck executable itself. Each gets a fresh folder holding an empty animal.ai with
+# the cases' date, and the report of `zoocheck animal.ai` there, and returns its failure texts.
+
+def renamed(report, name):
+    """The report with another configuration file name in its header."""
+    return report.replace(b"\n\nanimal.ai date: ", b"\n\n" + os.fsencode(name) + b" date: ", 1)
+
+
+def empty_animal(folder):
+    """Makes folder/animal.ai, dated, and returns its path."""
+    folder.mkdir(parents=True, exist_ok=True)
+    path = folder / "animal.ai"
+    path.write_bytes(b"")
+    date_inputs(folder.parent)
+    return path
+
+
+def names_are_printed_as_given(target, folder, report):
+    empty_animal(folder / "sub")
+    names = ["sub/animal.ai", "./sub/../animal.ai", target.spell(folder / "sub" / "animal.ai")]
+    if target.windows:
+        names += ["sub\\animal.ai", ".\\sub\\..\\animal.ai", "z:" + target.spell(folder)[2:] + "/sub/animal.ai"]
+    failures = []
+    for name in names:
+        failures += compare(name, renamed(report, name), 0, target, run(target, [name], folder))
+    return failures
+
+
+def long_paths_are_opened(target, folder, report):
+    # Deeper than MAX_PATH (260 characters), both relative and absolute.
+    deep = folder
+    for step in range(6):
+        deep = deep / ("level%d_" % step + "d" * 44)
+    path = empty_animal(deep)
+    relative = os.path.relpath(path, folder)
+    if target.windows:
+        relative = relative.replace("/", "\\")
+    failures = []
+    for name in [relative, target.spell(path)]:
+        failures += compare(name, renamed(report, name), 0, target, run(target, [name], folder))
+    return failures
+
+
+def dates_are_in_local_time(target, folder, report):
+    expected = report.replace(b" date: " + CASE_DATE, b" date: Sat Oct 29 23:03:00 2022", 1)
+    return compare("TZ=JST-9", expected, 0, target, run(target, ["animal.ai"], folder, tz="JST-9"))
+
+
+def lost_report_is_not_success(target, folder, report):
+    with open("/dev/full", "wb") as full:
+        result = run(target, ["animal.ai"], folder, stdout=full)
+    if result.status == 2 and b"could not be written" in result.errors:
+        return []
+    return ["writing to /dev/full: exit status %d, standard error %r" % (result.status, result.errors)]
+
+
+def report_lines_end_in_cr_lf(target, folder, report):
+    output = run(target, ["animal.ai"], folder).output
+    bare = output.replace(b"\r\n", b"").count(b"\n")
+    if output.count(b"\r\n") > 0 and bare == 0:
+        return []
+    return ["%d lines end in CR LF, %d in LF alone" % (output.count(b"\r\n"), bare)]
+
+
+CHECKS = {
+    "zoocheck": [names_are_printed_as_given, long_paths_are_opened, dates_are_in_local_time,
+                 lost_report_is_not_success],
+}
+WINDOWS_CHECKS = {
+    "zoocheck": [report_lines_end_in_cr_lf],
+}
+
+
+def run_check(target, check):
+    with tempfile.TemporaryDirectory(prefix="zoocheck-check-") as root:
+        folder = Path(root) / "check"
+        empty_animal(folder)
+        report = run(target, ["animal.ai"], folder)
+        header = b"\n\nanimal.ai date: " + CASE_DATE + b"\n"
+        if header not in target.text(report.output):
+            return "fail", ["the report of animal.ai has no header line %r:\n%s" % (
+                header, report.output.decode("utf-8", "backslashreplace"))]
+        failures = check(target, folder, target.text(report.output))
+    return ("fail" if failures else "ok"), failures
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("executable")
+    parser.add_argument("--cases", default=str(Path(__file__).parent / "cases"),
+                        help="the folder of the golden cases (default: tests/cases)")
+    parser.add_argument("--name", help="argv[0] of every run (default: the executable's name)")
+    parser.add_argument("--wine", action="store_true", help="run a Windows executable under Wine")
+    parser.add_argument("--launcher", help="with --wine: the launcher (default: tests/launch_as.exe "
+                        "beside the executable)")
+    parser.add_argument("--wine-prefix", help="with --wine: the Wine prefix (default: wineprefix "
+                        "beside the executable)")
+    parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 2)
+    options = parser.parse_args()
+
+    executable = Path(options.executable)
+    name = options.name or executable.stem
+    if options.wine:
+        target = Wine(executable, name, options.launcher or executable.parent / "tests" / "launch_as.exe",
+                      options.wine_prefix or executable.parent / "wineprefix")
+    else:
+        target = Native(executable, name)
+    target.prepare()
+
+    cases = Path(options.cases)
+    jobs = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
+        for case in sorted(path for path in cases.iterdir() if path.is_dir()):
+            jobs.append(("case " + case.name, pool.submit(run_case, target, case)))
+        checks = CHECKS.get(name, []) + (WINDOWS_CHECKS.get(name, []) if target.windows else [])
+        for check in checks:
+            jobs.append(("check " + check.__name__, pool.submit(run_check, target, check)))
+        counts = {"ok": 0, "fail": 0, "skip": 0}
+        for label, job in jobs:
+            outcome, notes = job.result()
+            counts[outcome] += 1
+            print({"ok": "ok  ", "fail": "FAIL", "skip": "skip"}[outcome], label, flush=True)
+            for note in notes:
+                print("    " + note.rstrip("\n").replace("\n", "\n    "), flush=True)
+
+    summary = "%d passed, %d failed" % (counts["ok"], counts["fail"])
+    if counts["skip"]:
+        summary += ", %d skipped" % counts["skip"]
+    print(summary)
+    return 1 if counts["fail"] else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
