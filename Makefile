@@ -10,7 +10,7 @@ ACCEPTANCE ?= ../shared/acceptance/check.py
 ACCEPTANCE_SKIP :=
 EXAMPLE := examples/bengal_tiger.ai examples/bengal_tiger.txt
 
-.PHONY: all build run test test-release test-sanitize windows acceptance clean
+.PHONY: all build run test test-release test-sanitize windows test-windows acceptance clean
 
 all: build
 
@@ -41,6 +41,18 @@ windows:
 	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || cmake -S . -B $(WINDOWS_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# Every executable of the Windows build runs its golden cases under Wine; each needs an entry NAME=FOLDER
+# here, so that no new executable goes untested.
+WINDOWS_GOLDEN := zoocheck=tests/cases
+
+test-windows: windows
+	@for exe in $(WINDOWS_BUILD)/*.exe; do \
+	  name=$$(basename "$$exe" .exe); cases=; \
+	  for entry in $(WINDOWS_GOLDEN); do if [ "$${entry%%=*}" = "$$name" ]; then cases=$${entry#*=}; fi; done; \
+	  if [ -z "$$cases" ]; then echo "test-windows: $$name.exe has no entry in WINDOWS_GOLDEN" >&2; exit 1; fi; \
+	  python3 tests/run_golden.py --wine --cases "$$cases" "$$exe" || exit 1; \
+	done
 
 acceptance: build
 	@if [ -f $(ACCEPTANCE) ]; then \

@@ -32,7 +32,7 @@ from pathlib import Path
 CASE_TIME = 1667052180  # 2022-10-29 14:03:00 UTC
 CASE_DATE = b"Sat Oct 29 14:03:00 2022"
 CASE_FILES = {"args", "stdin", "expected.txt", "status"}
-# No run takes more than a second; the limit only keeps a hung process from stalling the whole run.
+# A hang guard, not a test of speed: a run takes well under a second.
 RUN_LIMIT_SECONDS = 300
 
 
@@ -86,10 +86,9 @@ class Wine(Native):
         # The first start of Wine makes its prefix; done once here, so that no case sees its messages.
         if (self.prefix / "system.reg").exists():
             return
-        made = subprocess.run([self.wine, "wineboot", "--init"], env=self.full_environment(),
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=RUN_LIMIT_SECONDS)
-        if made.returncode != 0:
-            sys.stderr.buffer.write(made.stdout + made.stderr)
+        made = run_captured([self.wine, "wineboot", "--init"], env=dict(os.environ, **self.environment()))
+        if made.status != 0:
+            sys.stderr.buffer.write(made.output + made.errors)
             sys.exit("run_golden: could not make the Wine prefix " + str(self.prefix))
 
     def command(self, arguments):
@@ -107,9 +106,6 @@ class Wine(Native):
             "LC_ALL": "C.UTF-8",
         }
 
-    def full_environment(self):
-        return dict(os.environ, **self.environment())
-
     def spell(self, path):
         # Wine's drive Z: is the Unix root.
         return "Z:" + str(Path(path).resolve()).replace("/", "\\")
@@ -118,18 +114,25 @@ class Wine(Native):
         return output.replace(b"\r\n", b"\n")
 
 
-def run(target, arguments, cwd, typed=b"", tz="UTC", stdout=None):
-    """Runs the target in cwd with these arguments (bytes or str) and typed as its standard input."""
-    arguments = [os.fsencode(argument) for argument in arguments]
-    argv, executable = target.command(arguments)
-    environment = dict(os.environ, TZ=tz, **target.environment())
-    with tempfile.TemporaryFile() as stdin:
+def run_captured(argv, stdout=None, typed=b"", **options):
+    """Runs argv with typed as its standard input; returns its Result. The output goes through files, not
+    pipes: the wineserver that the first Wine process starts inherits them and outlives the process."""
+    with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as output, \
+            tempfile.TemporaryFile() as errors:
         stdin.write(typed)
         stdin.seek(0)
-        done = subprocess.run(argv, executable=executable, cwd=cwd, env=environment, stdin=stdin,
-                              stdout=stdout if stdout is not None else subprocess.PIPE,
-                              stderr=subprocess.PIPE, timeout=RUN_LIMIT_SECONDS)
-    return Result(done.stdout or b"", done.stderr, done.returncode)
+        done = subprocess.run(argv, stdin=stdin, stdout=stdout if stdout is not None else output,
+                              stderr=errors, timeout=RUN_LIMIT_SECONDS, **options)
+        output.seek(0)
+        errors.seek(0)
+        return Result(output.read(), errors.read(), done.returncode)
+
+
+def run(target, arguments, cwd, typed=b"", tz="UTC", stdout=None):
+    """Runs the target in cwd with these arguments (bytes or str) and typed as its standard input."""
+    argv, executable = target.command([os.fsencode(argument) for argument in arguments])
+    return run_captured(argv, stdout, typed, executable=executable, cwd=cwd,
+                        env=dict(os.environ, TZ=tz, **target.environment()))
 
 
 def date_inputs(folder):
