@@ -22,7 +22,8 @@ class FileSystem {
 };
 
 // The real files. A file that cannot go back to its start (a pipe, a FIFO, a terminal) is read into
-// memory when it is opened, so that every pass sees all of it; regular files are streamed.
+// memory when it is opened, so that every pass sees all of it; regular files are streamed. On Windows a
+// name is UTF-8 (one that is not is taken in the ANSI code page) and may be longer than MAX_PATH.
 class DiskFileSystem : public FileSystem {
  public:
   std::unique_ptr<std::istream> open(const std::string& name) override;
