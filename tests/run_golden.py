@@ -253,6 +253,18 @@ def lost_report_is_not_success(target, folder, report):
     return ["writing to /dev/full: exit status %d, standard error %r" % (result.status, result.errors)]
 
 
+def names_typed_at_a_console(target, folder, report):
+    # A console ends the typed line in CR LF, which standard input (text mode) turns into LF. Windows
+    # opens a name without the blanks at its end, where the header keeps them: the counterpart of the
+    # case of a typed name with trailing blanks, whose file cannot exist on Windows.
+    prompt = b"Which Zoo Tycoon animal uca or ai file do you want checked?\n"
+    failures = []
+    for typed, name in [(b"animal.ai\r\n", "animal.ai"), (b"animal.ai  \r\n", "animal.ai  ")]:
+        result = run(target, [], folder, typed)
+        failures += compare("typed %r" % typed, prompt + renamed(report, name), 0, target, result)
+    return failures
+
+
 def report_lines_end_in_cr_lf(target, folder, report):
     output = run(target, ["animal.ai"], folder).output
     bare = output.replace(b"\r\n", b"").count(b"\n")
@@ -266,7 +278,7 @@ CHECKS = {
                  lost_report_is_not_success],
 }
 WINDOWS_CHECKS = {
-    "zoocheck": [report_lines_end_in_cr_lf],
+    "zoocheck": [names_typed_at_a_console, report_lines_end_in_cr_lf],
 }
 
 
