@@ -310,10 +310,14 @@ def main():
     options = parser.parse_args()
 
     executable = Path(options.executable)
+    if not executable.is_file():
+        sys.exit("run_golden: no executable at %s" % executable)
     name = options.name or executable.stem
     if options.wine:
-        target = Wine(executable, name, options.launcher or executable.parent / "tests" / "launch_as.exe",
-                      options.wine_prefix or executable.parent / "wineprefix")
+        launcher = Path(options.launcher or executable.parent / "tests" / "launch_as.exe")
+        if not launcher.is_file():
+            sys.exit("run_golden: no launcher at %s (make windows builds it)" % launcher)
+        target = Wine(executable, name, launcher, options.wine_prefix or executable.parent / "wineprefix")
     else:
         target = Native(executable, name)
     target.prepare()
