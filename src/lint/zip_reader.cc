@@ -1,0 +1,191 @@
+#include "lint/zip_reader.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <utility>
+
+namespace zoocheck {
+namespace {
+
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t kCentralSignature = 0x02014b50;
+constexpr std::uint32_t kLocalSignature = 0x04034b50;
+constexpr std::size_t kEndSize = 22;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kCentralSize = 46;
+constexpr std::size_t kLocalSize = 30;
+constexpr std::size_t kMaxCommentSize = 0xffff;
+constexpr std::uint16_t kEncryptedFlag = 1;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
+
+// Little-endian fields at a position the caller has checked to lie within the data.
+std::uint16_t read16(std::string_view data, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1])
+                                                                               << 8);
+}
+
+std::uint32_t read32(std::string_view data, std::size_t at) {
+  return static_cast<std::uint32_t>(read16(data, at)) | static_cast<std::uint32_t>(read16(data, at + 2)) << 16;
+}
+
+// Whether [at, at + length) lies within data; written so that no sum can wrap.
+bool fits(std::string_view data, std::uint64_t at, std::uint64_t length) {
+  return at <= data.size() && length <= data.size() - at;
+}
+
+// The position of the end-of-central-directory record: the last signature whose record and comment fit.
+bool findEnd(std::string_view data, std::size_t* at) {
+  if (data.size() < kEndSize) return false;
+  std::size_t lowest = data.size() - kEndSize > kMaxCommentSize ? data.size() - kEndSize - kMaxCommentSize : 0;
+  for (std::size_t candidate = data.size() - kEndSize + 1; candidate-- > lowest;) {
+    if (read32(data, candidate) == kEndSignature && fits(data, candidate + kEndSize, read16(data, candidate + 20))) {
+      *at = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool fail(std::string* error, const char* text) {
+  *error = text;
+  return false;
+}
+
+bool inflateRaw(std::string_view compressed, std::uint32_t size, std::string* contents, std::string* error) {
+  // One byte more than stated, so that data which goes on past its stated size shows.
+  contents->assign(static_cast<std::size_t>(size) + 1, '\0');
+  z_stream stream{};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return fail(error, "the inflater could not be started");
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  stream.next_out = reinterpret_cast<Bytef*>(contents->data());
+  stream.avail_out = static_cast<uInt>(contents->size());
+  int result = inflate(&stream, Z_FINISH);
+  uLong produced = stream.total_out;
+  inflateEnd(&stream);
+  if (result != Z_STREAM_END) {
+    if (result == Z_DATA_ERROR) return fail(error, "its compressed data is damaged");
+    return fail(error,
+                produced > size ? "it inflates to more than its stated size" : "its compressed data is cut short");
+  }
+  if (produced != size) return fail(error, "it inflates to less than its stated size");
+  contents->resize(size);
+  return true;
+}
+
+}  // namespace
+
+bool ZipArchive::open(std::string data, std::string* error) {
+  entries_.clear();
+  data_ = std::move(data);
+  std::string_view bytes = data_;
+  std::size_t end = 0;
+  if (!findEnd(bytes, &end))
+    return fail(error, "not a ZIP archive, or cut short: it has no end-of-central-directory record");
+  if (end >= kZip64LocatorSize && read32(bytes, end - kZip64LocatorSize) == kZip64LocatorSignature) {
+    return fail(error, "ZIP64 archives are not supported");
+  }
+  std::uint16_t disk = read16(bytes, end + 4), directoryDisk = read16(bytes, end + 6);
+  std::uint16_t entriesHere = read16(bytes, end + 8), entryCount = read16(bytes, end + 10);
+  std::uint32_t directorySize = read32(bytes, end + 12), directoryOffset = read32(bytes, end + 16);
+  if (entryCount == 0xffff || directorySize == 0xffffffff || directoryOffset == 0xffffffff) {
+    return fail(error, "ZIP64 archives are not supported");
+  }
+  if (disk != 0 || directoryDisk != 0 || entriesHere != entryCount) {
+    return fail(error, "archives split over several disks are not supported");
+  }
+  if (!fits(bytes, directoryOffset, directorySize) || directoryOffset + std::uint64_t{directorySize} > end) {
+    return fail(error, "damaged: the central directory lies outside the archive");
+  }
+  std::string_view directory = bytes.substr(directoryOffset, directorySize);
+  std::size_t at = 0;
+  std::vector<ZipEntry> entries;
+  for (std::uint32_t i = 0; i < entryCount; ++i) {
+    if (!fits(directory, at, kCentralSize) || read32(directory, at) != kCentralSignature) {
+      return fail(error, "damaged: the central directory is cut short or garbled");
+    }
+    std::size_t nameLength = read16(directory, at + 28), extraLength = read16(directory, at + 30),
+                commentLength = read16(directory, at + 32);
+    if (!fits(directory, at + kCentralSize, std::uint64_t{nameLength} + extraLength + commentLength)) {
+      return fail(error, "damaged: the central directory is cut short or garbled");
+    }
+    ZipEntry entry;
+    entry.flags = read16(directory, at + 8);
+    entry.method = read16(directory, at + 10);
+    entry.dosTime = read16(directory, at + 12);
+    entry.dosDate = read16(directory, at + 14);
+    entry.crc = read32(directory, at + 16);
+    entry.compressedSize = read32(directory, at + 20);
+    entry.size = read32(directory, at + 24);
+    entry.localHeaderOffset = read32(directory, at + 42);
+    entry.name.assign(directory.substr(at + kCentralSize, nameLength));
+    at += kCentralSize + nameLength + extraLength + commentLength;
+    if (entry.compressedSize == 0xffffffff || entry.size == 0xffffffff || entry.localHeaderOffset == 0xffffffff) {
+      return fail(error, "ZIP64 archives are not supported");
+    }
+    if (entry.flags & kEncryptedFlag) return fail(error, "encrypted archives are not supported");
+    if (entry.name.empty() || entry.name.back() == '/') continue;
+    entries.push_back(std::move(entry));
+  }
+  entries_ = std::move(entries);
+  return true;
+}
+
+bool ZipArchive::read(const ZipEntry& entry, std::string* contents, std::string* error) const {
+  std::string_view bytes = data_;
+  contents->clear();
+  if (entry.flags & kEncryptedFlag) return fail(error, "it is encrypted");
+  if (entry.method != kStored && entry.method != kDeflated) {
+    return fail(error, "it is compressed with a method other than stored or deflated");
+  }
+  if (entry.size > kMaxEntrySize) return fail(error, "it is larger than 64 MiB");
+  if (!fits(bytes, entry.localHeaderOffset, kLocalSize) || read32(bytes, entry.localHeaderOffset) != kLocalSignature) {
+    return fail(error, "damaged: its local header is missing");
+  }
+  std::uint64_t dataStart = std::uint64_t{entry.localHeaderOffset} + kLocalSize +
+                            read16(bytes, entry.localHeaderOffset + 26) + read16(bytes, entry.localHeaderOffset + 28);
+  if (!fits(bytes, dataStart, entry.compressedSize))
+    return fail(error, "damaged: its data runs past the archive's end");
+  std::string_view stored = bytes.substr(static_cast<std::size_t>(dataStart), entry.compressedSize);
+  if (entry.method == kStored) {
+    if (entry.compressedSize != entry.size) return fail(error, "damaged: its stored and stated sizes differ");
+    contents->assign(stored);
+  } else if (!inflateRaw(stored, entry.size, contents, error)) {
+    contents->clear();
+    return false;
+  }
+  std::uint32_t crc = static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(contents->data()), static_cast<uInt>(contents->size())));
+  if (crc != entry.crc) {
+    contents->clear();
+    return fail(error, "damaged: its checksum does not match");
+  }
+  return true;
+}
+
+std::string dosTimeText(std::uint16_t dosDate, std::uint16_t dosTime) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  int year = 1980 + (dosDate >> 9), month = (dosDate >> 5) & 0xf, day = dosDate & 0x1f;
+  int hour = dosTime >> 11, minute = (dosTime >> 5) & 0x3f, second = (dosTime & 0x1f) * 2;
+  std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                   std::chrono::day(static_cast<unsigned>(day))};
+  if (!date.ok() || hour > 23 || minute > 59 || second > 59) {
+    date = std::chrono::year(1980) / 1 / 1;
+    month = day = 1;
+    year = 1980;
+    hour = minute = second = 0;
+  }
+  unsigned weekday = std::chrono::weekday(std::chrono::sys_days(date)).c_encoding();
+  char text[64];
+  std::snprintf(text, sizeof text, "%s %s%3d %.2d:%.2d:%.2d %d\n", kDays[weekday], kMonths[month - 1], day, hour,
+                minute, second, year);
+  return text;
+}
+
+}  // namespace zoocheck
