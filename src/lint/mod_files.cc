@@ -1,0 +1,106 @@
+#include "lint/mod_files.h"
+
+#include <algorithm>
+#include <istream>
+#include <map>
+#include <memory>
+
+#include "scan/line_scanner.h"
+
+namespace zoocheck {
+namespace {
+
+struct Extension {
+  std::string_view text;  // lower case, with its dot
+  FileKind kind;
+};
+constexpr Extension kExtensions[] = {
+    {".ai", FileKind::kAi}, {".txt", FileKind::kInfoText}, {".uca", FileKind::kUca}, {".ztd", FileKind::kArchive}};
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = lowerAscii(c);
+  return lower;
+}
+
+// The index of the dot that starts the extension of the last path component, or npos.
+std::size_t extensionStart(std::string_view path) {
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return dot;
+  for (std::size_t i = dot + 1; i < path.size(); ++i) {
+    if (isSeparator(path[i])) return std::string_view::npos;
+  }
+  return dot;
+}
+
+// The key under which an animal file and its info text meet: the path without its extension, in lower case.
+std::string stemKey(std::string_view path) { return lowerAscii(path.substr(0, extensionStart(path))); }
+
+}  // namespace
+
+FileKind kindOfName(std::string_view name) {
+  std::size_t dot = extensionStart(name);
+  if (dot == std::string_view::npos) return FileKind::kOther;
+  std::string extension = lowerAscii(name.substr(dot));
+  for (const Extension& row : kExtensions) {
+    if (row.text == extension) return row.kind;
+  }
+  return FileKind::kOther;
+}
+
+bool pathLess(std::string_view a, std::string_view b) {
+  auto rank = [](char c) { return isSeparator(c) ? 0u : static_cast<unsigned char>(c) + 1u; };
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [&](char x, char y) { return rank(x) < rank(y); });
+}
+
+bool declaresAnimal(std::istream& in) {
+  auto scanner = std::make_unique<LineScanner>(in);  // its buffer is too large for a worker's stack
+  ScannedLine line;
+  while (scanner->next(&line)) {
+    if (line.isSectionHeader && (line.key == "[cSuitableObjects]" || line.key == "[cCompatibleTerrain]")) return true;
+  }
+  return false;
+}
+
+std::vector<TreeItem> planTree(const std::vector<std::string>& paths) {
+  std::vector<std::size_t> order(paths.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pathLess(paths[a], paths[b]); });
+
+  std::map<std::string, std::size_t> infoByStem;
+  for (std::size_t i : order) {
+    if (kindOfName(paths[i]) == FileKind::kInfoText) infoByStem.emplace(stemKey(paths[i]), i);
+  }
+  std::vector<TreeItem> items;
+  for (std::size_t i : order) {
+    FileKind kind = kindOfName(paths[i]);
+    if (kind != FileKind::kUca && kind != FileKind::kAi && kind != FileKind::kArchive) continue;
+    TreeItem item{i, kind, std::nullopt};
+    if (kind != FileKind::kArchive) {
+      auto found = infoByStem.find(stemKey(paths[i]));
+      if (found != infoByStem.end()) item.info = found->second;
+    }
+    items.push_back(item);
+  }
+  return items;
+}
+
+std::optional<std::string> infoNameFor(std::string_view fileName, const std::vector<std::string>& folderNames) {
+  FileKind kind = kindOfName(fileName);
+  if (kind != FileKind::kUca && kind != FileKind::kAi) return std::nullopt;
+  std::string stem = stemKey(fileName);
+  const std::string* best = nullptr;
+  for (const std::string& name : folderNames) {
+    if (kindOfName(name) != FileKind::kInfoText || stemKey(name) != stem) continue;
+    if (best == nullptr || pathLess(name, *best)) best = &name;
+  }
+  if (best == nullptr) return std::nullopt;
+  return *best;
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,46 @@
+// Which files of a mod are checked: the rules that pick the animal files out of a folder tree or an
+// archive, pair each with its info text and put them in a fixed order.
+#ifndef ZOOCHECK_LINT_MOD_FILES_H_
+#define ZOOCHECK_LINT_MOD_FILES_H_
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zoocheck {
+
+// What a file is by its extension, whose case does not matter (the game's file system ignores it).
+enum class FileKind { kUca, kAi, kInfoText, kArchive, kOther };
+FileKind kindOfName(std::string_view name);
+
+// The order of paths in all output: folder by folder ('/' and '\' sort before every other byte), bytes
+// compared as unsigned. It does not depend on the order in which a folder or an archive lists them.
+bool pathLess(std::string_view a, std::string_view b);
+
+// Whether an .ai file configures an animal rather than a building, scenery or staff: it has a
+// [cSuitableObjects] or [cCompatibleTerrain] section header. Reads in to its end or to the first such header.
+bool declaresAnimal(std::istream& in);
+
+// One file of a tree that zoolint reads: an animal file (.uca or .ai) with the index of its info text, or
+// an archive.
+struct TreeItem {
+  std::size_t path = 0;  // index into the paths given to planTree
+  FileKind kind = FileKind::kOther;
+  std::optional<std::size_t> info;  // for .uca and .ai: "X.txt" in the same folder as "X.uca"
+};
+
+// From the paths of all files of one tree ('/'-separated, relative to its root, each once), the animal
+// files and archives in pathLess order. Where several info texts differ only in case, the first in that
+// order is taken.
+std::vector<TreeItem> planTree(const std::vector<std::string>& paths);
+
+// The info text beside a file named on its own: "X.txt" for "X.uca" or "X.ai", matched case-insensitively
+// among the names of its folder; nullopt when there is none or the file is neither.
+std::optional<std::string> infoNameFor(std::string_view fileName, const std::vector<std::string>& folderNames);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_LINT_MOD_FILES_H_

@@ -1,0 +1,121 @@
+#include "lint/mod_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace zoocheck {
+namespace {
+
+TEST(ModFiles, KnowsKindsByExtensionInAnyCase) {
+  struct Case {
+    std::string_view name;
+    FileKind kind;
+  };
+  constexpr Case kCases[] = {
+      {"bear.uca", FileKind::kUca},      {"BEAR.UCA", FileKind::kUca},       {"a/b/bear.Ai", FileKind::kAi},
+      {"bear.txt", FileKind::kInfoText}, {"bear.TXT", FileKind::kInfoText},  {"mod.ZTD", FileKind::kArchive},
+      {"bear.bmp", FileKind::kOther},    {"bear", FileKind::kOther},         {"a.uca/bear", FileKind::kOther},
+      {".uca", FileKind::kUca},          {"bear.uca.bak", FileKind::kOther}, {"a.b\\bear", FileKind::kOther},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.kind, kindOfName(c.name));
+  }
+}
+
+TEST(ModFiles, OrdersPathsFolderByFolder) {
+  struct Case {
+    std::string_view a, b;
+  };
+  // Each a comes before b.
+  constexpr Case kCases[] = {
+      {"a/z.uca", "a-b/a.uca"},  // a folder's contents before a sibling whose name goes on
+      {"a\\z.uca", "a-b/a.uca"}, {"B.uca", "a.uca"}, {"a.uca", "a.uca2"}, {"a.uca", "\xe9.uca"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.a) + " < " + std::string(c.b));
+    EXPECT_TRUE(pathLess(c.a, c.b));
+    EXPECT_FALSE(pathLess(c.b, c.a));
+  }
+  EXPECT_FALSE(pathLess("a.uca", "a.uca"));
+}
+
+TEST(ModFiles, AnAiFileDeclaresAnAnimalByItsPreferenceSections) {
+  struct Case {
+    std::string_view text;
+    bool animal;
+  };
+  constexpr Case kCases[] = {
+      {"[cSuitableObjects]\nv = 1\n", true},  {"Type = fence\n  [cCompatibleTerrain] ; terrain\n", true},
+      {"[Building]\ncCapacity = 4\n", false}, {"", false},
+      {"; [cSuitableObjects]\n", false},    // a comment
+      {"[csuitableobjects]\n", false},      // section names are exact
+      {"cSuitableObjects = 1\n", false},    // not a header
+      {"[cSuitableObjects]x\n", false},     // a different name
+      {"[cSuitableObjects] more\n", true},  // the name ends at the blank
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream in{std::string(c.text)};
+    EXPECT_EQ(c.animal, declaresAnimal(in));
+  }
+}
+
+TEST(ModFiles, PlansAnimalsArchivesAndInfoTextsInPathOrder) {
+  const std::vector<std::string> paths = {
+      "scenery/rock.ai",      // 0: an .ai, checked or skipped later by its contents
+      "animals/Bear.UCA",     // 1
+      "animals/bear.TXT",     // 2: its info text, case aside
+      "animals/lion.ai",      // 3
+      "lion.txt",             // 4: another folder, so not lion.ai's
+      "animals/lion.bmp",     // 5: not read
+      "animals/sub/mod.ztd",  // 6
+      "animals/bear.txt",     // 7: same name but for the case as 2, and first in path order
+      "readme.txt",           // 8
+  };
+  std::vector<TreeItem> items = planTree(paths);
+  ASSERT_EQ(4u, items.size());
+  EXPECT_EQ(1u, items[0].path);
+  EXPECT_EQ(FileKind::kUca, items[0].kind);
+  ASSERT_TRUE(items[0].info.has_value());
+  EXPECT_EQ(2u, *items[0].info);  // "bear.TXT" sorts before "bear.txt"
+  EXPECT_EQ(3u, items[1].path);
+  EXPECT_FALSE(items[1].info.has_value());
+  EXPECT_EQ(6u, items[2].path);
+  EXPECT_EQ(FileKind::kArchive, items[2].kind);
+  EXPECT_EQ(0u, items[3].path);
+  EXPECT_EQ(FileKind::kAi, items[3].kind);
+}
+
+TEST(ModFiles, PlanDoesNotDependOnListingOrder) {
+  std::vector<std::string> paths = {"b/x.uca", "a/y.ai", "a/y.txt", "c.ztd", "a/b.uca"};
+  std::vector<std::string> shown;
+  for (const TreeItem& item : planTree(paths)) shown.push_back(paths[item.path]);
+  std::vector<std::string> reversed(paths.rbegin(), paths.rend());
+  std::vector<std::string> shownReversed;
+  for (const TreeItem& item : planTree(reversed)) shownReversed.push_back(reversed[item.path]);
+  EXPECT_EQ((std::vector<std::string>{"a/b.uca", "a/y.ai", "b/x.uca", "c.ztd"}), shown);
+  EXPECT_EQ(shown, shownReversed);
+}
+
+TEST(ModFiles, FindsTheInfoTextOfANamedFile) {
+  const std::vector<std::string> folder = {"Bear.uca", "BEAR.txt", "bear.ai", "lion.uca", "lion.txt.bak", "x.TXT"};
+  struct Case {
+    std::string_view file;
+    std::optional<std::string> info;
+  };
+  const Case kCases[] = {
+      {"Bear.uca", "BEAR.txt"},
+      {"bear.ai", "BEAR.txt"},
+      {"lion.uca", std::nullopt},
+      {"x.cfg", std::nullopt},  // neither .uca nor .ai
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(c.info, infoNameFor(c.file, folder));
+  }
+}
+
+}  // namespace
+}  // namespace zoocheck
