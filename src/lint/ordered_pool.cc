@@ -1,0 +1,51 @@
+#include "lint/ordered_pool.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zoocheck {
+
+void runInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
+                const std::function<void(std::size_t)>& deliver) {
+  if (threads <= 1 || count <= 1) {
+    for (std::size_t i = 0; i < count; ++i) {
+      work(i);
+      deliver(i);
+    }
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::vector<char> done(count, 0);
+  auto worker = [&] {
+    for (std::size_t i = next++; i < count; i = next++) {
+      work(i);
+      std::lock_guard<std::mutex> lock(mutex);
+      done[i] = 1;
+      finished.notify_all();
+    }
+  };
+  std::vector<std::thread> pool;
+  std::size_t poolSize = threads < count ? threads : count;
+  pool.reserve(poolSize);
+  for (std::size_t t = 0; t < poolSize; ++t) pool.emplace_back(worker);
+  for (std::size_t i = 0; i < count; ++i) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      finished.wait(lock, [&] { return done[i] != 0; });
+    }
+    deliver(i);
+  }
+  for (std::thread& thread : pool) thread.join();
+}
+
+unsigned defaultThreadCount() {
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : cores;
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,22 @@
+// Runs independent jobs on several threads and hands their results back one by one in job order, so that
+// the output of a parallel run is the same as that of a sequential one.
+#ifndef ZOOCHECK_LINT_ORDERED_POOL_H_
+#define ZOOCHECK_LINT_ORDERED_POOL_H_
+
+#include <cstddef>
+#include <functional>
+
+namespace zoocheck {
+
+// Calls work(i) for every i below count on up to `threads` threads (the calling thread among them when
+// threads is 1), and deliver(i) on the calling thread for i = 0, 1, ... each as soon as work(i) and every
+// earlier deliver have finished. work must only touch what belongs to job i.
+void runInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
+                const std::function<void(std::size_t)>& deliver);
+
+// The number of threads to use: the machine's cores, at least 1.
+unsigned defaultThreadCount();
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_LINT_ORDERED_POOL_H_
