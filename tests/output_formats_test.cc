@@ -1,0 +1,163 @@
+#include "lint/output_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace zoocheck {
+namespace {
+
+using nlohmann::json;
+
+// Two files, a skipped one and an unreadable one, as a run would hand them over.
+std::string written(OutputFormat format) {
+  std::ostringstream out;
+  std::unique_ptr<LintOutput> output = makeOutput(format, out);
+  output->file({"mod/bear.uca",
+                {{Severity::kError, "There is no cFamily setting", 0},
+                 {Severity::kWarning, "cSwims has nothing after '='", 12},
+                 {Severity::kEfficiency, "There are duplicate cTreePref lines", 40}},
+                "the report of bear.uca\n"});
+  output->skipped("mod/fence.ai");
+  output->file({"mod.ztd/animals/lion.uca",
+                {{Severity::kWarning, "cFlies has nothing after '='", 3},
+                 {Severity::kWarning, "'f\xff' is not a recognized function for 'f=' lines", 7}},
+                "the report of lion.uca\n"});
+  output->unreadable("missing dir", "cannot be read: No such file or directory");
+  output->finish({2, 1, 1, 1, 3, 1});
+  return out.str();
+}
+
+TEST(OutputFormats, NamesFormats) {
+  EXPECT_EQ(OutputFormat::kJson, outputFormatNamed("json"));
+  EXPECT_EQ(OutputFormat::kSarif, outputFormatNamed("sarif"));
+  EXPECT_EQ(OutputFormat::kText, outputFormatNamed("text"));
+  EXPECT_EQ(std::nullopt, outputFormatNamed("JSON"));
+  EXPECT_EQ(std::nullopt, outputFormatNamed("report"));  // that one is --report
+}
+
+TEST(OutputFormats, WritesOneLinePerFinding) {
+  struct Case {
+    std::string path;
+    Finding finding;
+    std::string_view line;
+  };
+  const Case kCases[] = {
+      {"mod/bear.uca",
+       {Severity::kWarning, "cSwims has nothing after '='", 12},
+       "mod/bear.uca:12: warning: cSwims has nothing after '='"},
+      {"mod/bear.uca",
+       {Severity::kError, "There is no cFamily setting", 0},
+       "mod/bear.uca: error: There is no cFamily setting"},
+      {"m.ztd/a/b.uca",
+       {Severity::kEfficiency, "The [] section is unnecessary and could be removed", 1},
+       "m.ztd/a/b.uca:1: efficiency: The [] section is unnecessary and could be removed"},
+      {"a\nb.uca",
+       {Severity::kWarning, "'f\r\x1b[2J\t%s' is not", 3},
+       "a\\x0Ab.uca:3: warning: 'f\\x0D\\x1B[2J\t%s' is not"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.line, findingLine(c.path, c.finding));
+  }
+  EXPECT_EQ(
+      "mod/bear.uca: error: There is no cFamily setting\n"
+      "mod/bear.uca:12: warning: cSwims has nothing after '='\n"
+      "mod/bear.uca:40: efficiency: There are duplicate cTreePref lines\n"
+      "mod.ztd/animals/lion.uca:3: warning: cFlies has nothing after '='\n"
+      "mod.ztd/animals/lion.uca:7: warning: 'f\xff' is not a recognized function for 'f=' lines\n",
+      written(OutputFormat::kText));
+}
+
+TEST(OutputFormats, ReportFormatWritesTheReportsOnly) {
+  EXPECT_EQ("the report of bear.uca\nthe report of lion.uca\n", written(OutputFormat::kReport));
+}
+
+TEST(OutputFormats, JsonHoldsFilesFindingsAndCounts) {
+  json document = json::parse(written(OutputFormat::kJson));
+  ASSERT_EQ(2u, document["files"].size());
+  const json& bear = document["files"][0];
+  EXPECT_EQ("mod/bear.uca", bear["path"]);
+  EXPECT_EQ(1, bear["errors"]);
+  EXPECT_EQ(1, bear["warnings"]);
+  EXPECT_EQ(1, bear["efficiency"]);
+  EXPECT_EQ((json{{"severity", "error"}, {"line", nullptr}, {"text", "There is no cFamily setting"}}),
+            bear["findings"][0]);
+  EXPECT_EQ((json{{"severity", "warning"}, {"line", 12}, {"text", "cSwims has nothing after '='"}}),
+            bear["findings"][1]);
+  EXPECT_EQ("efficiency", bear["findings"][2]["severity"]);
+  const json& lion = document["files"][1];
+  EXPECT_EQ("mod.ztd/animals/lion.uca", lion["path"]);
+  EXPECT_EQ(2, lion["warnings"]);
+  // A byte that is not UTF-8 becomes U+FFFD rather than spoiling the document.
+  EXPECT_EQ("'f\xef\xbf\xbd' is not a recognized function for 'f=' lines", lion["findings"][1]["text"]);
+  EXPECT_EQ(json::array({"mod/fence.ai"}), document["skipped"]);
+  EXPECT_EQ((json::array({{{"path", "missing dir"}, {"message", "cannot be read: No such file or directory"}}})),
+            document["unreadable"]);
+  EXPECT_EQ((json{{"files", 2}, {"skipped", 1}, {"unreadable", 1}, {"errors", 1}, {"warnings", 3}, {"efficiency", 1}}),
+            document["counts"]);
+}
+
+TEST(OutputFormats, SarifHasOneRulePerMessageKind) {
+  json log = json::parse(written(OutputFormat::kSarif));
+  EXPECT_EQ("2.1.0", log["version"]);
+  ASSERT_EQ(1u, log["runs"].size());
+  const json& run = log["runs"][0];
+  EXPECT_EQ("zoolint", run["tool"]["driver"]["name"]);
+  const json& rules = run["tool"]["driver"]["rules"];
+  std::vector<std::string> ids;
+  for (const json& rule : rules) ids.push_back(rule["id"]);
+  // The two "has nothing after" warnings share a rule; the ids come sorted.
+  EXPECT_EQ((std::vector<std::string>{"function-is-not-a-recognized-function-for-f-lines", "key-has-nothing-after",
+                                      "there-are-duplicate-key-lines", "there-is-no-cfamily-setting"}),
+            ids);
+  EXPECT_EQ("{key} has nothing after '='", rules[1]["shortDescription"]["text"]);
+  EXPECT_EQ("warning", rules[1]["defaultConfiguration"]["level"]);
+
+  const json& results = run["results"];
+  ASSERT_EQ(5u, results.size());
+  const char* const kLevels[] = {"error", "warning", "note", "warning", "warning"};
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    SCOPED_TRACE(i);
+    const json& result = results[i];
+    EXPECT_EQ(kLevels[i], result["level"]);
+    EXPECT_EQ(rules[result["ruleIndex"].get<std::size_t>()]["id"], result["ruleId"]);
+  }
+  EXPECT_EQ("There is no cFamily setting", results[0]["message"]["text"]);
+  const json& unlocated = results[0]["locations"][0]["physicalLocation"];
+  EXPECT_EQ("mod/bear.uca", unlocated["artifactLocation"]["uri"]);
+  EXPECT_FALSE(unlocated.contains("region"));  // no line, no region
+  const json& located = results[3]["locations"][0]["physicalLocation"];
+  EXPECT_EQ("mod.ztd/animals/lion.uca", located["artifactLocation"]["uri"]);
+  EXPECT_EQ(3, located["region"]["startLine"]);
+
+  const json& invocation = run["invocations"][0];
+  EXPECT_FALSE(invocation["executionSuccessful"]);
+  EXPECT_EQ("missing dir: cannot be read: No such file or directory",
+            invocation["toolExecutionNotifications"][0]["message"]["text"]);
+  EXPECT_EQ("missing%20dir",
+            invocation["toolExecutionNotifications"][0]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"]);
+}
+
+TEST(OutputFormats, MakesUrisOfPaths) {
+  struct Case {
+    std::string_view path, uri;
+  };
+  constexpr Case kCases[] = {
+      {"mod/bear.uca", "mod/bear.uca"},
+      {"my mod/b%ear#1.uca", "my%20mod/b%25ear%231.uca"},
+      {"a:b/c.uca", "a%3Ab/c.uca"},  // not a scheme
+      {"/home/x/bear.uca", "file:///home/x/bear.uca"},
+      {"C:\\mods\\bear.uca", "file:///C:/mods/bear.uca"},
+      {"mod.ztd/../../etc/x.uca", "mod.ztd/../../etc/x.uca"},
+      {"\xc3\xa9.uca", "%C3%A9.uca"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.uri, artifactUri(c.path));
+  }
+}
+
+}  // namespace
+}  // namespace zoocheck
