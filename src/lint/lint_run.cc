@@ -1,0 +1,563 @@
+#include "lint/lint_run.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <streambuf>
+#include <system_error>
+#include <utility>
+
+#include "driver/file_system.h"
+#include "driver/reporter.h"
+#include "driver/run.h"
+#include "lint/mod_files.h"
+#include "lint/ordered_pool.h"
+#include "lint/zip_reader.h"
+
+namespace zoocheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Below this many files a run is over too soon for a progress line to help.
+constexpr std::size_t kProgressMinimum = 20;
+
+constexpr std::string_view kUsage =
+    "Usage: zoolint [options] PATH...\n"
+    "\n"
+    "Checks Zoo Tycoon animal files: each PATH is a .uca or .ai file, a folder (searched\n"
+    "recursively) or a .ztd archive.\n"
+    "\n"
+    "Options:\n"
+    "  --format text|json|sarif  how findings are written (default text: PATH:LINE: severity: TEXT)\n"
+    "  --report                  print each file's whole zoocheck report instead\n"
+    "  --fail-on error|warning|efficiency|never\n"
+    "                            the least severe finding that makes the exit status not 0\n"
+    "                            (default warning)\n"
+    "  --jobs N                  check N files at a time (default: one per core)\n"
+    "  --help                    show this text\n"
+    "\n"
+    "Exit status: 0 nothing to fail on, 1 warnings, 2 errors, 3 a path could not be read,\n"
+    "4 a bad command line.\n";
+
+struct FailOnName {
+  std::string_view name;
+  FailOn failOn;
+};
+constexpr FailOnName kFailOnNames[] = {{"efficiency", FailOn::kEfficiency},
+                                       {"error", FailOn::kError},
+                                       {"never", FailOn::kNever},
+                                       {"warning", FailOn::kWarning}};
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// One file to check, or a path that could not be read, in output order.
+struct Job {
+  enum class Source { kDisk, kArchive, kUnreadable };
+  Source source = Source::kUnreadable;
+  std::string path;    // as shown; for kDisk also the name it is opened by
+  bool named = false;  // named on the command line: checked whatever it configures
+  FileKind kind = FileKind::kOther;
+  std::optional<std::string> infoPath;  // as shown; for kDisk also the name it is opened by
+  std::shared_ptr<const ZipArchive> archive;
+  const ZipEntry* entry = nullptr;
+  const ZipEntry* infoEntry = nullptr;
+  std::string error;  // for kUnreadable
+};
+
+struct JobResult {
+  enum class Outcome { kChecked, kSkipped, kUnreadable };
+  Outcome outcome = Outcome::kChecked;
+  FileResult file;
+  std::string error;      // for kUnreadable
+  std::string infoError;  // the info text could not be read; the file was checked without it
+};
+
+class CollectingSink : public FindingSink {
+ public:
+  explicit CollectingSink(std::vector<Finding>* findings) : findings_(findings) {}
+  void finding(Severity severity, std::string_view text, std::int64_t line) override {
+    findings_->push_back(Finding{severity, std::string(text), line});
+  }
+
+ private:
+  std::vector<Finding>* findings_;
+};
+
+// The info text of an archive entry, held in memory, as the checker's run opens it.
+class EntryFileSystem : public FileSystem {
+ public:
+  void add(std::string name, std::string contents) { files_.emplace(std::move(name), std::move(contents)); }
+  std::unique_ptr<std::istream> open(const std::string& name) override {
+    auto found = files_.find(name);
+    if (found == files_.end()) return nullptr;
+    return std::make_unique<std::istringstream>(found->second, std::ios::in | std::ios::binary);
+  }
+  std::string modificationTime(const std::string&) override { return {}; }
+
+ private:
+  std::map<std::string, std::string> files_;
+};
+
+// Runs the checker on an open file. Without --report the report goes nowhere: a stream without a
+// buffer drops what it is given at once.
+void check(const Job& job, std::istream& config, std::string_view modificationTime, FileSystem& files, bool report,
+           JobResult* result) {
+  result->file.path = job.path;
+  RunOptions options{false, job.path, job.infoPath};
+  CollectingSink sink(&result->file.findings);
+  if (report) {
+    std::ostringstream out;
+    checkConfiguration(options, config, modificationTime, files, out, &sink);
+    result->file.report = std::move(out).str();
+  } else {
+    std::ostream nowhere(nullptr);
+    checkConfiguration(options, config, modificationTime, files, nowhere, &sink);
+  }
+}
+
+// A file's modification time as DiskFileSystem gives it, but without setting up the time zone again: that
+// is done once, before the workers start, as the time zone is process-wide state.
+std::string modificationTimeOf(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) status.st_mtime = 0;
+  return ctimeText(static_cast<long long>(status.st_mtime));
+}
+
+void setUpTimeZone() {
+#ifdef _WIN32
+  _tzset();
+#else
+  tzset();
+#endif
+}
+
+bool skipsAi(const Job& job, std::istream& in) {
+  if (job.named || job.kind != FileKind::kAi) return false;
+  bool animal = declaresAnimal(in);
+  in.clear();
+  in.seekg(0);
+  return !animal;
+}
+
+JobResult runJob(const Job& job, bool report) {
+  JobResult result;
+  if (job.source == Job::Source::kUnreadable) {
+    result.outcome = JobResult::Outcome::kUnreadable;
+    result.error = job.error;
+    return result;
+  }
+  if (job.source == Job::Source::kDisk) {
+    DiskFileSystem files;
+    std::unique_ptr<std::istream> in = files.open(job.path);
+    if (in == nullptr) {
+      result.outcome = JobResult::Outcome::kUnreadable;
+      result.error = "cannot be opened";
+      return result;
+    }
+    if (skipsAi(job, *in)) {
+      result.outcome = JobResult::Outcome::kSkipped;
+      return result;
+    }
+    check(job, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
+    return result;
+  }
+  std::string contents, error;
+  if (!job.archive->read(*job.entry, &contents, &error)) {
+    result.outcome = JobResult::Outcome::kUnreadable;
+    result.error = "cannot be read: " + error;
+    return result;
+  }
+  std::istringstream in(std::move(contents), std::ios::in | std::ios::binary);
+  if (skipsAi(job, in)) {
+    result.outcome = JobResult::Outcome::kSkipped;
+    return result;
+  }
+  EntryFileSystem files;
+  Job checked = job;
+  if (job.infoEntry != nullptr) {
+    std::string info;
+    if (job.archive->read(*job.infoEntry, &info, &error)) {
+      files.add(*job.infoPath, std::move(info));
+    } else {
+      result.infoError = "cannot be read: " + error;
+      checked.infoPath.reset();
+    }
+  }
+  check(checked, in, dosTimeText(job.entry->dosDate, job.entry->dosTime), files, report, &result);
+  return result;
+}
+
+std::string joined(const std::string& folder, const std::string& relative) {
+  if (!folder.empty() && isSeparator(folder.back())) return folder + relative;
+  return folder + "/" + relative;
+}
+
+Job unreadableJob(std::string path, std::string error) {
+  Job job;
+  job.path = std::move(path);
+  job.error = std::move(error);
+  return job;
+}
+
+// Finds the jobs of every path in turn.
+class Planner {
+ public:
+  explicit Planner(std::vector<Job>* jobs) : jobs_(jobs) {}
+
+  void addPath(const std::string& path) {
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+      jobs_->push_back(unreadableJob(path, "cannot be read: " + (ec ? ec.message() : std::string("not found"))));
+    } else if (fs::is_directory(status)) {
+      addFolder(path);
+    } else if (kindOfName(path) == FileKind::kArchive) {
+      addArchive(path);
+    } else {
+      addNamedFile(path);
+    }
+  }
+
+ private:
+  // A folder's files and the subfolders that could not be listed, by path relative to it.
+  struct Listing {
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> errors;
+  };
+
+  // Symbolic links to folders are not followed, so that a link cannot make the walk go round for ever.
+  static void list(const fs::path& folder, const std::string& relative, Listing* listing) {
+    std::error_code ec;
+    fs::directory_iterator entries(folder, ec);
+    for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+      const fs::directory_entry& entry = *entries;
+      std::string name = entry.path().filename().string();
+      std::string path = relative.empty() ? name : relative + "/" + name;
+      std::error_code statusError;
+      if (entry.is_symlink(statusError)) {
+        if (entry.is_regular_file(statusError)) listing->files.push_back(path);
+      } else if (entry.is_directory(statusError)) {
+        list(entry.path(), path, listing);
+      } else if (entry.is_regular_file(statusError)) {
+        listing->files.push_back(path);
+      }
+    }
+    if (ec) listing->errors.emplace_back(relative, "cannot be read: " + ec.message());
+  }
+
+  void addFolder(const std::string& folder) {
+    Listing listing;
+    list(fs::path(folder), "", &listing);
+    // Files and unreadable subfolders go out merged, in path order.
+    std::vector<std::pair<std::string, std::function<void()>>> steps;
+    for (const TreeItem& item : planTree(listing.files)) {
+      std::string path = joined(folder, listing.files[item.path]);
+      std::optional<std::string> info;
+      if (item.info) info = joined(folder, listing.files[*item.info]);
+      steps.emplace_back(listing.files[item.path], [this, path, info, kind = item.kind] {
+        if (kind == FileKind::kArchive) {
+          addArchive(path);
+        } else {
+          addDiskFile(path, kind, info, false);
+        }
+      });
+    }
+    for (auto& [relative, error] : listing.errors) {
+      std::string path = relative.empty() ? folder : joined(folder, relative);
+      steps.emplace_back(relative, [this, path, error = error] { jobs_->push_back(unreadableJob(path, error)); });
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const auto& a, const auto& b) { return pathLess(a.first, b.first); });
+    for (auto& step : steps) step.second();
+  }
+
+  void addDiskFile(const std::string& path, FileKind kind, std::optional<std::string> info, bool named) {
+    Job job;
+    job.source = Job::Source::kDisk;
+    job.path = path;
+    job.named = named;
+    job.kind = kind;
+    job.infoPath = std::move(info);
+    jobs_->push_back(std::move(job));
+  }
+
+  void addNamedFile(const std::string& path) {
+    std::size_t cut = path.find_last_of("/\\");
+    std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    std::optional<std::string> info;
+    if (kindOfName(name) == FileKind::kUca || kindOfName(name) == FileKind::kAi) {
+      std::optional<std::string> infoName = infoNameFor(name, namesIn(folder));
+      if (infoName) info = folder + *infoName;
+    }
+    addDiskFile(path, kindOfName(name), info, true);
+  }
+
+  // The names of the files in a folder ("" is the current one), listed once per run.
+  const std::vector<std::string>& namesIn(const std::string& folder) {
+    auto [found, added] = folderNames_.try_emplace(folder);
+    if (added) {
+      std::error_code ec;
+      fs::directory_iterator entries(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+      for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+        found->second.push_back(entries->path().filename().string());
+      }
+    }
+    return found->second;
+  }
+
+  void addArchive(const std::string& path) {
+    std::ifstream file(path, std::ios::in | std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.is_open() || file.bad()) {
+      jobs_->push_back(unreadableJob(path, "cannot be read"));
+      return;
+    }
+    auto archive = std::make_shared<ZipArchive>();
+    std::string error;
+    if (!archive->open(std::move(data), &error)) {
+      jobs_->push_back(unreadableJob(path, "cannot be read as an archive: " + error));
+      return;
+    }
+    std::vector<std::string> names;
+    for (const ZipEntry& entry : archive->entries()) names.push_back(entry.name);
+    for (const TreeItem& item : planTree(names)) {
+      if (item.kind == FileKind::kArchive) continue;  // archives inside archives are not opened
+      Job job;
+      job.source = Job::Source::kArchive;
+      job.path = joined(path, names[item.path]);
+      job.kind = item.kind;
+      job.archive = archive;
+      job.entry = &archive->entries()[item.path];
+      if (item.info) {
+        job.infoEntry = &archive->entries()[*item.info];
+        job.infoPath = joined(path, names[*item.info]);
+      }
+      jobs_->push_back(std::move(job));
+    }
+  }
+
+  std::vector<Job>* jobs_;
+  std::map<std::string, std::vector<std::string>> folderNames_;
+};
+
+// "N things" with the plural made by adding "s".
+std::string counted(std::int64_t count, std::string_view thing) {
+  std::string text = std::to_string(count);
+  text.append(" ").append(thing);
+  if (count != 1) text.push_back('s');
+  return text;
+}
+
+// The line "zoolint: checked N of M files" on a terminal, kept below everything else that is written
+// there and redrawn when the share done grows by a percent.
+class Progress {
+ public:
+  Progress(std::ostream& out, std::ostream& err, std::size_t total, bool enabled)
+      : out_(out), err_(err), total_(total), enabled_(enabled && total > kProgressMinimum) {}
+
+  // Takes the line away before something else is written to the terminal.
+  void clear() {
+    if (!shown_) return;
+    err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+    shown_ = false;
+  }
+
+  void update(std::size_t done) {
+    if (!enabled_) return;
+    std::size_t percent = done * 100 / total_;
+    if (shown_ && percent == percent_) return;
+    clear();
+    out_.flush();
+    std::string line = "zoolint: checked " + std::to_string(done) + " of " + std::to_string(total_) + " files";
+    width_ = line.size();
+    percent_ = percent;
+    err_ << line << std::flush;
+    shown_ = true;
+  }
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+  std::size_t total_;
+  bool enabled_;
+  bool shown_ = false;
+  std::size_t percent_ = 0;
+  std::size_t width_ = 0;
+};
+
+}  // namespace
+
+LintCommand readLintCommandLine(std::span<const std::string> arguments) {
+  LintCommand command;
+  bool report = false, formatGiven = false, optionsEnded = false;
+  auto bad = [&command](std::string problem) {
+    command.kind = LintCommand::Kind::kBadUsage;
+    command.problem = std::move(problem);
+    return command;
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+      command.paths.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "--help" || argument == "-h") {
+      command.kind = LintCommand::Kind::kHelp;
+      return command;
+    }
+    if (argument == "--report") {
+      report = true;
+      continue;
+    }
+    // The options with a value take it as "--name=value" or as the next argument.
+    std::string name = argument, value;
+    std::size_t equals = argument.find('=');
+    if (equals != std::string::npos) {
+      name = argument.substr(0, equals);
+      value = argument.substr(equals + 1);
+    }
+    if (name != "--format" && name != "--fail-on" && name != "--jobs") return bad("unknown option " + argument);
+    if (equals == std::string::npos) {
+      if (i + 1 == arguments.size()) return bad(name + " needs a value");
+      value = arguments[++i];
+    }
+    if (name == "--format") {
+      std::optional<OutputFormat> format = outputFormatNamed(value);
+      if (!format) return bad("unknown format " + value + " (text, json or sarif)");
+      command.format = *format;
+      formatGiven = true;
+    } else if (name == "--fail-on") {
+      bool known = false;
+      for (const FailOnName& row : kFailOnNames) {
+        if (row.name == value) {
+          command.failOn = row.failOn;
+          known = true;
+        }
+      }
+      if (!known) return bad("unknown --fail-on level " + value + " (error, warning, efficiency or never)");
+    } else {
+      unsigned threads = 0;
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), threads);
+      if (ec != std::errc() || end != value.data() + value.size() || threads == 0 || threads > 1024) {
+        return bad("--jobs needs a number from 1 to 1024");
+      }
+      command.threads = threads;
+    }
+  }
+  if (report) {
+    if (formatGiven && command.format != OutputFormat::kText) return bad("--report cannot be combined with --format");
+    command.format = OutputFormat::kReport;
+  }
+  if (command.paths.empty()) return bad("no path given");
+  return command;
+}
+
+int exitStatus(const Totals& totals, FailOn failOn) {
+  if (totals.unreadable > 0) return kStatusUnreadable;
+  if (failOn == FailOn::kNever) return kStatusClean;
+  if (totals.errors > 0) return kStatusErrors;
+  if (failOn == FailOn::kError) return kStatusClean;
+  if (totals.warnings > 0) return kStatusWarnings;
+  if (failOn == FailOn::kEfficiency && totals.efficiencyMessages > 0) return kStatusWarnings;
+  return kStatusClean;
+}
+
+std::string summaryLine(const Totals& totals) {
+  std::string line = counted(totals.filesChecked, "file") + " checked, " + std::to_string(totals.filesSkipped) +
+                     " skipped, " + counted(totals.errors, "error") + ", " + counted(totals.warnings, "warning") +
+                     ", " + counted(totals.efficiencyMessages, "efficiency message");
+  if (totals.unreadable > 0) line += ", " + std::to_string(totals.unreadable) + " unreadable";
+  return line;
+}
+
+int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
+               bool outputOnTerminal) {
+  LintCommand command = readLintCommandLine(arguments);
+  if (command.kind == LintCommand::Kind::kHelp) {
+    out << kUsage;
+    return kStatusClean;
+  }
+  if (command.kind == LintCommand::Kind::kBadUsage) {
+    err << "zoolint: " << command.problem << "\n\n" << kUsage;
+    return kStatusUsage;
+  }
+
+  std::vector<Job> jobs;
+  Planner planner(&jobs);
+  for (const std::string& path : command.paths) planner.addPath(path);
+
+  bool report = command.format == OutputFormat::kReport;
+  if (report) setUpTimeZone();
+  std::unique_ptr<LintOutput> output = makeOutput(command.format, out);
+  Totals totals;
+  Progress progress(out, err, jobs.size(), showProgress);
+  std::vector<JobResult> results(jobs.size());
+  auto unreadable = [&](const std::string& path, const std::string& error) {
+    progress.clear();
+    err << "zoolint: " << shownOnOneLine(path) << ": " << error << '\n';
+    output->unreadable(path, error);
+    ++totals.unreadable;
+  };
+  runInOrder(
+      jobs.size(), command.threads == 0 ? defaultThreadCount() : command.threads,
+      [&](std::size_t i) { results[i] = runJob(jobs[i], report); },
+      [&](std::size_t i) {
+        JobResult result = std::move(results[i]);
+        switch (result.outcome) {
+          case JobResult::Outcome::kUnreadable:
+            unreadable(jobs[i].path, result.error);
+            break;
+          case JobResult::Outcome::kSkipped:
+            output->skipped(jobs[i].path);
+            ++totals.filesSkipped;
+            break;
+          case JobResult::Outcome::kChecked:
+            if (!result.infoError.empty()) unreadable(*jobs[i].infoPath, result.infoError);
+            if (outputOnTerminal) progress.clear();
+            ++totals.filesChecked;
+            for (const Finding& finding : result.file.findings) {
+              switch (finding.severity) {
+                case Severity::kError:
+                  ++totals.errors;
+                  break;
+                case Severity::kWarning:
+                  ++totals.warnings;
+                  break;
+                case Severity::kEfficiency:
+                  ++totals.efficiencyMessages;
+                  break;
+              }
+            }
+            output->file(result.file);
+            break;
+        }
+        progress.update(i + 1);
+      });
+  progress.clear();
+  output->finish(totals);
+  out.flush();
+  if (!out) {
+    err << "zoolint: the results could not be written to standard output\n";
+    return kStatusUsage;
+  }
+  err << "zoolint: " << summaryLine(totals) << '\n';
+  return exitStatus(totals, command.failOn);
+}
+
+}  // namespace zoocheck

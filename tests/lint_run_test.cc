@@ -1,0 +1,277 @@
+#include "lint/lint_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "lint_fixtures.h"
+#include "test_util.h"
+#include "zip_writer.h"
+
+namespace zoocheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LintRun, ReadsCommandLines) {
+  using K = LintCommand::Kind;
+  struct Case {
+    std::vector<std::string> arguments;
+    K kind;
+    OutputFormat format;
+    FailOn failOn;
+    unsigned threads;
+    std::vector<std::string> paths;
+  };
+  const Case kCases[] = {
+      {{"mod"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 0, {"mod"}},
+      {{"--format", "json", "a", "b"}, K::kCheck, OutputFormat::kJson, FailOn::kWarning, 0, {"a", "b"}},
+      {{"a", "--format=sarif"}, K::kCheck, OutputFormat::kSarif, FailOn::kWarning, 0, {"a"}},
+      {{"--report", "a"}, K::kCheck, OutputFormat::kReport, FailOn::kWarning, 0, {"a"}},
+      {{"--report", "--format", "text", "a"}, K::kCheck, OutputFormat::kReport, FailOn::kWarning, 0, {"a"}},
+      {{"--fail-on", "error", "a"}, K::kCheck, OutputFormat::kText, FailOn::kError, 0, {"a"}},
+      {{"--fail-on=efficiency", "a"}, K::kCheck, OutputFormat::kText, FailOn::kEfficiency, 0, {"a"}},
+      {{"--fail-on", "never", "a"}, K::kCheck, OutputFormat::kText, FailOn::kNever, 0, {"a"}},
+      {{"--jobs", "3", "a"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 3, {"a"}},
+      {{"--", "--report", "-"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 0, {"--report", "-"}},
+      {{"a", "--help"}, K::kHelp, OutputFormat::kText, FailOn::kWarning, 0, {"a"}},
+      {{}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--format", "xml", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"a", "--format"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {"a"}},
+      {{"--fail-on", "warnings", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--report", "--format", "json", "a"}, K::kBadUsage, OutputFormat::kJson, FailOn::kWarning, 0, {"a"}},
+      {{"--jobs", "0", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--jobs", "2x", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"-c", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+  };
+  for (const Case& c : kCases) {
+    std::string label;
+    for (const std::string& argument : c.arguments) label += argument + " ";
+    SCOPED_TRACE(label);
+    LintCommand command = readLintCommandLine(c.arguments);
+    EXPECT_EQ(c.kind, command.kind) << command.problem;
+    if (c.kind == K::kBadUsage) {
+      EXPECT_FALSE(command.problem.empty());
+      continue;
+    }
+    if (c.kind == K::kHelp) continue;
+    EXPECT_EQ(c.format, command.format);
+    EXPECT_EQ(c.failOn, command.failOn);
+    EXPECT_EQ(c.threads, command.threads);
+    EXPECT_EQ(c.paths, command.paths);
+  }
+}
+
+TEST(LintRun, ExitStatusFollowsTheThreshold) {
+  struct Case {
+    Totals totals;
+    FailOn failOn;
+    int status;
+  };
+  const Totals clean{5, 1, 0, 0, 0, 0}, efficiency{5, 1, 0, 0, 0, 2}, warnings{5, 0, 0, 0, 3, 2},
+      errors{5, 0, 0, 1, 3, 0}, unreadable{5, 0, 1, 0, 0, 0}, unreadableErrors{5, 0, 1, 1, 0, 0};
+  const Case kCases[] = {
+      {clean, FailOn::kWarning, 0},         {efficiency, FailOn::kWarning, 0},
+      {warnings, FailOn::kWarning, 1},      {errors, FailOn::kWarning, 2},
+      {efficiency, FailOn::kEfficiency, 1}, {warnings, FailOn::kEfficiency, 1},
+      {errors, FailOn::kEfficiency, 2},     {clean, FailOn::kEfficiency, 0},
+      {warnings, FailOn::kError, 0},        {errors, FailOn::kError, 2},
+      {errors, FailOn::kNever, 0},          {unreadable, FailOn::kWarning, 3},
+      {unreadable, FailOn::kNever, 3},      {unreadableErrors, FailOn::kWarning, 3},
+  };
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(kCases[i].status, exitStatus(kCases[i].totals, kCases[i].failOn));
+  }
+}
+
+TEST(LintRun, SummarisesTheCounts) {
+  EXPECT_EQ("3 files checked, 1 skipped, 2 errors, 4 warnings, 5 efficiency messages", summaryLine({3, 1, 0, 2, 4, 5}));
+  EXPECT_EQ("1 file checked, 0 skipped, 1 error, 1 warning, 1 efficiency message, 2 unreadable",
+            summaryLine({1, 0, 2, 1, 1, 1}));
+}
+
+// A folder of files for a run, removed with the object.
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/zoolint-run-XXXXXX";
+    root_ = mkdtemp(pattern);
+  }
+  ~TempFolder() { fs::remove_all(root_); }
+  void write(const std::string& path, const std::string& contents) const {
+    fs::create_directories((root_ / path).parent_path());
+    std::ofstream(root_ / path, std::ios::binary) << contents;
+  }
+  std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+
+ private:
+  fs::path root_;
+};
+
+struct LintResult {
+  std::string out, err;
+  int status;
+};
+
+LintResult lint(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  int status = runZoolint(arguments, out, err, false);
+  return {out.str(), err.str(), status};
+}
+
+TEST(LintRun, ExitStatusesOfRealRuns) {
+  TempFolder folder;
+  folder.write("clean.uca", kCleanAnimal);
+  folder.write("efficiency.uca", animalWithLine("cIsSpecialAnimal = 0"));
+  folder.write("warning.uca", animalWithLine("cSwims ="));
+  folder.write("error.ai", animalWithoutFamily());
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+  };
+  const std::string clean = folder.path("clean.uca"), efficiency = folder.path("efficiency.uca"),
+                    warning = folder.path("warning.uca"), error = folder.path("error.ai"),
+                    missing = folder.path("missing.uca");
+  const Case kCases[] = {
+      {{clean}, 0},
+      {{efficiency}, 0},
+      {{"--fail-on", "efficiency", efficiency}, 1},
+      {{warning}, 1},
+      {{"--fail-on", "error", warning}, 0},
+      {{error}, 2},
+      {{"--fail-on", "error", error, warning}, 2},
+      {{"--fail-on", "never", error}, 0},
+      {{missing, clean}, 3},
+      {{"--fail-on", "never", error, missing}, 3},
+      {{"--format", "yaml", clean}, 4},
+  };
+  for (const Case& c : kCases) {
+    std::string label;
+    for (const std::string& argument : c.arguments) label += argument + " ";
+    SCOPED_TRACE(label);
+    EXPECT_EQ(c.status, lint(c.arguments).status);
+  }
+}
+
+TEST(LintRun, NamesUnreadablePathsAndChecksTheOthers) {
+  TempFolder folder;
+  folder.write("warning.uca", animalWithLine("cSwims ="));
+  LintResult result = lint({folder.path("missing"), folder.path("warning.uca")});
+  EXPECT_EQ(3, result.status);
+  EXPECT_EQ(folder.path("warning.uca") + ":4: warning: cSwims has nothing after '='\n", result.out);
+  EXPECT_EQ("zoolint: " + folder.path("missing") +
+                ": cannot be read: No such file or directory\n"
+                "zoolint: 1 file checked, 0 skipped, 0 errors, 1 warning, 0 efficiency messages, 1 unreadable\n",
+            result.err);
+}
+
+TEST(LintRun, ChecksANamedAiFileWhateverItConfigures) {
+  TempFolder folder;
+  folder.write("mod/fence.ai", kSceneryAi);
+  folder.write("mod/wolf.uca", kCleanAnimal);
+  LintResult inFolder = lint({folder.path("mod")});
+  EXPECT_EQ("", inFolder.out);
+  EXPECT_EQ("zoolint: 1 file checked, 1 skipped, 0 errors, 0 warnings, 0 efficiency messages\n", inFolder.err);
+  LintResult named = lint({folder.path("mod/fence.ai")});
+  EXPECT_NE(std::string::npos, named.out.find("fence.ai: error: There is no cFamily setting\n")) << named.out;
+  EXPECT_NE(std::string::npos, named.err.find("1 file checked, 0 skipped")) << named.err;
+}
+
+// The report of a file, named on its own or found in an archive, is the one zoocheck prints for it and
+// its info text, whose name is matched in any case.
+TEST(LintRun, ReportIsZoocheckReport) {
+  setenv("TZ", "UTC", 1);
+  TempFolder folder;
+  const std::string animal = animalWithLine("cSwims =");
+  const std::string info = "Wolves live in packs.\nThey howl.\n";
+  folder.write("wolf.uca", animal);
+  folder.write("WOLF.Txt", info);
+  folder.write("mod.ztd", zipArchive({{"animals/wolf.uca", animal, true, 0}, {"animals/WOLF.Txt", info, false, 0}}));
+  fs::path previous = fs::current_path();
+  fs::current_path(folder.path(""));
+  LintResult named = lint({"--report", "wolf.uca"});
+  LintResult archived = lint({"--report", "mod.ztd"});
+  fs::current_path(previous);
+
+  std::string zoocheck = runOnFiles({"wolf.uca", "WOLF.Txt"}, {{"wolf.uca", animal}, {"WOLF.Txt", info}}).output;
+  ASSERT_NE(std::string::npos, zoocheck.find("Wolves live in packs.")) << zoocheck;
+  // Only the modification time differs: the file's own for the named file, the entry's for the archive.
+  auto dated = [](std::string report, const std::string& name, const std::string& date) {
+    std::size_t at = report.find(" date: ") + 7;
+    report.replace(at, report.find('\n', at) + 1 - at, date);
+    std::size_t nameAt = report.find("wolf.uca date:");
+    return report.replace(nameAt, 8, name);
+  };
+  EXPECT_EQ(1, named.status);
+  std::string fileDate = named.out.substr(named.out.find(" date: ") + 7, 25);
+  EXPECT_EQ(dated(zoocheck, "wolf.uca", fileDate), named.out);
+  EXPECT_EQ(dated(zoocheck, "mod.ztd/animals/wolf.uca", "Sat Oct 29 14:03:00 2022\n"), archived.out);
+}
+
+// The same mixed folder gives the same output on one thread as on many, in path order.
+TEST(LintRun, ParallelRunMatchesSequentialRun) {
+  TempFolder folder;
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "mod/" + std::to_string(i % 7) + "/animal" + std::to_string(i);
+    switch (i % 4) {
+      case 0:
+        folder.write(name + ".uca", animalWithLine("cSwims ="));
+        break;
+      case 1:
+        folder.write(name + ".ai", animalWithoutFamily());
+        break;
+      case 2:
+        folder.write(name + ".ai", kSceneryAi);
+        break;
+      case 3:
+        folder.write(name + ".uca", animalWithLine("cIsSpecialAnimal = 0"));
+        break;
+    }
+  }
+  LintResult one = lint({"--jobs", "1", folder.path("mod")});
+  LintResult many = lint({"--jobs", "8", folder.path("mod")});
+  EXPECT_EQ(one.out, many.out);
+  EXPECT_EQ(one.err, many.err);
+  EXPECT_EQ("zoolint: 30 files checked, 10 skipped, 10 errors, 10 warnings, 10 efficiency messages\n", one.err);
+  EXPECT_EQ(0u, one.out.find(folder.path("mod/0/animal0.uca") + ":4: warning: cSwims has nothing after '='\n"))
+      << one.out;
+}
+
+TEST(LintRun, ShowsProgressOnATerminalForMoreThanAFewFiles) {
+  TempFolder folder;
+  for (int i = 0; i < 25; ++i) folder.write("many/" + std::to_string(100 + i) + ".uca", kCleanAnimal);
+  for (int i = 0; i < 5; ++i) folder.write("few/" + std::to_string(i) + ".uca", kCleanAnimal);
+  std::ostringstream out, err;
+  runZoolint(std::vector<std::string>{folder.path("many")}, out, err, true);
+  auto shownThenErased = [](const std::string& line) { return line + "\r" + std::string(line.size(), ' ') + "\r"; };
+  EXPECT_EQ(0u, err.str().find(shownThenErased("zoolint: checked 1 of 25 files"))) << err.str();
+  EXPECT_NE(std::string::npos,
+            err.str().find(shownThenErased("zoolint: checked 25 of 25 files") + "zoolint: 25 files checked"))
+      << err.str();
+
+  std::ostringstream fewErr;
+  runZoolint(std::vector<std::string>{folder.path("few")}, out, fewErr, true);
+  EXPECT_EQ("zoolint: 5 files checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages\n", fewErr.str());
+}
+
+TEST(LintRun, DamagedArchiveEntryIsNamedAndTheRestChecked) {
+  TempFolder folder;
+  std::string archive = zipArchive({{"a.uca", animalWithLine("cSwims ="), false, 0}, {"b.uca", kCleanAnimal, true, 0}});
+  put32(&archive, centralDirectoryOffset(archive) + 16, 0);  // a.uca's checksum
+  folder.write("mod.ztd", archive);
+  LintResult result = lint({folder.path("mod.ztd")});
+  EXPECT_EQ(3, result.status);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ("zoolint: " + folder.path("mod.ztd") +
+                "/a.uca: cannot be read: damaged: its checksum does not match\n"
+                "zoolint: 1 file checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 1 unreadable\n",
+            result.err);
+}
+
+}  // namespace
+}  // namespace zoocheck
