@@ -259,6 +259,28 @@ TEST(LintRun, ShowsProgressOnATerminalForMoreThanAFewFiles) {
   EXPECT_EQ("zoolint: 5 files checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages\n", fewErr.str());
 }
 
+// Names inside an archive come from whoever made it: they are shown, never used to reach a file.
+TEST(LintRun, ArchiveNamesAreOnlyShown) {
+  TempFolder folder;
+  const std::string animal = animalWithLine("cSwims =");
+  folder.write("in/mod.ztd", zipArchive({{"../up.uca", animal, false, 0},
+                                         {"../up.txt", "Info from outside.\n", false, 0},
+                                         {"/abs/x.uca", animal, true, 0}}));
+  folder.write("up.txt", "A file beside the folder, which must not be read as the info text.\n");
+  LintResult result = lint({"--report", folder.path("in/mod.ztd")});
+  EXPECT_NE(std::string::npos, result.out.find(folder.path("in/mod.ztd") + "/../up.uca date: ")) << result.out;
+  EXPECT_NE(std::string::npos, result.out.find("Info from outside.")) << result.out;
+  EXPECT_EQ(std::string::npos, result.out.find("A file beside the folder")) << result.out;
+  EXPECT_NE(std::string::npos, result.out.find(folder.path("in/mod.ztd") + "//abs/x.uca date: ")) << result.out;
+  EXPECT_EQ(std::vector<std::string>({"mod.ztd"}), [&] {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path("in"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }());
+}
+
 TEST(LintRun, DamagedArchiveEntryIsNamedAndTheRestChecked) {
   TempFolder folder;
   std::string archive = zipArchive({{"a.uca", animalWithLine("cSwims ="), false, 0}, {"b.uca", kCleanAnimal, true, 0}});
