@@ -8,9 +8,14 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ACCEPTANCE ?= ../shared/acceptance/check.py
 # Acceptance cases kept out of `make test` while their expected output is in question (by name).
 ACCEPTANCE_SKIP :=
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+FUZZ_MAX_LEN ?= 65536
+FUZZ_SEEDS ?= tests/cases examples
 EXAMPLE := examples/bengal_tiger.ai examples/bengal_tiger.txt
 
-.PHONY: all build run test test-release test-sanitize windows test-windows acceptance clean
+.PHONY: all build run test test-release test-sanitize windows test-windows acceptance fuzz fuzz-build clean
 
 all: build
 
@@ -61,5 +66,19 @@ acceptance: build
 	  echo "acceptance cases not found at $(ACCEPTANCE); skipped"; \
 	fi
 
+# libFuzzer on whole in-process runs: `make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=8`. The corpus starts from
+# the input files of FUZZ_SEEDS and grows in $(FUZZ_BUILD)/corpus; crashes land in $(FUZZ_BUILD)/findings.
+fuzz-build:
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target checker_fuzzer
+
+fuzz: fuzz-build
+	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
+	./fuzz/make_seeds.sh $(FUZZ_BUILD)/seeds $(FUZZ_SEEDS)
+	cd $(FUZZ_BUILD) && ./checker_fuzzer corpus seeds -dict=../fuzz/checker.dict -max_len=$(FUZZ_MAX_LEN) \
+	  -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -artifact_prefix=findings/ \
+	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) -print_final_stats=1
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(FUZZ_BUILD)
