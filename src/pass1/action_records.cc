@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "profile/key_index.h"
+
 namespace zoocheck {
 namespace {
 
@@ -23,6 +25,10 @@ constexpr ActionFact kActions[] = {
 };
 static_assert(std::is_sorted(std::begin(kActions), std::end(kActions),
                              [](const ActionFact& a, const ActionFact& b) { return a.name < b.name; }));
+
+// Every line of an Animations section is looked up here, through a hash index.
+constexpr auto kActionIndex = indexKeys<32>(kActions, &ActionFact::name);
+static_assert(findsEveryRow(kActionIndex, kActions, &ActionFact::name));
 
 void listOnce(NameList& list, std::string_view name) {
   if (!list.contains(name)) list.append(name);
@@ -63,9 +69,9 @@ void recordActionOrSound(const ScannedLine& line, FirstPassSection section, Anim
   if (section.subtype != Subtype::kNone) {
     appendToRecord(profile.actionRecords[subtypeIndex(section.subtype)], name, actionText(line));
   }
-  const ActionFact* fact = std::lower_bound(std::begin(kActions), std::end(kActions), name,
-                                            [](const ActionFact& a, std::string_view n) { return a.name < n; });
-  if (fact != std::end(kActions) && fact->name == name) profile.actionsSeen.*(fact->seen) = true;
+  if (const ActionFact* fact = findKey(kActionIndex, kActions, &ActionFact::name, name)) {
+    profile.actionsSeen.*(fact->seen) = true;
+  }
 }
 
 }  // namespace zoocheck

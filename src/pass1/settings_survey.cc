@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/reporter.h"
+#include "profile/key_index.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -139,10 +140,12 @@ static_assert(std::size(kSettings) == 57);
 static_assert(std::is_sorted(std::begin(kSettings), std::end(kSettings),
                              [](const SettingRule& a, const SettingRule& b) { return a.key < b.key; }));
 
+// Every line of the first pass is looked up here, so the lookup goes through a hash index.
+constexpr auto kSettingIndex = indexKeys<128>(kSettings, &SettingRule::key);
+static_assert(findsEveryRow(kSettingIndex, kSettings, &SettingRule::key));
+
 const SettingRule* findSetting(std::string_view key) {
-  const SettingRule* found = std::lower_bound(std::begin(kSettings), std::end(kSettings), key,
-                                              [](const SettingRule& rule, std::string_view k) { return rule.key < k; });
-  return found != std::end(kSettings) && found->key == key ? found : nullptr;
+  return findKey(kSettingIndex, kSettings, &SettingRule::key, key);
 }
 
 void applyTextRule(const SettingRule& rule, std::string_view value, ShortText& stored, Reporter& reporter) {

@@ -4,6 +4,7 @@
 
 #include "driver/reporter.h"
 #include "pass2/behaviour_references.h"
+#include "profile/key_index.h"
 
 namespace zoocheck {
 namespace {
@@ -23,6 +24,10 @@ constexpr std::string_view kFunctions[] = {
 static_assert(std::size(kFunctions) == 54);
 static_assert(std::is_sorted(std::begin(kFunctions), std::end(kFunctions)));
 
+// Every behaviour line is looked up here, through a hash index.
+constexpr auto kFunctionIndex = indexKeys<128>(kFunctions);
+static_assert(findsEveryKey(kFunctionIndex, kFunctions));
+
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // Sets a fact and keeps the first line that set it.
@@ -36,7 +41,7 @@ void meet(bool& fact, std::int64_t& line, std::int64_t lineNumber) {
 bool isKnownFunction(std::string_view functionText) {
   std::size_t paren = functionText.find('(');
   if (paren == std::string_view::npos) return false;
-  return std::binary_search(std::begin(kFunctions), std::end(kFunctions), functionText.substr(0, paren + 1));
+  return containsKey(kFunctionIndex, kFunctions, functionText.substr(0, paren + 1));
 }
 
 // The function name as the warning shows it: from the value up to its first "(". A value word of 8

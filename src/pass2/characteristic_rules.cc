@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/reporter.h"
+#include "profile/key_index.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -161,6 +162,10 @@ static_assert(std::size(kCharacteristics) == 35);  // cName and cPrefIcon are ha
 static_assert(std::is_sorted(std::begin(kCharacteristics), std::end(kCharacteristics),
                              [](const CharacteristicRule& a, const CharacteristicRule& b) { return a.key < b.key; }));
 
+// Every line of the second pass is looked up here, so the lookup goes through a hash index.
+constexpr auto kCharacteristicIndex = indexKeys<128>(kCharacteristics, &CharacteristicRule::key);
+static_assert(findsEveryRow(kCharacteristicIndex, kCharacteristics, &CharacteristicRule::key));
+
 void warnRange(std::string_view key, std::string_view what, Reporter& reporter) {
   reporter.report(Severity::kWarning, {key, what});
 }
@@ -243,10 +248,8 @@ bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, Ani
     recordName(line, section, profile, reporter);
     return true;
   }
-  const CharacteristicRule* rule =
-      std::lower_bound(std::begin(kCharacteristics), std::end(kCharacteristics), line.key,
-                       [](const CharacteristicRule& r, std::string_view key) { return r.key < key; });
-  if (rule == std::end(kCharacteristics) || rule->key != line.key) return false;
+  const CharacteristicRule* rule = findKey(kCharacteristicIndex, kCharacteristics, &CharacteristicRule::key, line.key);
+  if (rule == nullptr) return false;
   if (line.value.empty()) {
     reporter.report(Severity::kWarning, {rule->key, " has nothing after '='"});
     return true;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "driver/reporter.h"
+#include "profile/key_index.h"
 
 namespace zoocheck {
 namespace {
@@ -92,12 +93,11 @@ static_assert(std::is_sorted(std::begin(kBehaviourSets), std::end(kBehaviourSets
 constexpr std::string_view kBehaviourSetPrefixes[] = {"[m\\BehaviorSet\\", "[f\\BehaviorSet\\",
                                                       "[y\\BehaviorSet\\", "[BehaviorSet\\"};
 
-template <typename Row, std::size_t N>
-const Row* findByName(const Row (&rows)[N], std::string_view name) {
-  const Row* found = std::lower_bound(std::begin(rows), std::end(rows), name,
-                                      [](const Row& row, std::string_view key) { return row.name < key; });
-  return found != std::end(rows) && found->name == name ? found : nullptr;
-}
+// Every header of the first pass is looked up in both tables, through hash indexes.
+constexpr auto kHeaderIndex = indexKeys<64>(kHeaders, &HeaderRule::name);
+static_assert(findsEveryRow(kHeaderIndex, kHeaders, &HeaderRule::name));
+constexpr auto kBehaviourSetIndex = indexKeys<64>(kBehaviourSets, &BehaviourSetFact::name);
+static_assert(findsEveryRow(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetFact::name));
 
 void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter) {
   switch (fact) {
@@ -123,7 +123,9 @@ void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter) {
 
 void recordBehaviourSet(std::string_view name, AnimalProfile& profile) {
   if (!profile.behaviourSetNames.contains(name)) profile.behaviourSetNames.append(name);
-  if (const BehaviourSetFact* fact = findByName(kBehaviourSets, name)) profile.behaviourSets.*(fact->seen) = true;
+  if (const BehaviourSetFact* fact = findKey(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetFact::name, name)) {
+    profile.behaviourSets.*(fact->seen) = true;
+  }
 }
 
 void noteHeaderLine(const HeaderRule& rule, AnimalProfile& profile, std::int64_t lineNumber) {
@@ -152,7 +154,7 @@ FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, 
     noteLine(profile.lines.emptySectionHeader, lineNumber);
     return {};
   }
-  if (const HeaderRule* rule = findByName(kHeaders, name)) {
+  if (const HeaderRule* rule = findKey(kHeaderIndex, kHeaders, &HeaderRule::name, name)) {
     recordFact(rule->fact, profile, reporter);
     noteHeaderLine(*rule, profile, lineNumber);
     return {rule->kind, rule->subtype};

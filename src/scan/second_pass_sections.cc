@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "profile/key_index.h"
+
 namespace zoocheck {
 namespace {
 
@@ -33,6 +35,9 @@ constexpr BehaviourSetRow kBehaviourSets[] = {
 static_assert(std::is_sorted(std::begin(kBehaviourSets), std::end(kBehaviourSets),
                              [](const BehaviourSetRow& a, const BehaviourSetRow& b) { return a.name < b.name; }));
 
+constexpr auto kBehaviourSetIndex = indexKeys<32>(kBehaviourSets, &BehaviourSetRow::name);
+static_assert(findsEveryRow(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetRow::name));
+
 constexpr std::string_view kBehaviourSetPrefixes[] = {"[m\\BehaviorSet\\", "[f\\BehaviorSet\\",
                                                       "[y\\BehaviorSet\\", "[BehaviorSet\\"};
 
@@ -55,10 +60,7 @@ const BehaviourSetRow* findBehaviourSet(std::string_view header) {
   for (std::string_view prefix : kBehaviourSetPrefixes) {
     if (!header.starts_with(prefix) || header.size() <= prefix.size() || header.back() != ']') continue;
     std::string_view name = header.substr(prefix.size(), header.size() - prefix.size() - 1);
-    const BehaviourSetRow* found =
-        std::lower_bound(std::begin(kBehaviourSets), std::end(kBehaviourSets), name,
-                         [](const BehaviourSetRow& row, std::string_view n) { return row.name < n; });
-    return found != std::end(kBehaviourSets) && found->name == name ? found : nullptr;
+    return findKey(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetRow::name, name);
   }
   return nullptr;
 }
