@@ -5,6 +5,7 @@
 #include "driver/reporter.h"
 #include "pass2/behaviour_references.h"
 #include "profile/key_index.h"
+#include "profile/numbers.h"
 
 namespace zoocheck {
 namespace {
@@ -88,8 +89,16 @@ BehaviourText behaviourText(const ScannedLine& line) {
   std::size_t keyEnd = static_cast<std::size_t>(line.key.data() - line.text.data()) + line.key.size();
   if (line.hasValuePart) {
     parts.functionText = line.text.substr(line.valueStart);
-    parts.valueWord = parts.functionText.substr(0, parts.functionText.find_first_of(" \t;"));
-    parts.afterKey = line.text.substr(line.text.find('=', keyEnd));
+    // The scanned value ends where the value word does, unless it was cut at 8 characters.
+    std::size_t wordEnd = line.restPosition;
+    if (line.value.size() == LineScanner::kMaxValue) {
+      while (wordEnd < line.text.size() && !isBlank(line.text[wordEnd]) && line.text[wordEnd] != ';') ++wordEnd;
+    }
+    parts.valueWord = line.text.substr(line.valueStart, wordEnd - line.valueStart);
+    // Only blanks stand between the key and its "=".
+    std::size_t equals = keyEnd;
+    while (line.text[equals] != '=') ++equals;
+    parts.afterKey = line.text.substr(equals);
   } else {
     parts.afterKey = line.text.substr(line.restPosition);
   }
@@ -102,19 +111,21 @@ void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile
   std::int64_t at = line.lineNumber;
   BehaviourText text = behaviourText(line);
   std::string_view function = text.functionText;
-  if (text.valueWord == "fPlay()") {
+  // Each special play call begins with "fPlay", which most lines do not.
+  bool play = function.starts_with("fPlay");
+  if (play && text.valueWord == "fPlay()") {
     meet(facts.fPlaySeen, lines.fPlay, at);
-  } else if (function.starts_with("fPlayPingPong()")) {
+  } else if (play && function.starts_with("fPlayPingPong()")) {
     meet(facts.fPlayPingPongSeen, lines.fPlayPingPong, at);
-  } else if (function.starts_with("fPlayReverse()")) {
+  } else if (play && function.starts_with("fPlayReverse()")) {
     meet(facts.fPlayReverseSeen, lines.fPlayReverse, at);
-  } else if (function.starts_with("fPlaySpecial()")) {
+  } else if (play && function.starts_with("fPlaySpecial()")) {
     meet(facts.fPlaySpecialSeen, lines.fPlaySpecial, at);
-  } else if (function.starts_with("fPlayStopAtEnd()")) {
+  } else if (play && function.starts_with("fPlayStopAtEnd()")) {
     meet(facts.fPlayStopAtEndSeen, lines.fPlayStopAtEnd, at);
-  } else if (function.starts_with("fPlayTime()")) {
+  } else if (play && function.starts_with("fPlayTime()")) {
     meet(facts.fPlayTimeSeen, lines.fPlayTime, at);
-  } else if (function.starts_with("fPlayWithSound(")) {
+  } else if (play && function.starts_with("fPlayWithSound(")) {
     std::string_view arguments = function.substr(15);
     if (arguments.starts_with(')')) {
       meet(facts.fPlayWithSoundSeen, lines.fPlayWithSound, at);

@@ -1,5 +1,6 @@
 #include "scan/line_scanner.h"
 
+#include <array>
 #include <cstring>
 #include <istream>
 
@@ -7,6 +8,18 @@ namespace zoocheck {
 namespace {
 
 bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
+
+// The bytes that end a key or a value, as bits of a table by byte: every line's key and value are
+// cut with one look-up per character.
+constexpr unsigned char kEndsKey = 1, kEndsValue = 2;
+constexpr std::array<unsigned char, 256> kEnds = [] {
+  std::array<unsigned char, 256> ends{};
+  ends[' '] = ends['\t'] = ends[';'] = kEndsKey | kEndsValue;
+  ends['='] = kEndsKey;
+  return ends;
+}();
+
+bool ends(char c, unsigned char what) { return (kEnds[static_cast<unsigned char>(c)] & what) != 0; }
 
 }  // namespace
 
@@ -27,7 +40,7 @@ bool scanPiece(std::string_view piece, ScannedLine* line) {
   if (i == n || text[i] == ';' || text[i] == '=') return false;
 
   std::size_t keyEnd = i;
-  while (keyEnd < n && !isBlankChar(text[keyEnd]) && text[keyEnd] != ';' && text[keyEnd] != '=') ++keyEnd;
+  while (keyEnd < n && !ends(text[keyEnd], kEndsKey)) ++keyEnd;
   line->text = text;
   line->key = text.substr(i, keyEnd - i);
   line->isSectionHeader = text[i] == '[';
@@ -46,10 +59,8 @@ bool scanPiece(std::string_view piece, ScannedLine* line) {
   line->hasValuePart = true;
   line->valueStart = k;
   std::size_t valueEnd = k;
-  while (valueEnd < n && valueEnd - k < LineScanner::kMaxValue && text[valueEnd] != ';' &&
-         !isBlankChar(text[valueEnd])) {
-    ++valueEnd;
-  }
+  std::size_t valueLimit = n - k < LineScanner::kMaxValue ? n : k + LineScanner::kMaxValue;
+  while (valueEnd < valueLimit && !ends(text[valueEnd], kEndsValue)) ++valueEnd;
   line->value = text.substr(k, valueEnd - k);
   line->restPosition = valueEnd;
   return true;
