@@ -8,6 +8,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ACCEPTANCE ?= ../shared/acceptance/check.py
 # Acceptance cases kept out of `make test` while their expected output is in question (by name).
 ACCEPTANCE_SKIP :=
+BENCH_BUILD ?= build-bench
+BENCH_MEGABYTES ?= 200
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
@@ -15,7 +17,7 @@ FUZZ_MAX_LEN ?= 65536
 FUZZ_SEEDS ?= tests/cases examples
 EXAMPLE := examples/bengal_tiger.ai examples/bengal_tiger.txt
 
-.PHONY: all build run test test-release test-sanitize windows test-windows acceptance fuzz fuzz-build clean
+.PHONY: all build run test test-release test-sanitize windows test-windows acceptance bench fuzz fuzz-build clean
 
 all: build
 
@@ -66,6 +68,15 @@ acceptance: build
 	  echo "acceptance cases not found at $(ACCEPTANCE); skipped"; \
 	fi
 
+# The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), then
+# the in-process micro-benchmarks. A Release build of its own, so that `make bench` measures what ships.
+bench:
+	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_LINT=OFF -DZOOCHECK_BUILD_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zoocheck checker_bench
+	./bench/run_bench.sh $(BENCH_BUILD)/zoocheck $(BENCH_MEGABYTES)
+	$(BENCH_BUILD)/checker_bench
+
 # libFuzzer on whole in-process runs: `make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=8`. The corpus starts from
 # the input files of FUZZ_SEEDS and grows in $(FUZZ_BUILD)/corpus; crashes land in $(FUZZ_BUILD)/findings.
 fuzz-build:
@@ -81,4 +92,4 @@ fuzz: fuzz-build
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) -print_final_stats=1
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
