@@ -1,18 +1,23 @@
 #!/usr/bin/env python3
-"""Runs a built executable on the golden cases of tests/cases/, the way the in-process runner does.
+"""Runs a built executable on the golden cases of tests/cases/ (or another folder), the way the
+in-process runner does.
 
 Each case runs in a copy of its folder whose input files are dated 2022-10-29 14:03:00 UTC, with TZ=UTC
-and argv[0] "zoocheck"; its standard output and exit status must match expected.txt and status. Then
-come the checks that a case folder cannot hold: file names and paths as the platform writes them, the
-local time zone, and a report that cannot be written.
+and argv[0] the executable's name; its standard output and exit status must match expected.txt and
+status. A case that holds expected_stderr.txt is one of zoolint's (tests/lint_cases/): it runs in a copy
+of its files/ folder, after the steps of its setup ("zip ARCHIVE FOLDER" packs the folder's contents into
+ARCHIVE and removes the folder, "truncate FILE BYTES" cuts a file), and its standard error must match
+too. Then come the checks that a case folder cannot hold: file names and paths as the platform writes
+them, the local time zone, and a report that cannot be written.
 
     tests/run_golden.py build/zoocheck
+    tests/run_golden.py --cases tests/lint_cases build/zoolint
     tests/run_golden.py --wine build-windows/zoocheck.exe
 
 With --wine the Windows executable runs under Wine, in a Wine prefix of its own beside it (made on the
 first run), through the launcher that gives it the argv[0] a Windows console would. Windows writes the
-report in text mode, so its CR LF line ends are turned into LF before the comparison; one check makes
-sure that they are CR LF.
+report in text mode, so the CR LF line ends of both output streams are turned into LF before the
+comparison; one check makes sure that they are CR LF.
 
 The last line is "N passed, N failed" (", N skipped" when a case cannot exist on the platform); the
 exit status is 1 when anything failed.
@@ -27,6 +32,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
+import zipfile
 from pathlib import Path
 
 CASE_TIME = 1667052180  # 2022-10-29 14:03:00 UTC
@@ -135,16 +142,48 @@ def run(target, arguments, cwd, typed=b"", tz="UTC", stdout=None):
                         env=dict(os.environ, TZ=tz, **target.environment()))
 
 
-def date_inputs(folder):
-    """Gives every input file and folder below folder the cases' date."""
+def date_inputs(folder, case_files=CASE_FILES):
+    """Gives every input file and folder below folder (all but the case_files) the cases' date."""
     for directory, folders, files in os.walk(folder):
         for name in folders + files:
-            if name not in CASE_FILES:
+            if name not in case_files:
                 os.utime(os.path.join(directory, name), (CASE_TIME, CASE_TIME))
 
 
-def read_arguments(path):
-    """One argument a line; a last line without a newline counts, an empty file has none."""
+def zip_folder(archive, folder):
+    """Packs the folders and files below folder into archive, named relative to it, as `zip -r -X`
+    does (dated in UTC, the cases' time zone, with no extra fields)."""
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as packed:
+        for directory, folders, files in os.walk(folder):
+            folders.sort()
+            for name in folders + sorted(files):
+                path = Path(directory) / name
+                entry = path.relative_to(folder).as_posix() + ("/" if path.is_dir() else "")
+                info = zipfile.ZipInfo(entry, time.gmtime(path.stat().st_mtime)[:6])
+                if path.is_dir():
+                    packed.writestr(info, b"")
+                else:
+                    info.compress_type = zipfile.ZIP_DEFLATED
+                    packed.writestr(info, path.read_bytes())
+
+
+def set_up(folder, steps):
+    """Does the steps of a case's setup in folder; returns the failure texts."""
+    failures = []
+    for step in steps:
+        words = step.decode("utf-8").split()
+        if len(words) == 3 and words[0] == "zip":
+            zip_folder(folder / words[1], folder / words[2])
+            shutil.rmtree(folder / words[2])
+        elif len(words) == 3 and words[0] == "truncate":
+            os.truncate(folder / words[1], int(words[2]))
+        else:
+            failures.append("setup: unknown step %r" % step)
+    return failures
+
+
+def read_lines(path):
+    """One argument (or setup step) a line; a last line without a newline counts, an empty file has none."""
     data = path.read_bytes() if path.exists() else b""
     arguments = data.split(b"\n")
     if arguments[-1] == b"":
@@ -158,42 +197,56 @@ def difference(expected, actual):
     return b"".join(lines).decode("utf-8", "backslashreplace")
 
 
-def compare(what, expected, expected_status, target, result):
-    """Failure texts for a run whose output or status is not the expected one."""
+def compare(what, expected, expected_status, target, result, expected_errors=None):
+    """Failure texts for a run whose output, status or (when expected_errors is given) standard error is
+    not the expected one."""
     failures = []
     actual = target.text(result.output)
     if actual != expected:
         failures.append(what + ": output differs\n" + difference(expected, actual))
+    if expected_errors is not None and target.text(result.errors) != expected_errors:
+        failures.append(what + ": standard error differs\n" +
+                        difference(expected_errors, target.text(result.errors)))
     if result.status != expected_status:
         failures.append("%s: exit status %d, expected %d\n%s" % (
             what, result.status, expected_status, result.errors.decode("utf-8", "backslashreplace")))
     return failures
 
 
-def unsupported(target, source):
-    """Why a case cannot exist on the target's platform, or None."""
-    if not target.windows:
+def unsupported(target, inputs, case_files):
+    """Why a case whose input files are below inputs cannot exist on the target's platform, or None."""
+    if not target.windows or not inputs.exists():
         return None
-    for directory, folders, files in os.walk(source):
+    for directory, folders, files in os.walk(inputs):
         for name in folders + files:
-            if name not in CASE_FILES and name[-1] in " .":
+            if name not in case_files and name[-1] in " .":
                 return "Windows drops the blanks and dots at the end of a file name"
     return None
 
 
 def run_case(target, source):
-    reason = unsupported(target, source)
+    errors_file = source / "expected_stderr.txt"
+    lint = errors_file.exists()
+    inputs, case_files = (source / "files", ()) if lint else (source, CASE_FILES)
+    reason = unsupported(target, inputs, case_files)
     if reason is not None:
         return "skip", [reason]
     with tempfile.TemporaryDirectory(prefix="zoocheck-case-") as root:
         copy = Path(root) / "case"
-        shutil.copytree(source, copy, symlinks=True)
-        date_inputs(copy)
+        if inputs.exists():
+            shutil.copytree(inputs, copy, symlinks=True)
+        else:
+            copy.mkdir()
+        date_inputs(copy, case_files)
+        failures = set_up(copy, read_lines(source / "setup"))
+        if failures:
+            return "fail", failures
         status_file = source / "status"
         expected_status = int(status_file.read_text()) if status_file.exists() else 0
         typed = (source / "stdin").read_bytes() if (source / "stdin").exists() else b""
-        result = run(target, read_arguments(source / "args"), copy, typed)
-        failures = compare("run", (source / "expected.txt").read_bytes(), expected_status, target, result)
+        result = run(target, read_lines(source / "args"), copy, typed)
+        failures = compare("run", (source / "expected.txt").read_bytes(), expected_status, target, result,
+                           errors_file.read_bytes() if lint else None)
     return ("fail" if failures else "ok"), failures
 
 
