@@ -28,6 +28,7 @@ import concurrent.futures
 import dataclasses
 import difflib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -250,6 +251,14 @@ def run_case(target, source):
     return ("fail" if failures else "ok"), failures
 
 
+def line_end_failures(what, data):
+    """Failure texts for data unless all its lines end in CR LF."""
+    bare = data.replace(b"\r\n", b"").count(b"\n")
+    if data.count(b"\r\n") > 0 and bare == 0:
+        return []
+    return ["%s: %d lines end in CR LF, %d in LF alone" % (what, data.count(b"\r\n"), bare)]
+
+
 # The checks of the zoocheck executable itself. Each gets a fresh folder holding an empty animal.ai with
 # the cases' date, and the report of `zoocheck animal.ai` there, and returns its failure texts.
 
@@ -319,32 +328,104 @@ def names_typed_at_a_console(target, folder, report):
 
 
 def report_lines_end_in_cr_lf(target, folder, report):
-    output = run(target, ["animal.ai"], folder).output
-    bare = output.replace(b"\r\n", b"").count(b"\n")
-    if output.count(b"\r\n") > 0 and bare == 0:
-        return []
-    return ["%d lines end in CR LF, %d in LF alone" % (output.count(b"\r\n"), bare)]
+    return line_end_failures("report", run(target, ["animal.ai"], folder).output)
 
 
+def animal_report(target, folder):
+    """The zoocheck checks' folder and report; None and a failure text when the report is not right."""
+    empty_animal(folder)
+    report = run(target, ["animal.ai"], folder)
+    header = b"\n\nanimal.ai date: " + CASE_DATE + b"\n"
+    if header not in target.text(report.output):
+        return None, "the report of animal.ai has no header line %r:\n%s" % (
+            header, report.output.decode("utf-8", "backslashreplace"))
+    return target.text(report.output), None
+
+
+# The checks of the zoolint executable. Each gets a fresh folder holding mod/, the mod of one of the
+# lint cases, with the cases' date, and the findings of `zoolint mod` there (a Result whose streams have
+# LF line ends), and returns its failure texts.
+
+LINT_MOD = Path(__file__).parent / "lint_cases" / "folder_with_animals_and_scenery" / "files" / "mod"
+
+
+def mod_findings(target, folder):
+    """The zoolint checks' folder and findings; None and a failure text when they are not right."""
+    shutil.copytree(LINT_MOD, folder / "mod")
+    date_inputs(folder, ())
+    found = run(target, ["mod"], folder)
+    findings = Result(target.text(found.output), target.text(found.errors), found.status)
+    expected = LINT_MOD.parent.parent / "expected.txt"
+    if findings.output != expected.read_bytes():
+        return None, "the findings of mod are not those of its case:\n" + difference(
+            expected.read_bytes(), findings.output)
+    return findings, None
+
+
+def moved(findings, name):
+    """The findings of the mod given as name rather than "mod"."""
+    prefix = os.fsencode(name) + (b"" if name.endswith(("/", "\\")) else b"/")
+    return re.sub(rb"(?m)^mod/", lambda match: prefix, findings.output)
+
+
+def compare_moved(target, folder, findings, name):
+    """Failure texts for `zoolint NAME`, NAME standing for the mod, unless it finds what `zoolint mod`
+    does."""
+    return compare(name, moved(findings, name), findings.status, target, run(target, [name], folder),
+                   findings.errors)
+
+
+def compare_report(target, folder, name):
+    """Failure texts for `zoolint --report NAME`, NAME standing for mod/animals/wolf.uca, unless it
+    prints the report of that file, dated and with its info text, under NAME."""
+    plain = run(target, ["--report", "mod/animals/wolf.uca"], folder)
+    header = b"\n\nmod/animals/wolf.uca date: " + CASE_DATE + b"\n"
+    if header not in target.text(plain.output) or b"Wolves live" not in plain.output:
+        return ["the report of mod/animals/wolf.uca lacks its header %r or its info text:\n%s" % (
+            header, plain.output.decode("utf-8", "backslashreplace"))]
+    expected = target.text(plain.output).replace(b"mod/animals/wolf.uca", os.fsencode(name))
+    return compare("--report " + name, expected, 0, target, run(target, ["--report", name], folder),
+                   target.text(plain.errors))
+
+
+def mod_names_are_printed_as_given(target, folder, findings):
+    (folder / "sub").mkdir()
+    names = ["./mod", "sub/../mod", target.spell(folder / "mod")]
+    if target.windows:
+        names += [".\\mod", "mod\\", "sub\\..\\mod", "z:" + target.spell(folder)[2:] + "\\mod"]
+    failures = []
+    for name in names:
+        failures += compare_moved(target, folder, findings, name)
+    if target.windows:
+        # A file named on its own finds its info text in its folder, whatever the separators.
+        failures += compare_report(target, folder, "mod\\animals\\wolf.uca")
+    return failures
+
+
+def mod_lines_end_in_cr_lf(target, folder, findings):
+    found = run(target, ["mod"], folder)
+    return line_end_failures("findings", found.output) + line_end_failures("standard error", found.errors)
+
+
+FIXTURES = {"zoocheck": animal_report, "zoolint": mod_findings}
 CHECKS = {
     "zoocheck": [names_are_printed_as_given, long_paths_are_opened, dates_are_in_local_time,
                  lost_report_is_not_success],
+    "zoolint": [mod_names_are_printed_as_given],
 }
 WINDOWS_CHECKS = {
     "zoocheck": [names_typed_at_a_console, report_lines_end_in_cr_lf],
+    "zoolint": [mod_lines_end_in_cr_lf],
 }
 
 
-def run_check(target, check):
+def run_check(target, fixture, check):
     with tempfile.TemporaryDirectory(prefix="zoocheck-check-") as root:
         folder = Path(root) / "check"
-        empty_animal(folder)
-        report = run(target, ["animal.ai"], folder)
-        header = b"\n\nanimal.ai date: " + CASE_DATE + b"\n"
-        if header not in target.text(report.output):
-            return "fail", ["the report of animal.ai has no header line %r:\n%s" % (
-                header, report.output.decode("utf-8", "backslashreplace"))]
-        failures = check(target, folder, target.text(report.output))
+        before, failure = fixture(target, folder)
+        if failure is not None:
+            return "fail", [failure]
+        failures = check(target, folder, before)
     return ("fail" if failures else "ok"), failures
 
 
@@ -382,7 +463,7 @@ def main():
             jobs.append(("case " + case.name, pool.submit(run_case, target, case)))
         checks = CHECKS.get(name, []) + (WINDOWS_CHECKS.get(name, []) if target.windows else [])
         for check in checks:
-            jobs.append(("check " + check.__name__, pool.submit(run_check, target, check)))
+            jobs.append(("check " + check.__name__, pool.submit(run_check, target, FIXTURES[name], check)))
         counts = {"ok": 0, "fail": 0, "skip": 0}
         for label, job in jobs:
             outcome, notes = job.result()

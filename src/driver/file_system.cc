@@ -54,9 +54,13 @@ std::string DiskFileSystem::modificationTime(const std::string& name) {
 #else
   tzset();  // so that a TZ set after start-up counts, as it does for ctime()
 #endif
+  return ctimeText(modificationSeconds(name));
+}
+
+long long modificationSeconds(const std::string& name) {
   FileStatus status;
-  if (!fileStatus(nativePath(name), &status)) status.st_mtime = 0;
-  return ctimeText(static_cast<long long>(status.st_mtime));
+  if (!fileStatus(nativePath(name), &status)) return 0;
+  return static_cast<long long>(status.st_mtime);
 }
 
 std::string ctimeText(long long secondsSinceEpoch) {
