@@ -251,6 +251,14 @@ def run_case(target, source):
     return ("fail" if failures else "ok"), failures
 
 
+def deep_folder(top):
+    """A folder below top whose path is longer than MAX_PATH (260 characters), relative and absolute."""
+    deep = top
+    for step in range(6):
+        deep = deep / ("level%d_" % step + "d" * 44)
+    return deep
+
+
 def line_end_failures(what, data):
     """Failure texts for data unless all its lines end in CR LF."""
     bare = data.replace(b"\r\n", b"").count(b"\n")
@@ -288,11 +296,7 @@ def names_are_printed_as_given(target, folder, report):
 
 
 def long_paths_are_opened(target, folder, report):
-    # Deeper than MAX_PATH (260 characters), both relative and absolute.
-    deep = folder
-    for step in range(6):
-        deep = deep / ("level%d_" % step + "d" * 44)
-    path = empty_animal(deep)
+    path = empty_animal(deep_folder(folder))
     relative = os.path.relpath(path, folder)
     if target.windows:
         relative = relative.replace("/", "\\")
@@ -402,6 +406,28 @@ def mod_names_are_printed_as_given(target, folder, findings):
     return failures
 
 
+def mod_long_paths_are_read(target, folder, findings):
+    # The mod deeper than MAX_PATH, given by its long path, found by walking down to it from a short
+    # one, and packed into an archive at a long path; and a file named by its long path.
+    deep = deep_folder(folder / "top")
+    shutil.copytree(folder / "mod", deep / "mod")
+    packed = deep_folder(folder / "packed")
+    packed.mkdir(parents=True)
+    zip_folder(packed / "mod.ztd", folder / "mod")
+    date_inputs(folder, ())
+    def spelled(path):
+        relative = os.path.relpath(path, folder)
+        return relative.replace("/", "\\") if target.windows else relative
+    failures = []
+    for name in [spelled(deep / "mod"), target.spell(deep / "mod"), spelled(packed / "mod.ztd")]:
+        failures += compare_moved(target, folder, findings, name)
+    walked = run(target, ["top"], folder)
+    failures += compare("top", moved(findings, (deep / "mod").relative_to(folder).as_posix()),
+                        findings.status, target, walked, findings.errors)
+    failures += compare_report(target, folder, spelled(deep / "mod" / "animals" / "wolf.uca"))
+    return failures
+
+
 def mod_lines_end_in_cr_lf(target, folder, findings):
     found = run(target, ["mod"], folder)
     return line_end_failures("findings", found.output) + line_end_failures("standard error", found.errors)
@@ -411,7 +437,7 @@ FIXTURES = {"zoocheck": animal_report, "zoolint": mod_findings}
 CHECKS = {
     "zoocheck": [names_are_printed_as_given, long_paths_are_opened, dates_are_in_local_time,
                  lost_report_is_not_success],
-    "zoolint": [mod_names_are_printed_as_given],
+    "zoolint": [mod_names_are_printed_as_given, mod_long_paths_are_read],
 }
 WINDOWS_CHECKS = {
     "zoocheck": [names_typed_at_a_console, report_lines_end_in_cr_lf],

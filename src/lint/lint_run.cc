@@ -19,6 +19,7 @@
 #include "driver/native_names.h"
 #include "driver/reporter.h"
 #include "driver/run.h"
+#include "lint/folder_entries.h"
 #include "lint/mod_files.h"
 #include "lint/ordered_pool.h"
 #include "lint/zip_reader.h"
@@ -234,22 +235,18 @@ class Planner {
 
   // Symbolic links to folders are not followed, so that a link cannot make the walk go round for ever.
   static void list(const std::string& folder, const std::string& relative, Listing* listing) {
-    std::error_code ec;
-    fs::directory_iterator entries(nativePath(folder), ec);
-    for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
-      const fs::directory_entry& entry = *entries;
-      std::string name = nameOf(entry.path().filename());
-      std::string path = relative.empty() ? name : relative + "/" + name;
-      std::error_code statusError;
-      if (entry.is_symlink(statusError)) {
-        if (entry.is_regular_file(statusError)) listing->files.push_back(path);
-      } else if (entry.is_directory(statusError)) {
-        list(nameOf(entry.path()), path, listing);
-      } else if (entry.is_regular_file(statusError)) {
+    std::vector<FolderEntry> entries;
+    std::string error;
+    bool complete = readFolder(folder, &entries, &error);
+    for (const FolderEntry& entry : entries) {
+      std::string path = relative.empty() ? entry.name : relative + "/" + entry.name;
+      if (entry.kind == FolderEntry::Kind::kFolder) {
+        list(entryName(folder, entry.name), path, listing);
+      } else if (entry.kind == FolderEntry::Kind::kFile) {
         listing->files.push_back(path);
       }
     }
-    if (ec) listing->errors.emplace_back(relative, "cannot be read: " + ec.message());
+    if (!complete) listing->errors.emplace_back(relative, "cannot be read: " + error);
   }
 
   void addFolder(const std::string& folder) {
@@ -304,11 +301,10 @@ class Planner {
   const std::vector<std::string>& namesIn(const std::string& folder) {
     auto [found, added] = folderNames_.try_emplace(folder);
     if (added) {
-      std::error_code ec;
-      fs::directory_iterator entries(nativePath(folder.empty() ? std::string(".") : folder), ec);
-      for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
-        found->second.push_back(nameOf(entries->path().filename()));
-      }
+      std::vector<FolderEntry> entries;
+      std::string error;
+      readFolder(folder.empty() ? std::string(".") : folder, &entries, &error);
+      for (FolderEntry& entry : entries) found->second.push_back(std::move(entry.name));
     }
     return found->second;
   }
