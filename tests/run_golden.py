@@ -358,12 +358,12 @@ def mod_findings(target, folder):
     shutil.copytree(LINT_MOD, folder / "mod")
     date_inputs(folder, ())
     found = run(target, ["mod"], folder)
-    findings = Result(target.text(found.output), target.text(found.errors), found.status)
-    expected = LINT_MOD.parent.parent / "expected.txt"
-    if findings.output != expected.read_bytes():
-        return None, "the findings of mod are not those of its case:\n" + difference(
-            expected.read_bytes(), findings.output)
-    return findings, None
+    case = LINT_MOD.parent.parent
+    failures = compare("mod", (case / "expected.txt").read_bytes(), int((case / "status").read_text()), target,
+                       found, (case / "expected_stderr.txt").read_bytes())
+    if failures:
+        return None, "the findings of mod are not those of its case: " + "\n".join(failures)
+    return Result(target.text(found.output), target.text(found.errors), found.status), None
 
 
 def moved(findings, name):
