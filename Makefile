@@ -51,7 +51,7 @@ windows:
 
 # Every executable of the Windows build runs its golden cases under Wine; each needs an entry NAME=FOLDER
 # here, so that no new executable goes untested.
-WINDOWS_GOLDEN := zoocheck=tests/cases
+WINDOWS_GOLDEN := zoocheck=tests/cases zoolint=tests/lint_cases
 
 test-windows: windows
 	@for exe in $(WINDOWS_BUILD)/*.exe; do \

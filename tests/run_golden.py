@@ -1,18 +1,23 @@
 #!/usr/bin/env python3
-"""Runs a built executable on the golden cases of tests/cases/, the way the in-process runner does.
+"""Runs a built executable on the golden cases of tests/cases/ (or another folder), the way the
+in-process runner does.
 
 Each case runs in a copy of its folder whose input files are dated 2022-10-29 14:03:00 UTC, with TZ=UTC
-and argv[0] "zoocheck"; its standard output and exit status must match expected.txt and status. Then
-come the checks that a case folder cannot hold: file names and paths as the platform writes them, the
-local time zone, and a report that cannot be written.
+and argv[0] the executable's name; its standard output and exit status must match expected.txt and
+status. A case that holds expected_stderr.txt is one of zoolint's (tests/lint_cases/): it runs in a copy
+of its files/ folder, after the steps of its setup ("zip ARCHIVE FOLDER" packs the folder's contents into
+ARCHIVE and removes the folder, "truncate FILE BYTES" cuts a file), and its standard error must match
+too. Then come the checks that a case folder cannot hold: file names and paths as the platform writes
+them, the local time zone, and a report that cannot be written.
 
     tests/run_golden.py build/zoocheck
+    tests/run_golden.py --cases tests/lint_cases build/zoolint
     tests/run_golden.py --wine build-windows/zoocheck.exe
 
 With --wine the Windows executable runs under Wine, in a Wine prefix of its own beside it (made on the
 first run), through the launcher that gives it the argv[0] a Windows console would. Windows writes the
-report in text mode, so its CR LF line ends are turned into LF before the comparison; one check makes
-sure that they are CR LF.
+report in text mode, so the CR LF line ends of both output streams are turned into LF before the
+comparison; one check makes sure that they are CR LF.
 
 The last line is "N passed, N failed" (", N skipped" when a case cannot exist on the platform); the
 exit status is 1 when anything failed.
@@ -23,10 +28,13 @@ import concurrent.futures
 import dataclasses
 import difflib
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
+import zipfile
 from pathlib import Path
 
 CASE_TIME = 1667052180  # 2022-10-29 14:03:00 UTC
@@ -135,16 +143,48 @@ def run(target, arguments, cwd, typed=b"", tz="UTC", stdout=None):
                         env=dict(os.environ, TZ=tz, **target.environment()))
 
 
-def date_inputs(folder):
-    """Gives every input file and folder below folder the cases' date."""
+def date_inputs(folder, case_files=CASE_FILES):
+    """Gives every input file and folder below folder (all but the case_files) the cases' date."""
     for directory, folders, files in os.walk(folder):
         for name in folders + files:
-            if name not in CASE_FILES:
+            if name not in case_files:
                 os.utime(os.path.join(directory, name), (CASE_TIME, CASE_TIME))
 
 
-def read_arguments(path):
-    """One argument a line; a last line without a newline counts, an empty file has none."""
+def zip_folder(archive, folder):
+    """Packs the folders and files below folder into archive, named relative to it, as `zip -r -X`
+    does (dated in UTC, the cases' time zone, with no extra fields)."""
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED) as packed:
+        for directory, folders, files in os.walk(folder):
+            folders.sort()
+            for name in folders + sorted(files):
+                path = Path(directory) / name
+                entry = path.relative_to(folder).as_posix() + ("/" if path.is_dir() else "")
+                info = zipfile.ZipInfo(entry, time.gmtime(path.stat().st_mtime)[:6])
+                if path.is_dir():
+                    packed.writestr(info, b"")
+                else:
+                    info.compress_type = zipfile.ZIP_DEFLATED
+                    packed.writestr(info, path.read_bytes())
+
+
+def set_up(folder, steps):
+    """Does the steps of a case's setup in folder; returns the failure texts."""
+    failures = []
+    for step in steps:
+        words = step.decode("utf-8").split()
+        if len(words) == 3 and words[0] == "zip":
+            zip_folder(folder / words[1], folder / words[2])
+            shutil.rmtree(folder / words[2])
+        elif len(words) == 3 and words[0] == "truncate":
+            os.truncate(folder / words[1], int(words[2]))
+        else:
+            failures.append("setup: unknown step %r" % step)
+    return failures
+
+
+def read_lines(path):
+    """One argument (or setup step) a line; a last line without a newline counts, an empty file has none."""
     data = path.read_bytes() if path.exists() else b""
     arguments = data.split(b"\n")
     if arguments[-1] == b"":
@@ -158,43 +198,73 @@ def difference(expected, actual):
     return b"".join(lines).decode("utf-8", "backslashreplace")
 
 
-def compare(what, expected, expected_status, target, result):
-    """Failure texts for a run whose output or status is not the expected one."""
+def compare(what, expected, expected_status, target, result, expected_errors=None):
+    """Failure texts for a run whose output, status or (when expected_errors is given) standard error is
+    not the expected one."""
     failures = []
     actual = target.text(result.output)
     if actual != expected:
         failures.append(what + ": output differs\n" + difference(expected, actual))
+    if expected_errors is not None and target.text(result.errors) != expected_errors:
+        failures.append(what + ": standard error differs\n" +
+                        difference(expected_errors, target.text(result.errors)))
     if result.status != expected_status:
         failures.append("%s: exit status %d, expected %d\n%s" % (
             what, result.status, expected_status, result.errors.decode("utf-8", "backslashreplace")))
     return failures
 
 
-def unsupported(target, source):
-    """Why a case cannot exist on the target's platform, or None."""
-    if not target.windows:
+def unsupported(target, inputs, case_files):
+    """Why a case whose input files are below inputs cannot exist on the target's platform, or None."""
+    if not target.windows or not inputs.exists():
         return None
-    for directory, folders, files in os.walk(source):
+    for directory, folders, files in os.walk(inputs):
         for name in folders + files:
-            if name not in CASE_FILES and name[-1] in " .":
+            if name not in case_files and name[-1] in " .":
                 return "Windows drops the blanks and dots at the end of a file name"
     return None
 
 
 def run_case(target, source):
-    reason = unsupported(target, source)
+    errors_file = source / "expected_stderr.txt"
+    lint = errors_file.exists()
+    inputs, case_files = (source / "files", ()) if lint else (source, CASE_FILES)
+    reason = unsupported(target, inputs, case_files)
     if reason is not None:
         return "skip", [reason]
     with tempfile.TemporaryDirectory(prefix="zoocheck-case-") as root:
         copy = Path(root) / "case"
-        shutil.copytree(source, copy, symlinks=True)
-        date_inputs(copy)
+        if inputs.exists():
+            shutil.copytree(inputs, copy, symlinks=True)
+        else:
+            copy.mkdir()
+        date_inputs(copy, case_files)
+        failures = set_up(copy, read_lines(source / "setup"))
+        if failures:
+            return "fail", failures
         status_file = source / "status"
         expected_status = int(status_file.read_text()) if status_file.exists() else 0
         typed = (source / "stdin").read_bytes() if (source / "stdin").exists() else b""
-        result = run(target, read_arguments(source / "args"), copy, typed)
-        failures = compare("run", (source / "expected.txt").read_bytes(), expected_status, target, result)
+        result = run(target, read_lines(source / "args"), copy, typed)
+        failures = compare("run", (source / "expected.txt").read_bytes(), expected_status, target, result,
+                           errors_file.read_bytes() if lint else None)
     return ("fail" if failures else "ok"), failures
+
+
+def deep_folder(top):
+    """A folder below top whose path is longer than MAX_PATH (260 characters), relative and absolute."""
+    deep = top
+    for step in range(6):
+        deep = deep / ("level%d_" % step + "d" * 44)
+    return deep
+
+
+def line_end_failures(what, data):
+    """Failure texts for data unless all its lines end in CR LF."""
+    bare = data.replace(b"\r\n", b"").count(b"\n")
+    if data.count(b"\r\n") > 0 and bare == 0:
+        return []
+    return ["%s: %d lines end in CR LF, %d in LF alone" % (what, data.count(b"\r\n"), bare)]
 
 
 # The checks of the zoocheck executable itself. Each gets a fresh folder holding an empty animal.ai with
@@ -226,11 +296,7 @@ def names_are_printed_as_given(target, folder, report):
 
 
 def long_paths_are_opened(target, folder, report):
-    # Deeper than MAX_PATH (260 characters), both relative and absolute.
-    deep = folder
-    for step in range(6):
-        deep = deep / ("level%d_" % step + "d" * 44)
-    path = empty_animal(deep)
+    path = empty_animal(deep_folder(folder))
     relative = os.path.relpath(path, folder)
     if target.windows:
         relative = relative.replace("/", "\\")
@@ -266,32 +332,126 @@ def names_typed_at_a_console(target, folder, report):
 
 
 def report_lines_end_in_cr_lf(target, folder, report):
-    output = run(target, ["animal.ai"], folder).output
-    bare = output.replace(b"\r\n", b"").count(b"\n")
-    if output.count(b"\r\n") > 0 and bare == 0:
-        return []
-    return ["%d lines end in CR LF, %d in LF alone" % (output.count(b"\r\n"), bare)]
+    return line_end_failures("report", run(target, ["animal.ai"], folder).output)
 
 
+def animal_report(target, folder):
+    """The zoocheck checks' folder and report; None and a failure text when the report is not right."""
+    empty_animal(folder)
+    report = run(target, ["animal.ai"], folder)
+    header = b"\n\nanimal.ai date: " + CASE_DATE + b"\n"
+    if header not in target.text(report.output):
+        return None, "the report of animal.ai has no header line %r:\n%s" % (
+            header, report.output.decode("utf-8", "backslashreplace"))
+    return target.text(report.output), None
+
+
+# The checks of the zoolint executable. Each gets a fresh folder holding mod/, the mod of one of the
+# lint cases, with the cases' date, and the findings of `zoolint mod` there (a Result whose streams have
+# LF line ends), and returns its failure texts.
+
+LINT_MOD = Path(__file__).parent / "lint_cases" / "folder_with_animals_and_scenery" / "files" / "mod"
+
+
+def mod_findings(target, folder):
+    """The zoolint checks' folder and findings; None and a failure text when they are not right."""
+    shutil.copytree(LINT_MOD, folder / "mod")
+    date_inputs(folder, ())
+    found = run(target, ["mod"], folder)
+    case = LINT_MOD.parent.parent
+    failures = compare("mod", (case / "expected.txt").read_bytes(), int((case / "status").read_text()), target,
+                       found, (case / "expected_stderr.txt").read_bytes())
+    if failures:
+        return None, "the findings of mod are not those of its case: " + "\n".join(failures)
+    return Result(target.text(found.output), target.text(found.errors), found.status), None
+
+
+def moved(findings, name):
+    """The findings of the mod given as name rather than "mod"."""
+    prefix = os.fsencode(name) + (b"" if name.endswith(("/", "\\")) else b"/")
+    return re.sub(rb"(?m)^mod/", lambda match: prefix, findings.output)
+
+
+def compare_moved(target, folder, findings, name):
+    """Failure texts for `zoolint NAME`, NAME standing for the mod, unless it finds what `zoolint mod`
+    does."""
+    return compare(name, moved(findings, name), findings.status, target, run(target, [name], folder),
+                   findings.errors)
+
+
+def compare_report(target, folder, name):
+    """Failure texts for `zoolint --report NAME`, NAME standing for mod/animals/wolf.uca, unless it
+    prints the report of that file, dated and with its info text, under NAME."""
+    plain = run(target, ["--report", "mod/animals/wolf.uca"], folder)
+    header = b"\n\nmod/animals/wolf.uca date: " + CASE_DATE + b"\n"
+    if header not in target.text(plain.output) or b"Wolves live" not in plain.output:
+        return ["the report of mod/animals/wolf.uca lacks its header %r or its info text:\n%s" % (
+            header, plain.output.decode("utf-8", "backslashreplace"))]
+    expected = target.text(plain.output).replace(b"mod/animals/wolf.uca", os.fsencode(name))
+    return compare("--report " + name, expected, 0, target, run(target, ["--report", name], folder),
+                   target.text(plain.errors))
+
+
+def mod_names_are_printed_as_given(target, folder, findings):
+    (folder / "sub").mkdir()
+    names = ["./mod", "sub/../mod", target.spell(folder / "mod")]
+    if target.windows:
+        names += [".\\mod", "mod\\", "sub\\..\\mod", "z:" + target.spell(folder)[2:] + "\\mod"]
+    failures = []
+    for name in names:
+        failures += compare_moved(target, folder, findings, name)
+    if target.windows:
+        # A file named on its own finds its info text in its folder, whatever the separators.
+        failures += compare_report(target, folder, "mod\\animals\\wolf.uca")
+    return failures
+
+
+def mod_long_paths_are_read(target, folder, findings):
+    # The mod deeper than MAX_PATH, given by its long path, found by walking down to it from a short
+    # one, and packed into an archive at a long path; and a file named by its long path.
+    deep = deep_folder(folder / "top")
+    shutil.copytree(folder / "mod", deep / "mod")
+    packed = deep_folder(folder / "packed")
+    packed.mkdir(parents=True)
+    zip_folder(packed / "mod.ztd", folder / "mod")
+    date_inputs(folder, ())
+    def spelled(path):
+        relative = os.path.relpath(path, folder)
+        return relative.replace("/", "\\") if target.windows else relative
+    failures = []
+    for name in [spelled(deep / "mod"), target.spell(deep / "mod"), spelled(packed / "mod.ztd")]:
+        failures += compare_moved(target, folder, findings, name)
+    walked = run(target, ["top"], folder)
+    failures += compare("top", moved(findings, (deep / "mod").relative_to(folder).as_posix()),
+                        findings.status, target, walked, findings.errors)
+    failures += compare_report(target, folder, spelled(deep / "mod" / "animals" / "wolf.uca"))
+    return failures
+
+
+def mod_lines_end_in_cr_lf(target, folder, findings):
+    found = run(target, ["mod"], folder)
+    return line_end_failures("findings", found.output) + line_end_failures("standard error", found.errors)
+
+
+FIXTURES = {"zoocheck": animal_report, "zoolint": mod_findings}
 CHECKS = {
     "zoocheck": [names_are_printed_as_given, long_paths_are_opened, dates_are_in_local_time,
                  lost_report_is_not_success],
+    "zoolint": [mod_names_are_printed_as_given, mod_long_paths_are_read],
 }
 WINDOWS_CHECKS = {
     "zoocheck": [names_typed_at_a_console, report_lines_end_in_cr_lf],
+    "zoolint": [mod_lines_end_in_cr_lf],
 }
 
 
-def run_check(target, check):
+def run_check(target, fixture, check):
     with tempfile.TemporaryDirectory(prefix="zoocheck-check-") as root:
         folder = Path(root) / "check"
-        empty_animal(folder)
-        report = run(target, ["animal.ai"], folder)
-        header = b"\n\nanimal.ai date: " + CASE_DATE + b"\n"
-        if header not in target.text(report.output):
-            return "fail", ["the report of animal.ai has no header line %r:\n%s" % (
-                header, report.output.decode("utf-8", "backslashreplace"))]
-        failures = check(target, folder, target.text(report.output))
+        before, failure = fixture(target, folder)
+        if failure is not None:
+            return "fail", [failure]
+        failures = check(target, folder, before)
     return ("fail" if failures else "ok"), failures
 
 
@@ -329,7 +489,7 @@ def main():
             jobs.append(("case " + case.name, pool.submit(run_case, target, case)))
         checks = CHECKS.get(name, []) + (WINDOWS_CHECKS.get(name, []) if target.windows else [])
         for check in checks:
-            jobs.append(("check " + check.__name__, pool.submit(run_check, target, check)))
+            jobs.append(("check " + check.__name__, pool.submit(run_check, target, FIXTURES[name], check)))
         counts = {"ok": 0, "fail": 0, "skip": 0}
         for label, job in jobs:
             outcome, notes = job.result()

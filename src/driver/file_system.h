@@ -30,6 +30,10 @@ class DiskFileSystem : public FileSystem {
   std::string modificationTime(const std::string& name) override;
 };
 
+// The last-modification time of the file name (see DiskFileSystem), in seconds since the epoch; 0 when
+// it cannot be read.
+long long modificationSeconds(const std::string& name);
+
 // The ctime form of a moment, in the process's local time zone (thread-safe, unlike ctime()).
 std::string ctimeText(long long secondsSinceEpoch);
 

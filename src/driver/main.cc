@@ -3,11 +3,8 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include "driver/file_system.h"
+#include "driver/native_names.h"
 #include "driver/run.h"
 
 namespace {
@@ -25,16 +22,6 @@ int runWith(const std::vector<std::string>& args) {
   return status;
 }
 
-#ifdef _WIN32
-std::string utf8(const wchar_t* text) {
-  int length = static_cast<int>(wcslen(text));
-  int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string converted(size > 0 ? size : 0, '\0');
-  if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, converted.data(), size, nullptr, nullptr);
-  return converted;
-}
-#endif
-
 }  // namespace
 
 #ifdef _WIN32
@@ -43,7 +30,7 @@ std::string utf8(const wchar_t* text) {
 // name is printed with all its characters and DiskFileSystem opens it through the wide functions.
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
-  for (int i = 0; i < argc; ++i) args.push_back(utf8(argv[i]));
+  for (int i = 0; i < argc; ++i) args.push_back(zoocheck::utf8FromWide(argv[i]));
   return runWith(args);
 }
 #else

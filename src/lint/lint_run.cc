@@ -1,7 +1,5 @@
 #include "lint/lint_run.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <ctime>
 #include <filesystem>
@@ -18,8 +16,10 @@
 #include <utility>
 
 #include "driver/file_system.h"
+#include "driver/native_names.h"
 #include "driver/reporter.h"
 #include "driver/run.h"
+#include "lint/folder_entries.h"
 #include "lint/mod_files.h"
 #include "lint/ordered_pool.h"
 #include "lint/zip_reader.h"
@@ -128,11 +128,7 @@ void check(const Job& job, std::istream& config, std::string_view modificationTi
 
 // A file's modification time as DiskFileSystem gives it, but without setting up the time zone again: that
 // is done once, before the workers start, as the time zone is process-wide state.
-std::string modificationTimeOf(const std::string& path) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0) status.st_mtime = 0;
-  return ctimeText(static_cast<long long>(status.st_mtime));
-}
+std::string modificationTimeOf(const std::string& path) { return ctimeText(modificationSeconds(path)); }
 
 void setUpTimeZone() {
 #ifdef _WIN32
@@ -210,14 +206,15 @@ Job unreadableJob(std::string path, std::string error) {
   return job;
 }
 
-// Finds the jobs of every path in turn.
+// Finds the jobs of every path in turn. Paths and names are kept as the command line gives them (UTF-8 on
+// Windows) and reach the file functions through nativePath.
 class Planner {
  public:
   explicit Planner(std::vector<Job>* jobs) : jobs_(jobs) {}
 
   void addPath(const std::string& path) {
     std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
+    fs::file_status status = fs::status(nativePath(path), ec);
     if (ec || !fs::exists(status)) {
       jobs_->push_back(unreadableJob(path, "cannot be read: " + (ec ? ec.message() : std::string("not found"))));
     } else if (fs::is_directory(status)) {
@@ -237,28 +234,24 @@ class Planner {
   };
 
   // Symbolic links to folders are not followed, so that a link cannot make the walk go round for ever.
-  static void list(const fs::path& folder, const std::string& relative, Listing* listing) {
-    std::error_code ec;
-    fs::directory_iterator entries(folder, ec);
-    for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
-      const fs::directory_entry& entry = *entries;
-      std::string name = entry.path().filename().string();
-      std::string path = relative.empty() ? name : relative + "/" + name;
-      std::error_code statusError;
-      if (entry.is_symlink(statusError)) {
-        if (entry.is_regular_file(statusError)) listing->files.push_back(path);
-      } else if (entry.is_directory(statusError)) {
-        list(entry.path(), path, listing);
-      } else if (entry.is_regular_file(statusError)) {
+  static void list(const std::string& folder, const std::string& relative, Listing* listing) {
+    std::vector<FolderEntry> entries;
+    std::string error;
+    bool complete = readFolder(folder, &entries, &error);
+    for (const FolderEntry& entry : entries) {
+      std::string path = relative.empty() ? entry.name : relative + "/" + entry.name;
+      if (entry.kind == FolderEntry::Kind::kFolder) {
+        list(entryName(folder, entry.name), path, listing);
+      } else if (entry.kind == FolderEntry::Kind::kFile) {
         listing->files.push_back(path);
       }
     }
-    if (ec) listing->errors.emplace_back(relative, "cannot be read: " + ec.message());
+    if (!complete) listing->errors.emplace_back(relative, "cannot be read: " + error);
   }
 
   void addFolder(const std::string& folder) {
     Listing listing;
-    list(fs::path(folder), "", &listing);
+    list(folder, "", &listing);
     // Files and unreadable subfolders go out merged, in path order.
     std::vector<std::pair<std::string, std::function<void()>>> steps;
     for (const TreeItem& item : planTree(listing.files)) {
@@ -308,17 +301,16 @@ class Planner {
   const std::vector<std::string>& namesIn(const std::string& folder) {
     auto [found, added] = folderNames_.try_emplace(folder);
     if (added) {
-      std::error_code ec;
-      fs::directory_iterator entries(folder.empty() ? fs::path(".") : fs::path(folder), ec);
-      for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
-        found->second.push_back(entries->path().filename().string());
-      }
+      std::vector<FolderEntry> entries;
+      std::string error;
+      readFolder(folder.empty() ? std::string(".") : folder, &entries, &error);
+      for (FolderEntry& entry : entries) found->second.push_back(std::move(entry.name));
     }
     return found->second;
   }
 
   void addArchive(const std::string& path) {
-    std::ifstream file(path, std::ios::in | std::ios::binary);
+    std::ifstream file(nativePath(path), std::ios::in | std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (!file.is_open() || file.bad()) {
       jobs_->push_back(unreadableJob(path, "cannot be read"));

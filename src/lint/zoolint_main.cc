@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include "driver/native_names.h"
 #include "lint/lint_run.h"
 
 namespace {
@@ -22,11 +23,25 @@ bool isTerminal(std::FILE* stream) {
 #endif
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runWith(const std::vector<std::string>& arguments) {
   std::ios::sync_with_stdio(false);
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   return zoocheck::runZoolint(arguments, std::cout, std::cerr, isTerminal(stderr), isTerminal(stdout));
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The UTF-16 command line in UTF-8, as zoocheck reads it: a path keeps every character, is printed in
+// UTF-8 and is opened through the wide file functions.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(zoocheck::utf8FromWide(argv[i]));
+  return runWith(arguments);
+}
+#else
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return runWith(arguments);
+}
+#endif
