@@ -1,13 +1,16 @@
 #include "driver/run.h"
 
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "driver/file_system.h"
 #include "driver/reporter.h"
 #include "test_util.h"
 
@@ -129,6 +132,30 @@ TEST(DiskFiles, PipesAreReadIntoMemorySoBothPassesSeeThem) {
   in->clear();
   in->seekg(0);
   EXPECT_TRUE(in->good());
+}
+
+TEST(DiskFiles, StatusTellsTheKindTheDateAndWhyANameIsMissing) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "zoocheck_status_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::filesystem::path file = folder / "animal.ai";
+  std::ofstream(file) << "[Global]\n";
+  utimbuf times{1667052180, 1667052180};
+  ASSERT_EQ(0, utime(file.c_str(), &times));
+
+  NameStatus status = statusOf(file.string());
+  EXPECT_EQ(NameStatus::Kind::kFile, status.kind);
+  EXPECT_EQ(1667052180, status.modificationSeconds);
+  EXPECT_EQ(1667052180, modificationSeconds(file.string()));
+  EXPECT_EQ(NameStatus::Kind::kFolder, statusOf(folder.string()).kind);
+  EXPECT_EQ(NameStatus::Kind::kFolder, statusOf(folder.string() + "/").kind);
+  EXPECT_EQ(NameStatus::Kind::kOther, statusOf("/dev/null").kind);
+
+  NameStatus missing = statusOf((folder / "none.ai").string());
+  EXPECT_EQ(NameStatus::Kind::kMissing, missing.kind);
+  EXPECT_EQ(std::errc::no_such_file_or_directory, missing.error);
+  EXPECT_EQ(0, missing.modificationSeconds);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(DiskFiles, CtimeFormOfAMoment) {

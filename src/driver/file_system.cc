@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -10,6 +12,10 @@
 #include <sstream>
 
 #include "driver/native_names.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace zoocheck {
 namespace {
@@ -22,27 +28,63 @@ bool localTime(std::time_t when, std::tm* out) {
 #endif
 }
 
+#ifdef _WIN32
+// A name in the \\?\ form of a long path, asked of the system: the C runtime's stat functions refuse any
+// name that holds a "?".
+NameStatus statusOfLongName(const std::wstring& name) {
+  NameStatus status;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)) {
+    DWORD code = GetLastError();
+    status.error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND
+                       ? std::make_error_code(std::errc::no_such_file_or_directory)
+                       : std::error_code(static_cast<int>(code), std::system_category());
+    return status;
+  }
+  status.kind = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? NameStatus::Kind::kFolder
+                                                                  : NameStatus::Kind::kFile;
+  // FILETIME counts steps of 100 ns from 1601; the epoch comes 11,644,473,600 s later.
+  long long ticks = static_cast<long long>((static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                           data.ftLastWriteTime.dwLowDateTime);
+  status.modificationSeconds = ticks / 10'000'000 - 11'644'473'600LL;
+  return status;
+}
+#endif
+
 // On Windows through the wide file functions (see nativePath), so that no character of a name is lost
 // to the ANSI code page and a path may be longer than MAX_PATH.
+NameStatus statusOfNative(const std::filesystem::path& native) {
+  NameStatus status;
 #ifdef _WIN32
-using FileStatus = struct _stat64;
-
-bool fileStatus(const std::filesystem::path& name, FileStatus* status) { return _wstat64(name.c_str(), status) == 0; }
+  if (native.native().starts_with(L"\\\\?\\")) return statusOfLongName(native.native());
+  // Nor does _wstat64 take a folder named with a separator at its end, as a user may well type it.
+  std::filesystem::path name = native;
+  if (name.has_relative_path() && !name.has_filename()) name = name.parent_path();
+  struct _stat64 info;
+  bool found = _wstat64(name.c_str(), &info) == 0;
 #else
-using FileStatus = struct stat;
-
-bool fileStatus(const std::filesystem::path& name, FileStatus* status) { return stat(name.c_str(), status) == 0; }
+  struct stat info;
+  bool found = stat(native.c_str(), &info) == 0;
 #endif
+  if (!found) {
+    status.error = std::error_code(errno, std::generic_category());
+    return status;
+  }
+  status.kind = S_ISDIR(info.st_mode)   ? NameStatus::Kind::kFolder
+                : S_ISREG(info.st_mode) ? NameStatus::Kind::kFile
+                                        : NameStatus::Kind::kOther;
+  status.modificationSeconds = static_cast<long long>(info.st_mtime);
+  return status;
+}
 
 }  // namespace
 
 std::unique_ptr<std::istream> DiskFileSystem::open(const std::string& name) {
   const std::filesystem::path native = nativePath(name);
-  FileStatus status;
-  if (fileStatus(native, &status) && S_ISDIR(status.st_mode)) return nullptr;
+  if (statusOfNative(native).kind == NameStatus::Kind::kFolder) return nullptr;
   auto file = std::make_unique<std::ifstream>(native, std::ios::in | std::ios::binary);
   if (!file->is_open()) return nullptr;
-  if (fileStatus(native, &status) && S_ISREG(status.st_mode)) return file;
+  if (statusOfNative(native).kind == NameStatus::Kind::kFile) return file;
   // Pipes and devices cannot be rewound for the second pass: keep what they give in memory.
   std::string contents((std::istreambuf_iterator<char>(*file)), std::istreambuf_iterator<char>());
   return std::make_unique<std::istringstream>(std::move(contents), std::ios::in | std::ios::binary);
@@ -57,11 +99,9 @@ std::string DiskFileSystem::modificationTime(const std::string& name) {
   return ctimeText(modificationSeconds(name));
 }
 
-long long modificationSeconds(const std::string& name) {
-  FileStatus status;
-  if (!fileStatus(nativePath(name), &status)) return 0;
-  return static_cast<long long>(status.st_mtime);
-}
+NameStatus statusOf(const std::string& name) { return statusOfNative(nativePath(name)); }
+
+long long modificationSeconds(const std::string& name) { return statusOf(name).modificationSeconds; }
 
 std::string ctimeText(long long secondsSinceEpoch) {
   static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

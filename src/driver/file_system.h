@@ -5,6 +5,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <system_error>
 
 namespace zoocheck {
 
@@ -30,8 +31,16 @@ class DiskFileSystem : public FileSystem {
   std::string modificationTime(const std::string& name) override;
 };
 
-// The last-modification time of the file name (see DiskFileSystem), in seconds since the epoch; 0 when
-// it cannot be read.
+// What a name is, as the file functions see it (see DiskFileSystem for the form of names).
+struct NameStatus {
+  enum class Kind { kMissing, kFolder, kFile, kOther };  // kOther: a pipe, a device...
+  Kind kind = Kind::kMissing;
+  long long modificationSeconds = 0;  // since the epoch; 0 when missing
+  std::error_code error;              // why it is missing
+};
+NameStatus statusOf(const std::string& name);
+
+// The last-modification time of the file name, in seconds since the epoch; 0 when it cannot be read.
 long long modificationSeconds(const std::string& name);
 
 // The ctime form of a moment, in the process's local time zone (thread-safe, unlike ctime()).

@@ -213,11 +213,10 @@ class Planner {
   explicit Planner(std::vector<Job>* jobs) : jobs_(jobs) {}
 
   void addPath(const std::string& path) {
-    std::error_code ec;
-    fs::file_status status = fs::status(nativePath(path), ec);
-    if (ec || !fs::exists(status)) {
-      jobs_->push_back(unreadableJob(path, "cannot be read: " + (ec ? ec.message() : std::string("not found"))));
-    } else if (fs::is_directory(status)) {
+    NameStatus status = statusOf(path);
+    if (status.kind == NameStatus::Kind::kMissing) {
+      jobs_->push_back(unreadableJob(path, "cannot be read: " + status.error.message()));
+    } else if (status.kind == NameStatus::Kind::kFolder) {
       addFolder(path);
     } else if (kindOfName(path) == FileKind::kArchive) {
       addArchive(path);
