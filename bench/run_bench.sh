@@ -54,7 +54,7 @@ write_animal "$megabytes" "$big"
 bytes=$(wc -c <"$big")
 lines=$(wc -l <"$big")
 mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
-echo "Input: $big, $mb MB, $lines lines"
+echo "Input: $big, $mb MB, $lines lines; awk is $(readlink -f "$(command -v awk)")"
 
 "$checker" "$big" >/dev/null  # warm the page cache
 zoocheck_s=$(best_time "$checker" "$big")
