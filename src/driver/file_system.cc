@@ -81,10 +81,11 @@ NameStatus statusOfNative(const std::filesystem::path& native) {
 
 std::unique_ptr<std::istream> DiskFileSystem::open(const std::string& name) {
   const std::filesystem::path native = nativePath(name);
-  if (statusOfNative(native).kind == NameStatus::Kind::kFolder) return nullptr;
+  const NameStatus::Kind kind = statusOfNative(native).kind;
+  if (kind == NameStatus::Kind::kFolder) return nullptr;
   auto file = std::make_unique<std::ifstream>(native, std::ios::in | std::ios::binary);
   if (!file->is_open()) return nullptr;
-  if (statusOfNative(native).kind == NameStatus::Kind::kFile) return file;
+  if (kind == NameStatus::Kind::kFile) return file;
   // Pipes and devices cannot be rewound for the second pass: keep what they give in memory.
   std::string contents((std::istreambuf_iterator<char>(*file)), std::istreambuf_iterator<char>());
   return std::make_unique<std::istringstream>(std::move(contents), std::ios::in | std::ios::binary);
