@@ -38,6 +38,15 @@ TEST(LintRun, ReadsCommandLines) {
       {{"--fail-on", "never", "a"}, K::kCheck, OutputFormat::kText, FailOn::kNever, 0, {"a"}},
       {{"--jobs", "3", "a"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 3, {"a"}},
       {{"--", "--report", "-"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 0, {"--report", "-"}},
+      {{"--format", "github", "a"}, K::kCheck, OutputFormat::kGithub, FailOn::kWarning, 0, {"a"}},
+      {{"--format=jsonl", "a"}, K::kCheck, OutputFormat::kJsonLines, FailOn::kWarning, 0, {"a"}},
+      {{"--fail-on", "note", "a"}, K::kCheck, OutputFormat::kText, FailOn::kEfficiency, 0, {"a"}},
+      {{"--stdin-filename", "bear.ai", "-"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 0, {"-"}},
+      {{"-j", "2", "a"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 2, {"a"}},
+      {{"--stdin-filename", "bear.ai", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--stdin-filename", "x.ai", "-", "-"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--color", "sometimes", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--config", "z.toml", "--no-config", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"a", "--help"}, K::kHelp, OutputFormat::kText, FailOn::kWarning, 0, {"a"}},
       {{}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--format", "xml", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
@@ -60,7 +69,7 @@ TEST(LintRun, ReadsCommandLines) {
     }
     if (c.kind == K::kHelp) continue;
     EXPECT_EQ(c.format, command.format);
-    EXPECT_EQ(c.failOn, command.failOn);
+    EXPECT_EQ(c.failOn, command.failOn.value_or(FailOn::kWarning));
     EXPECT_EQ(c.threads, command.threads);
     EXPECT_EQ(c.paths, command.paths);
   }
@@ -163,7 +172,7 @@ TEST(LintRun, NamesUnreadablePathsAndChecksTheOthers) {
   folder.write("warning.uca", animalWithLine("cSwims ="));
   LintResult result = lint({folder.path("missing"), folder.path("warning.uca")});
   EXPECT_EQ(3, result.status);
-  EXPECT_EQ(folder.path("warning.uca") + ":4: warning: cSwims has nothing after '='\n", result.out);
+  EXPECT_EQ(folder.path("warning.uca") + ":4:1: warning: cSwims has nothing after '=' [ZT201]\n", result.out);
   EXPECT_EQ("zoolint: " + folder.path("missing") +
                 ": cannot be read: No such file or directory\n"
                 "zoolint: 1 file checked, 0 skipped, 0 errors, 1 warning, 0 efficiency messages, 1 unreadable\n",
@@ -176,9 +185,13 @@ TEST(LintRun, ChecksANamedAiFileWhateverItConfigures) {
   folder.write("mod/wolf.uca", kCleanAnimal);
   LintResult inFolder = lint({folder.path("mod")});
   EXPECT_EQ("", inFolder.out);
-  EXPECT_EQ("zoolint: 1 file checked, 1 skipped, 0 errors, 0 warnings, 0 efficiency messages\n", inFolder.err);
+  EXPECT_EQ("zoolint: " + folder.path("mod/fence.ai") +
+                ": skipped: not an animal file (no [cSuitableObjects] or [cCompatibleTerrain] section)\n"
+                "zoolint: 1 file checked, 1 skipped, 0 errors, 0 warnings, 0 efficiency messages\n",
+            inFolder.err);
   LintResult named = lint({folder.path("mod/fence.ai")});
-  EXPECT_NE(std::string::npos, named.out.find("fence.ai: error: There is no cFamily setting\n")) << named.out;
+  EXPECT_NE(std::string::npos, named.out.find("fence.ai:1:1: error: There is no cFamily setting [ZT101]\n"))
+      << named.out;
   EXPECT_NE(std::string::npos, named.err.find("1 file checked, 0 skipped")) << named.err;
 }
 
@@ -237,8 +250,10 @@ TEST(LintRun, ParallelRunMatchesSequentialRun) {
   LintResult many = lint({"--jobs", "8", folder.path("mod")});
   EXPECT_EQ(one.out, many.out);
   EXPECT_EQ(one.err, many.err);
-  EXPECT_EQ("zoolint: 30 files checked, 10 skipped, 10 errors, 10 warnings, 10 efficiency messages\n", one.err);
-  EXPECT_EQ(0u, one.out.find(folder.path("mod/0/animal0.uca") + ":4: warning: cSwims has nothing after '='\n"))
+  EXPECT_TRUE(one.err.ends_with(
+      "\nzoolint: 30 files checked, 10 skipped, 10 errors, 10 warnings, 10 efficiency messages\n"))
+      << one.err;
+  EXPECT_EQ(0u, one.out.find(folder.path("mod/0/animal0.uca") + ":4:1: warning: cSwims has nothing after '=' [ZT201]\n"))
       << one.out;
 }
 

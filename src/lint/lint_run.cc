@@ -1,6 +1,6 @@
 #include "lint/lint_run.h"
 
-#include <charconv>
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +20,10 @@
 #include "driver/reporter.h"
 #include "driver/run.h"
 #include "lint/folder_entries.h"
+#include "lint/lint_config.h"
 #include "lint/mod_files.h"
 #include "lint/ordered_pool.h"
+#include "lint/suppressions.h"
 #include "lint/zip_reader.h"
 
 namespace zoocheck {
@@ -32,38 +34,11 @@ namespace fs = std::filesystem;
 // Below this many files a run is over too soon for a progress line to help.
 constexpr std::size_t kProgressMinimum = 20;
 
-constexpr std::string_view kUsage =
-    "Usage: zoolint [options] PATH...\n"
-    "\n"
-    "Checks Zoo Tycoon animal files: each PATH is a .uca or .ai file, a folder (searched\n"
-    "recursively) or a .ztd archive.\n"
-    "\n"
-    "Options:\n"
-    "  --format text|json|sarif  how findings are written (default text: PATH:LINE: severity: TEXT)\n"
-    "  --report                  print each file's whole zoocheck report instead\n"
-    "  --fail-on error|warning|efficiency|never\n"
-    "                            the least severe finding that makes the exit status not 0\n"
-    "                            (default warning)\n"
-    "  --jobs N                  check N files at a time (default: one per core)\n"
-    "  --help                    show this text\n"
-    "\n"
-    "Exit status: 0 nothing to fail on, 1 warnings, 2 errors, 3 a path could not be read,\n"
-    "4 a bad command line.\n";
-
-struct FailOnName {
-  std::string_view name;
-  FailOn failOn;
-};
-constexpr FailOnName kFailOnNames[] = {{"efficiency", FailOn::kEfficiency},
-                                       {"error", FailOn::kError},
-                                       {"never", FailOn::kNever},
-                                       {"warning", FailOn::kWarning}};
-
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 // One file to check, or a path that could not be read, in output order.
 struct Job {
-  enum class Source { kDisk, kArchive, kUnreadable };
+  enum class Source { kDisk, kArchive, kStdin, kUnreadable };
   Source source = Source::kUnreadable;
   std::string path;    // as shown; for kDisk also the name it is opened by
   bool named = false;  // named on the command line: checked whatever it configures
@@ -72,6 +47,8 @@ struct Job {
   std::shared_ptr<const ZipArchive> archive;
   const ZipEntry* entry = nullptr;
   const ZipEntry* infoEntry = nullptr;
+  std::string archivePath;  // for kArchive: the archive as shown
+  std::shared_ptr<const std::string> contents;  // for kStdin: what standard input held
   std::string error;  // for kUnreadable
 };
 
@@ -79,6 +56,9 @@ struct JobResult {
   enum class Outcome { kChecked, kSkipped, kUnreadable };
   Outcome outcome = Outcome::kChecked;
   FileResult file;
+  std::vector<Finding> findings;  // the checker's, made LintFindings when delivered
+  FileComments comments;
+  std::string skipReason;  // for kSkipped
   std::string error;      // for kUnreadable
   std::string infoError;  // the info text could not be read; the file was checked without it
 };
@@ -113,7 +93,7 @@ void check(const Job& job, std::istream& config, std::string_view modificationTi
            JobResult* result) {
   result->file.path = job.path;
   RunOptions options{false, job.path, job.infoPath};
-  CollectingSink sink(&result->file.findings);
+  CollectingSink sink(&result->findings);
   if (report) {
     std::ostringstream out;
     checkConfiguration(options, config, modificationTime, files, out, &sink);
@@ -128,6 +108,9 @@ void check(const Job& job, std::istream& config, std::string_view modificationTi
 // is done once, before the workers start, as the time zone is process-wide state.
 std::string modificationTimeOf(const std::string& path) { return ctimeText(modificationSeconds(path)); }
 
+// Standard input was written just now.
+std::string currentTimeText() { return ctimeText(static_cast<long long>(std::time(nullptr))); }
+
 void setUpTimeZone() {
 #ifdef _WIN32
   _tzset();
@@ -136,12 +119,25 @@ void setUpTimeZone() {
 #endif
 }
 
-bool skipsAi(const Job& job, std::istream& in) {
+// Whether an .ai file found in a folder or archive is passed over, with the reason in *reason.
+bool skipsAi(const Job& job, std::istream& in, std::string* reason) {
   if (job.named || job.kind != FileKind::kAi) return false;
-  bool animal = declaresAnimal(in);
+  std::optional<std::string> notAnimal = notAnAnimalFile(in);
   in.clear();
   in.seekg(0);
-  return !animal;
+  if (!notAnimal) return false;
+  *reason = std::move(*notAnimal);
+  return true;
+}
+
+// After the check: the file once more, for its suppression comments and the texts of the findings' lines.
+void readComments(std::istream& in, JobResult* result) {
+  in.clear();
+  in.seekg(0);
+  std::vector<std::int64_t> lines;
+  for (const Finding& finding : result->findings) lines.push_back(finding.line);
+  std::sort(lines.begin(), lines.end());
+  result->comments = readFileComments(in, lines);
 }
 
 JobResult runJob(const Job& job, bool report) {
@@ -159,11 +155,19 @@ JobResult runJob(const Job& job, bool report) {
       result.error = "cannot be opened";
       return result;
     }
-    if (skipsAi(job, *in)) {
+    if (skipsAi(job, *in, &result.skipReason)) {
       result.outcome = JobResult::Outcome::kSkipped;
       return result;
     }
     check(job, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
+    readComments(*in, &result);
+    return result;
+  }
+  if (job.source == Job::Source::kStdin) {
+    DiskFileSystem files;
+    std::istringstream in(*job.contents, std::ios::in | std::ios::binary);
+    check(job, in, report ? currentTimeText() : std::string(), files, report, &result);
+    readComments(in, &result);
     return result;
   }
   std::string contents, error;
@@ -173,7 +177,7 @@ JobResult runJob(const Job& job, bool report) {
     return result;
   }
   std::istringstream in(std::move(contents), std::ios::in | std::ios::binary);
-  if (skipsAi(job, in)) {
+  if (skipsAi(job, in, &result.skipReason)) {
     result.outcome = JobResult::Outcome::kSkipped;
     return result;
   }
@@ -189,6 +193,9 @@ JobResult runJob(const Job& job, bool report) {
     }
   }
   check(checked, in, dosTimeText(job.entry->dosDate, job.entry->dosTime), files, report, &result);
+  result.file.archive = job.archivePath;
+  result.file.member = job.entry->name;
+  readComments(in, &result);
   return result;
 }
 
@@ -221,6 +228,18 @@ class Planner {
     } else {
       addNamedFile(path);
     }
+  }
+
+  // Standard input, checked as the file name says, with the info text beside that name on disk.
+  void addStandardInput(const std::string& name, std::shared_ptr<const std::string> contents) {
+    Job job;
+    job.source = Job::Source::kStdin;
+    job.path = name;
+    job.named = true;
+    job.kind = kindOfName(name);
+    job.infoPath = infoBeside(name);
+    job.contents = std::move(contents);
+    jobs_->push_back(std::move(job));
   }
 
  private:
@@ -282,16 +301,17 @@ class Planner {
     jobs_->push_back(std::move(job));
   }
 
-  void addNamedFile(const std::string& path) {
+  void addNamedFile(const std::string& path) { addDiskFile(path, kindOfName(path), infoBeside(path), true); }
+
+  // The info text beside a file named on its own.
+  std::optional<std::string> infoBeside(const std::string& path) {
     std::size_t cut = path.find_last_of("/\\");
     std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
     std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    std::optional<std::string> info;
-    if (kindOfName(name) == FileKind::kUca || kindOfName(name) == FileKind::kAi) {
-      std::optional<std::string> infoName = infoNameFor(name, namesIn(folder));
-      if (infoName) info = folder + *infoName;
-    }
-    addDiskFile(path, kindOfName(name), info, true);
+    if (kindOfName(name) != FileKind::kUca && kindOfName(name) != FileKind::kAi) return std::nullopt;
+    std::optional<std::string> infoName = infoNameFor(name, namesIn(folder));
+    if (!infoName) return std::nullopt;
+    return folder + *infoName;
   }
 
   // The names of the files in a folder ("" is the current one), listed once per run.
@@ -328,6 +348,7 @@ class Planner {
       job.path = joined(path, names[item.path]);
       job.kind = item.kind;
       job.archive = archive;
+      job.archivePath = path;
       job.entry = &archive->entries()[item.path];
       if (item.info) {
         job.infoEntry = &archive->entries()[*item.info];
@@ -386,79 +407,39 @@ class Progress {
   std::size_t width_ = 0;
 };
 
-}  // namespace
-
-LintCommand readLintCommandLine(std::span<const std::string> arguments) {
-  LintCommand command;
-  bool report = false, formatGiven = false, optionsEnded = false;
-  auto bad = [&command](std::string problem) {
-    command.kind = LintCommand::Kind::kBadUsage;
-    command.problem = std::move(problem);
-    return command;
-  };
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-      command.paths.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "--help" || argument == "-h") {
-      command.kind = LintCommand::Kind::kHelp;
-      return command;
-    }
-    if (argument == "--report") {
-      report = true;
-      continue;
-    }
-    // The options with a value take it as "--name=value" or as the next argument.
-    std::string name = argument, value;
-    std::size_t equals = argument.find('=');
-    if (equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
-    if (name != "--format" && name != "--fail-on" && name != "--jobs") return bad("unknown option " + argument);
-    if (equals == std::string::npos) {
-      if (i + 1 == arguments.size()) return bad(name + " needs a value");
-      value = arguments[++i];
-    }
-    if (name == "--format") {
-      std::optional<OutputFormat> format = outputFormatNamed(value);
-      if (!format) return bad("unknown format " + value + " (text, json or sarif)");
-      command.format = *format;
-      formatGiven = true;
-    } else if (name == "--fail-on") {
-      bool known = false;
-      for (const FailOnName& row : kFailOnNames) {
-        if (row.name == value) {
-          command.failOn = row.failOn;
-          known = true;
-        }
-      }
-      if (!known) return bad("unknown --fail-on level " + value + " (error, warning, efficiency or never)");
-    } else {
-      unsigned threads = 0;
-      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), threads);
-      if (ec != std::errc() || end != value.data() + value.size() || threads == 0 || threads > 1024) {
-        return bad("--jobs needs a number from 1 to 1024");
-      }
-      command.threads = threads;
-    }
-  }
-  if (report) {
-    if (formatGiven && command.format != OutputFormat::kText) return bad("--report cannot be combined with --format");
-    command.format = OutputFormat::kReport;
-  }
-  if (command.paths.empty()) return bad("no path given");
-  return command;
+// Where zoolint.toml is looked for: the folder of the first path (itself when it is a folder).
+std::string configSearchStart(const LintCommand& command) {
+  std::string first = command.paths.front();
+  if (first == "-") first = command.stdinFileName.value_or("-");
+  if (statusOf(first).kind == NameStatus::Kind::kFolder) return first;
+  std::size_t cut = first.find_last_of("/\\");
+  return cut == std::string::npos ? std::string(".") : first.substr(0, cut + 1);
 }
 
+// The checker's findings as zoolint shows them, with the hashes of their lines.
+std::vector<LintFinding> lintFindings(const std::vector<Finding>& findings, const FileComments& comments) {
+  std::vector<LintFinding> shown;
+  shown.reserve(findings.size());
+  for (const Finding& finding : findings) {
+    LintFinding lint;
+    lint.ruleId = finding.rule->id;
+    lint.ruleName = finding.rule->name;
+    lint.severity = finding.rule->severity;
+    lint.text = finding.text;
+    lint.line = finding.line;
+    lint.column = finding.column;
+    lint.length = finding.length;
+    auto hash = comments.lineHashes.find(finding.line);
+    if (hash != comments.lineHashes.end()) lint.lineHash = hash->second;
+    shown.push_back(std::move(lint));
+  }
+  return shown;
+}
+
+}  // namespace
+
 int exitStatus(const Totals& totals, FailOn failOn) {
-  if (totals.unreadable > 0) return kStatusUnreadable;
+  if (totals.unreadable > 0 || totals.filesChecked == 0) return kStatusUnreadable;
   if (failOn == FailOn::kNever) return kStatusClean;
   if (totals.errors > 0) return kStatusErrors;
   if (failOn == FailOn::kError) return kStatusClean;
@@ -471,29 +452,67 @@ std::string summaryLine(const Totals& totals) {
   std::string line = counted(totals.filesChecked, "file") + " checked, " + std::to_string(totals.filesSkipped) +
                      " skipped, " + counted(totals.errors, "error") + ", " + counted(totals.warnings, "warning") +
                      ", " + counted(totals.efficiencyMessages, "efficiency message");
+  if (totals.suppressed > 0) line += ", " + std::to_string(totals.suppressed) + " suppressed";
   if (totals.unreadable > 0) line += ", " + std::to_string(totals.unreadable) + " unreadable";
   return line;
 }
 
 int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
-               bool outputOnTerminal) {
+               bool outputOnTerminal, const LintEnvironment& environment) {
   LintCommand command = readLintCommandLine(arguments);
   if (command.kind == LintCommand::Kind::kHelp) {
-    out << kUsage;
+    out << command.help;
     return kStatusClean;
   }
   if (command.kind == LintCommand::Kind::kBadUsage) {
-    err << "zoolint: " << command.problem << "\n\n" << kUsage;
+    err << "zoolint: " << shownOnOneLine(command.problem) << "\nTry 'zoolint --help' for more information.\n";
     return kStatusUsage;
   }
 
+  // The settings: the command line's, over those of the config file.
+  LintConfig config;
+  std::string problem;
+  std::optional<std::string> configPath = command.configPath;
+  if (!configPath && !command.noConfig) configPath = findConfigFile(configSearchStart(command));
+  if (configPath && !readLintConfig(*configPath, &config, &problem)) {
+    err << "zoolint: " << shownOnOneLine(problem) << '\n';
+    return kStatusUsage;
+  }
+  std::vector<RuleEntry> commandIgnore;
+  std::optional<std::vector<RuleEntry>> commandSelect;
+  if (command.select) commandSelect.emplace();
+  if (!ruleEntries(command.ignore, &commandIgnore, &problem) ||
+      (command.select && !ruleEntries(*command.select, &*commandSelect, &problem))) {
+    err << "zoolint: " << shownOnOneLine(problem) << "\nTry 'zoolint --help' for more information.\n";
+    return kStatusUsage;
+  }
+  FailOn failOn = command.failOn.value_or(config.failOn.value_or(FailOn::kWarning));
+  Severity minSeverity = command.minSeverity.value_or(Severity::kEfficiency);
+
   std::vector<Job> jobs;
   Planner planner(&jobs);
-  for (const std::string& path : command.paths) planner.addPath(path);
+  for (const std::string& path : command.paths) {
+    if (path == "-") {
+      std::istream* in = environment.in;
+      auto contents = std::make_shared<std::string>();
+      if (in != nullptr) contents->assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
+      if (in == nullptr || in->bad()) {
+        jobs.push_back(unreadableJob(command.stdinFileName.value_or("-"), "standard input cannot be read"));
+      } else {
+        planner.addStandardInput(command.stdinFileName.value_or("-"), std::move(contents));
+      }
+    } else {
+      planner.addPath(path);
+    }
+  }
 
   bool report = command.format == OutputFormat::kReport;
   if (report) setUpTimeZone();
-  std::unique_ptr<LintOutput> output = makeOutput(command.format, out);
+  OutputOptions outputOptions;
+  outputOptions.color = command.color == ColorChoice::kAlways ||
+                        (command.color == ColorChoice::kAuto && outputOnTerminal && !environment.noColor);
+  outputOptions.toolVersion = std::string(kZoolintVersion);
+  std::unique_ptr<LintOutput> output = makeOutput(command.format, out, outputOptions);
   Totals totals;
   Progress progress(out, err, jobs.size(), showProgress);
   std::vector<JobResult> results(jobs.size());
@@ -502,6 +521,30 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
     err << "zoolint: " << shownOnOneLine(path) << ": " << error << '\n';
     output->unreadable(path, error);
     ++totals.unreadable;
+  };
+  auto deliver = [&](FileResult& file) {
+    for (const LintFinding& finding : file.findings) {
+      if (finding.suppression != Suppression::kNone) {
+        ++totals.suppressed;
+        continue;
+      }
+      switch (finding.severity) {
+        case Severity::kError:
+          ++totals.errors;
+          break;
+        case Severity::kWarning:
+          ++totals.warnings;
+          break;
+        case Severity::kEfficiency:
+          ++totals.efficiencyMessages;
+          break;
+      }
+    }
+    // Below --min-severity a finding is counted, for the exit status, but not shown.
+    std::erase_if(file.findings, [&](const LintFinding& finding) {
+      return static_cast<int>(finding.severity) > static_cast<int>(minSeverity);
+    });
+    output->file(file);
   };
   runInOrder(
       jobs.size(), command.threads == 0 ? defaultThreadCount() : command.threads,
@@ -513,40 +556,62 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
             unreadable(jobs[i].path, result.error);
             break;
           case JobResult::Outcome::kSkipped:
-            output->skipped(jobs[i].path);
+            if (minSeverity == Severity::kEfficiency) {
+              progress.clear();
+              err << "zoolint: " << shownOnOneLine(jobs[i].path) << ": skipped: " << result.skipReason << '\n';
+            }
+            output->skipped(jobs[i].path, result.skipReason);
             ++totals.filesSkipped;
             break;
-          case JobResult::Outcome::kChecked:
+          case JobResult::Outcome::kChecked: {
             if (!result.infoError.empty()) unreadable(*jobs[i].infoPath, result.infoError);
             if (outputOnTerminal) progress.clear();
             ++totals.filesChecked;
-            for (const Finding& finding : result.file.findings) {
-              switch (finding.rule->severity) {
-                case Severity::kError:
-                  ++totals.errors;
-                  break;
-                case Severity::kWarning:
-                  ++totals.warnings;
-                  break;
-                case Severity::kEfficiency:
-                  ++totals.efficiencyMessages;
-                  break;
+            std::string absolute = config.path.empty() ? std::string() : absoluteGenericPath(jobs[i].path);
+            FilePolicy policy = policyFor(config, commandIgnore, commandSelect, absolute);
+            result.file.findings = lintFindings(result.findings, result.comments);
+            applySuppressions(policy, result.comments.suppressions, result.file.findings);
+            if (command.reportUnusedSuppressions) {
+              for (LintFinding& unused : unusedSuppressionFindings(result.comments.suppressions)) {
+                result.file.findings.push_back(std::move(unused));
               }
             }
-            output->file(result.file);
+            deliver(result.file);
             break;
+          }
         }
         progress.update(i + 1);
       });
   progress.clear();
+  if (command.reportUnusedSuppressions) {
+    // Entries of the config file and the command line that silenced nothing in the whole run.
+    FileResult unusedInConfig{config.path, "", "", {}, ""};
+    auto note = [&](const RuleEntry& entry) {
+      if (entry.used) return;
+      if (entry.configLine > 0) {
+        unusedInConfig.findings.push_back(unusedSuppression(entry.word, entry.rule, entry.configLine));
+      } else {
+        err << "zoolint: --ignore " << shownOnOneLine(entry.word) << " matched no finding\n";
+      }
+    };
+    for (const RuleEntry& entry : config.ignore) note(entry);
+    for (const PathOverride& entry : config.overrides) {
+      for (const RuleEntry& ignore : entry.ignore) note(ignore);
+    }
+    for (const RuleEntry& entry : commandIgnore) note(entry);
+    if (!unusedInConfig.findings.empty()) deliver(unusedInConfig);
+  }
   output->finish(totals);
   out.flush();
   if (!out) {
     err << "zoolint: the results could not be written to standard output\n";
     return kStatusUsage;
   }
+  if (totals.filesChecked == 0 && totals.unreadable == 0) {
+    err << "zoolint: no animal file was checked\n";
+  }
   err << "zoolint: " << summaryLine(totals) << '\n';
-  return exitStatus(totals, command.failOn);
+  return exitStatus(totals, failOn);
 }
 
 }  // namespace zoocheck

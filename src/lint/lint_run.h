@@ -5,39 +5,35 @@
 
 #include <iosfwd>
 #include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
+#include "lint/lint_command.h"
 #include "lint/lint_result.h"
 #include "lint/output_formats.h"
 
 namespace zoocheck {
 
-// The least severe finding that makes the exit status not 0.
-enum class FailOn { kError, kWarning, kEfficiency, kNever };
-
 // The exit statuses.
 constexpr int kStatusClean = 0;       // nothing at or above the threshold
 constexpr int kStatusWarnings = 1;    // Warnings (or, with --fail-on efficiency, Efficiency messages), no Error
 constexpr int kStatusErrors = 2;      // some Error
-constexpr int kStatusUnreadable = 3;  // some path, archive or entry could not be read
-constexpr int kStatusUsage = 4;       // a bad command line, or the output could not be written
+constexpr int kStatusUnreadable = 3;  // some path, archive or entry could not be read, or no file was checked
+constexpr int kStatusUsage = 4;       // a bad command line or config file, or the output could not be written
 
-struct LintCommand {
-  enum class Kind { kCheck, kHelp, kBadUsage };
-  Kind kind = Kind::kCheck;
-  std::string problem;  // for kBadUsage: what is wrong
-  OutputFormat format = OutputFormat::kText;
-  FailOn failOn = FailOn::kWarning;
-  unsigned threads = 0;  // 0: one per core
-  std::vector<std::string> paths;
+// The version that --version and the SARIF log give.
+constexpr std::string_view kZoolintVersion = "1.0.0";
+
+// What a run may take from its surroundings besides the command line: standard input (for "-") and
+// whether NO_COLOR is set.
+struct LintEnvironment {
+  std::istream* in = nullptr;
+  bool noColor = false;
 };
 
-// Reads the arguments after the program's name.
-LintCommand readLintCommandLine(std::span<const std::string> arguments);
-
-// The exit status for these totals: kStatusUnreadable when something could not be read, else by the
-// findings against the threshold.
+// The exit status for these totals: kStatusUnreadable when something could not be read or no file was
+// checked, else by the findings (suppressed ones aside) against the threshold.
 int exitStatus(const Totals& totals, FailOn failOn);
 
 // The summary line, without its newline: "3 files checked, 1 skipped, 2 errors, 4 warnings, 1 efficiency
@@ -48,7 +44,7 @@ std::string summaryLine(const Totals& totals);
 // showProgress (err is a terminal), a progress line on err while more than a few files are checked, taken
 // away whenever something is written to err, or to out when outputOnTerminal. Returns the exit status.
 int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
-               bool outputOnTerminal = false);
+               bool outputOnTerminal = false, const LintEnvironment& environment = {});
 
 }  // namespace zoocheck
 
