@@ -372,11 +372,17 @@ def moved(findings, name):
     return re.sub(rb"(?m)^mod/", lambda match: prefix, findings.output)
 
 
+def moved_errors(findings, name):
+    """The standard error of the mod given as name rather than "mod": the paths that its notes name."""
+    prefix = os.fsencode(name) + (b"" if name.endswith(("/", "\\")) else b"/")
+    return re.sub(rb"(?m)^zoolint: mod/", lambda match: b"zoolint: " + prefix, findings.errors)
+
+
 def compare_moved(target, folder, findings, name):
     """Failure texts for `zoolint NAME`, NAME standing for the mod, unless it finds what `zoolint mod`
     does."""
     return compare(name, moved(findings, name), findings.status, target, run(target, [name], folder),
-                   findings.errors)
+                   moved_errors(findings, name))
 
 
 def compare_report(target, folder, name):
@@ -422,8 +428,9 @@ def mod_long_paths_are_read(target, folder, findings):
     for name in [spelled(deep / "mod"), target.spell(deep / "mod"), spelled(packed / "mod.ztd")]:
         failures += compare_moved(target, folder, findings, name)
     walked = run(target, ["top"], folder)
-    failures += compare("top", moved(findings, (deep / "mod").relative_to(folder).as_posix()),
-                        findings.status, target, walked, findings.errors)
+    walked_name = (deep / "mod").relative_to(folder).as_posix()
+    failures += compare("top", moved(findings, walked_name), findings.status, target, walked,
+                        moved_errors(findings, walked_name))
     failures += compare_report(target, folder, spelled(deep / "mod" / "animals" / "wolf.uca"))
     return failures
 
