@@ -119,8 +119,7 @@ TEST(Run, NotesSayWhatTheReportCannot) {
                  {"ai", "Called ai, but not an animal file.\n"},
                  {"locked.ai", ""},
                  {"locked.txt", ""}};
-  files.failures = {{"locked.ai", "Permission denied"}, {"locked.txt", "Permission denied"},
-                    {"folder", "is a folder"}};
+  files.failures = {{"locked.ai", "Permission denied"}, {"locked.txt", "Permission denied"}, {"folder", "is a folder"}};
   struct Case {
     std::vector<std::string> arguments;
     std::vector<std::string> sameReportAs;  // the run whose output and status this one has; empty: output
@@ -136,32 +135,50 @@ TEST(Run, NotesSayWhatTheReportCannot) {
       {{"bear.ai", "ai"}, {}, "", ""},
       {{"-c"}, {}, "", ""},
       // An info text that cannot be opened.
-      {{"bear.ai", "bear.tx"}, {"bear.ai"}, "",
+      {{"bear.ai", "bear.tx"},
+       {"bear.ai"},
+       "",
        "zoocheck: note: info text bear.tx could not be opened (No such file or directory)" + kNoInfo},
-      {{"-c", "bear.ai", "bear.tx"}, {"-c", "bear.ai"}, "",
+      {{"-c", "bear.ai", "bear.tx"},
+       {"-c", "bear.ai"},
+       "",
        "zoocheck: note: info text bear.tx could not be opened (No such file or directory)" + kNoInfo},
-      {{"bear.ai", "locked.txt"}, {"bear.ai"}, "",
+      {{"bear.ai", "locked.txt"},
+       {"bear.ai"},
+       "",
        "zoocheck: note: info text locked.txt could not be opened (Permission denied)" + kNoInfo},
-      {{"bear.ai", "folder"}, {"bear.ai"}, "",
+      {{"bear.ai", "folder"},
+       {"bear.ai"},
+       "",
        "zoocheck: note: info text folder could not be opened (is a folder)" + kNoInfo},
       // A second animal file and the arguments after the info text.
       {{"g1.ai", "g2.ai"}, {}, "", "zoocheck: note: reading g2.ai as the info text" + kHint},
       {{"bear.ai", "G2.UCA"}, {}, "", "zoocheck: note: reading G2.UCA as the info text" + kHint},
-      {{"g1.ai", "g2.ai", "g3.ai"}, {"g1.ai", "g2.ai"}, "",
+      {{"g1.ai", "g2.ai", "g3.ai"},
+       {"g1.ai", "g2.ai"},
+       "",
        "zoocheck: note: reading g2.ai as the info text" + kHint + "zoocheck: note: ignoring g3.ai" + kHint},
-      {{"-c", "bear.ai", "bear.txt", "x", "%s.ai"}, {"-c", "bear.ai", "bear.txt"}, "",
+      {{"-c", "bear.ai", "bear.txt", "x", "%s.ai"},
+       {"-c", "bear.ai", "bear.txt"},
+       "",
        "zoocheck: note: ignoring x" + kHint + "zoocheck: note: ignoring %s.ai" + kHint},
-      {{"g1.ai", "g9.ai", "g3.ai"}, {"g1.ai"}, "",
+      {{"g1.ai", "g9.ai", "g3.ai"},
+       {"g1.ai"},
+       "",
        "zoocheck: note: reading g9.ai as the info text" + kHint + "zoocheck: note: ignoring g3.ai" + kHint +
            "zoocheck: note: info text g9.ai could not be opened (No such file or directory)" + kNoInfo},
       // The configuration file that cannot be opened: its reason, and nothing about the rest.
-      {{"nosuch.ai"}, {}, "File nosuch.ai could not be opened.\n",
-       "zoocheck: nosuch.ai: No such file or directory\n"},
-      {{"locked.ai", "bear.txt"}, {}, "File locked.ai could not be opened.\n",
+      {{"nosuch.ai"}, {}, "File nosuch.ai could not be opened.\n", "zoocheck: nosuch.ai: No such file or directory\n"},
+      {{"locked.ai", "bear.txt"},
+       {},
+       "File locked.ai could not be opened.\n",
        "zoocheck: locked.ai: Permission denied\n"},
       {{"-c", "folder", "g2.ai", "g3.ai"}, {}, "File folder could not be opened.\n", "zoocheck: folder: is a folder\n"},
-      {{}, {}, "Which Zoo Tycoon animal uca or ai file do you want checked?\nFile locked.ai could not be opened.\n",
-       "zoocheck: locked.ai: Permission denied\n", "locked.ai\n"},
+      {{},
+       {},
+       "Which Zoo Tycoon animal uca or ai file do you want checked?\nFile locked.ai could not be opened.\n",
+       "zoocheck: locked.ai: Permission denied\n",
+       "locked.ai\n"},
   };
   for (const Case& c : kCases) {
     std::string label;

@@ -125,8 +125,8 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
     return 1;
   }
   noteUnreadArguments(command, err);
-  return checkConfiguration(command.options, *config, files.modificationTime(command.options.configFileName),
-                            files, out, nullptr, &err);
+  return checkConfiguration(command.options, *config, files.modificationTime(command.options.configFileName), files,
+                            out, nullptr, &err);
 }
 
 int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,
