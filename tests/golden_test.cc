@@ -22,6 +22,7 @@
 
 #include "driver/file_system.h"
 #include "driver/run.h"
+#include "findings/finding.h"
 #include "test_util.h"
 
 namespace zoocheck {
@@ -86,8 +87,40 @@ class CaseCopy {
   fs::path root_, dir_;
 };
 
+// Checks each finding as it comes: it has its rule, and its text is written from the rule's template.
+// Keeps the line each one prints as in a report shown in full.
+class TemplateCheckingSink : public FindingSink {
+ public:
+  void finding(const Finding& finding) override {
+    if (finding.rule == nullptr) {
+      ADD_FAILURE() << "finding without a rule: " << finding.text;
+      return;
+    }
+    EXPECT_TRUE(fitsTemplate(finding.rule->message, finding.text))
+        << finding.rule->id << " '" << finding.rule->message << "' does not give '" << finding.text << "'";
+    std::string_view prefix = finding.rule->severity == Severity::kError     ? "***** Error: "
+                              : finding.rule->severity == Severity::kWarning ? "*** Warning: "
+                                                                             : "* Efficiency: ";
+    printed.append(prefix).append(finding.text).append(".\n");
+  }
+  std::string printed;
+};
+
+// The report's message lines, one after the other.
+std::string messageLines(const std::string& report) {
+  std::string lines;
+  std::istringstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("***** Error: ") || line.starts_with("*** Warning: ") || line.starts_with("* Efficiency: ")) {
+      lines.append(line).append("\n");
+    }
+  }
+  return lines;
+}
+
 // Runs the checker in-process inside dir.
-RunResult runInProcess(const fs::path& dir, const std::vector<std::string>& arguments, const std::string& typed) {
+RunResult runInProcess(const fs::path& dir, const std::vector<std::string>& arguments, const std::string& typed,
+                       FindingSink* findings = nullptr) {
   fs::path previous = fs::current_path();
   fs::current_path(dir);
   std::vector<std::string> args = {"zoocheck"};
@@ -96,7 +129,7 @@ RunResult runInProcess(const fs::path& dir, const std::vector<std::string>& argu
   std::ostringstream out, err;
   DiskFileSystem files;
   RunResult result;
-  result.status = runChecker(args, in, out, err, files);
+  result.status = runChecker(args, in, out, err, files, findings);
   result.output = out.str();
   result.errors = err.str();
   fs::current_path(previous);
@@ -133,6 +166,16 @@ TEST_P(GoldenCase, MatchesExpectedOutput) {
   EXPECT_EQ(expected, inProcess.output) << "in-process run";
   EXPECT_EQ(expectedStatus, inProcess.status) << "in-process run";
   EXPECT_EQ(expectedNotes, inProcess.errors) << "in-process run";
+
+  // Once more with every finding handed over as data: the report is the same, and in a full report the
+  // findings are exactly its message lines, in order.
+  TemplateCheckingSink sink;
+  RunResult withSink = runInProcess(copy.dir(), arguments, typed, &sink);
+  EXPECT_EQ(expected, withSink.output) << "in-process run with a sink";
+  EXPECT_EQ(expectedNotes, withSink.errors) << "in-process run with a sink";
+  if (std::find(arguments.begin(), arguments.end(), "-c") == arguments.end()) {
+    EXPECT_EQ(messageLines(expected), sink.printed) << "findings against the report's messages";
+  }
 
   std::string errors;
   RunResult executable = runExecutable(ZOOCHECK_BINARY, arguments, typed, copy.dir().string(), &errors);

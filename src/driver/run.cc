@@ -103,7 +103,7 @@ Command readCommandLine(std::span<const std::string> arguments) {
 }
 
 int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
-               FileSystem& files) {
+               FileSystem& files, FindingSink* findings) {
   std::string_view programName = args.empty() ? std::string_view() : std::string_view(args[0]);
   Command command = readCommandLine(args.empty() ? args : args.subspan(1));
   if (command.kind == Command::Kind::kUsage) {
@@ -126,7 +126,7 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
   }
   noteUnreadArguments(command, err);
   return checkConfiguration(command.options, *config, files.modificationTime(command.options.configFileName), files,
-                            out, nullptr, &err);
+                            out, findings, &err);
 }
 
 int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,

@@ -35,10 +35,11 @@ Command readCommandLine(std::span<const std::string> arguments);
 // A whole run. args[0] is the program's name (printed in the usage text); in is read only at the
 // prompt. The report goes to out; err gets what the report cannot say, one "zoocheck: ..." line each:
 // why the configuration file could not be opened, the arguments that are not read and an info text
-// that could not be opened. A run with nothing to say writes nothing to err. Returns the exit status:
-// 0 after the usage text or the summary, 1 when the configuration file cannot be opened.
+// that could not be opened. A run with nothing to say writes nothing to err. Every finding also goes to
+// findings when given. Returns the exit status: 0 after the usage text or the summary, 1 when the
+// configuration file cannot be opened.
 int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
-               FileSystem& files);
+               FileSystem& files, FindingSink* findings = nullptr);
 
 // Everything after the configuration file was opened: the header with the given modification time (in
 // its ctime form, ending in a newline), the two passes over config, the checks and the summary. The
