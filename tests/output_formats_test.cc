@@ -298,7 +298,8 @@ TEST(OutputFormats, SarifFingerprintsSurviveLineMoves) {
     output->file({"mod/bear.uca", "", "", std::move(findings), ""});
     output->finish({});
     std::vector<std::string> prints;
-    for (const json& result : json::parse(out.str())["runs"][0]["results"]) {
+    json log = json::parse(out.str());
+    for (const json& result : log["runs"][0]["results"]) {
       prints.push_back(result["partialFingerprints"]["primaryLocationLineHash"]);
     }
     return prints;
