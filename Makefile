@@ -28,7 +28,7 @@ CONFIGURE := scripts/configure
 # What the build tree needs: the compilers, zoolint's libraries and those of the tests it configures.
 BUILD_DEPS := build zoolint tests
 
-.PHONY: all build programs run test test-release test-sanitize windows test-windows acceptance bench fuzz \
+.PHONY: all build programs run test test-release test-sanitize windows test-windows acceptance bench fuzz sarif-validate \
   fuzz-build clean configure-build
 
 all: build
@@ -83,6 +83,21 @@ test-windows: windows
 	  if [ -z "$$cases" ]; then echo "test-windows: $$name.exe has no entry in WINDOWS_GOLDEN" >&2; exit 1; fi; \
 	  python3 tests/run_golden.py --wine --cases "$$cases" "$$exe" || exit 1; \
 	done
+
+# zoolint's SARIF as GitHub code scanning takes it: the SARIF multitool's `validate` with the GitHub rules
+# over the SARIF golden cases, no error allowed. The multitool comes from npm at the version and digests
+# of .ci/sarif-multitool/package-lock.json (npm ci checks them), installed into .deps/.
+SARIF_MULTITOOL_DIR := .deps/sarif-multitool
+SARIF_MULTITOOL := $(SARIF_MULTITOOL_DIR)/node_modules/.bin/sarif-multitool
+
+sarif-validate: build
+	@if ! cmp -s .ci/sarif-multitool/package-lock.json $(SARIF_MULTITOOL_DIR)/package-lock.json || \
+	    [ ! -x $(SARIF_MULTITOOL) ]; then \
+	  rm -rf $(SARIF_MULTITOOL_DIR) && mkdir -p $(SARIF_MULTITOOL_DIR) && \
+	  cp .ci/sarif-multitool/package.json .ci/sarif-multitool/package-lock.json $(SARIF_MULTITOOL_DIR)/ && \
+	  (cd $(SARIF_MULTITOOL_DIR) && npm ci --no-audit --no-fund --silent); \
+	fi
+	python3 tests/validate_sarif_multitool.py $(SARIF_MULTITOOL) tests/lint_cases
 
 acceptance: programs
 	@if [ -f $(ACCEPTANCE) ]; then \

@@ -102,10 +102,12 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   app.add_option("--ignore", ignore, "Suppress these rules (ids or names, comma-separated)")
       ->option_text("ID,...")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->allow_extra_args(false)
       ->group(rules);
   app.add_option("--select", select, "Report only these rules (ids or names, comma-separated)")
       ->option_text("ID,...")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->allow_extra_args(false)
       ->group(rules);
   app.add_option("--config", command.configPath, "Read this config file instead of looking for zoolint.toml")
       ->option_text("FILE")

@@ -139,7 +139,12 @@ std::optional<std::string> findConfigFile(const std::string& folder) {
   fs::path here = fs::absolute(nativePath(folder.empty() ? std::string(".") : folder), ignored).lexically_normal();
   while (true) {
     fs::path candidate = here / std::string(kConfigFileName);
-    if (fs::is_regular_file(candidate, ignored)) return nameOf(candidate);
+    if (fs::is_regular_file(candidate, ignored)) {
+      // Named as the user would: relative to the current folder when it is inside it.
+      fs::path relative = candidate.lexically_relative(fs::current_path(ignored));
+      bool inside = !relative.empty() && *relative.begin() != "..";
+      return nameOf(inside ? relative : candidate);
+    }
     if (!here.has_relative_path()) return std::nullopt;
     here = here.parent_path();
   }
