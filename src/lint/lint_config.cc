@@ -21,6 +21,13 @@ struct SeverityWord {
 constexpr SeverityWord kSeverityWords[] = {
     {"efficiency", Severity::kEfficiency}, {"error", Severity::kError}, {"note", Severity::kEfficiency}, {"warning", Severity::kWarning}};
 
+// "'word' is not a rule", built by appending: GCC 12 warns wrongly about `"'" + word` at -O3.
+std::string notARule(std::string_view word) {
+  std::string text = "'";
+  text.append(word).append("' is not a rule");
+  return text;
+}
+
 std::int64_t lineOf(const toml::node& node) { return static_cast<std::int64_t>(node.source().begin.line); }
 
 // Reads the parts of a table; each reader says false with *error set when the table says something wrong.
@@ -40,7 +47,7 @@ class ConfigReader {
       std::optional<std::string> word = item.value<std::string>();
       if (!word) return fail(item, std::string(key) + " must be a list of rule ids or names");
       const Rule* rule = findAnyRule(*word);
-      if (rule == nullptr) return fail(item, "'" + *word + "' is not a rule");
+      if (rule == nullptr) return fail(item, notARule(*word));
       entries->push_back({rule, *word, lineOf(item), false});
     }
     return true;
@@ -51,7 +58,7 @@ class ConfigReader {
     if (table == nullptr) return fail(node, "severity must be a table of rule = \"error\", \"warning\" or \"note\"");
     for (auto&& [key, value] : *table) {
       const Rule* rule = findAnyRule(key.str());
-      if (rule == nullptr) return fail(value, "'" + std::string(key.str()) + "' is not a rule");
+      if (rule == nullptr) return fail(value, notARule(key.str()));
       std::optional<std::string> word = value.value<std::string>();
       const SeverityWord* found = nullptr;
       for (const SeverityWord& row : kSeverityWords) {
@@ -114,6 +121,7 @@ bool matchesFrom(std::string_view glob, std::string_view path) {
   if (glob.empty()) return path.empty();
   if (glob.starts_with("**")) {
     std::string_view rest = glob.substr(2);
+    if (rest.empty()) return true;  // a final ** takes everything below
     if (rest.starts_with("/")) rest.remove_prefix(1);
     for (std::size_t i = 0; i <= path.size(); ++i) {
       if ((i == 0 || path[i - 1] == '/') && matchesFrom(rest, path.substr(i))) return true;
@@ -143,7 +151,12 @@ std::optional<std::string> findConfigFile(const std::string& folder) {
       // Named as the user would: relative to the current folder when it is inside it.
       fs::path relative = candidate.lexically_relative(fs::current_path(ignored));
       bool inside = !relative.empty() && *relative.begin() != "..";
-      return nameOf(inside ? relative : candidate);
+      if (!inside) return nameOf(candidate);
+      std::string name = nameOf(relative);
+      for (char& c : name) {
+        if (c == '\\') c = '/';  // as the paths found in folders are shown
+      }
+      return name;
     }
     if (!here.has_relative_path()) return std::nullopt;
     here = here.parent_path();
@@ -237,7 +250,7 @@ bool ruleEntries(const std::vector<std::string>& words, std::vector<RuleEntry>* 
   for (const std::string& word : words) {
     const Rule* rule = findAnyRule(word);
     if (rule == nullptr) {
-      *error = "'" + word + "' is not a rule (zoolint --list-rules lists them)";
+      *error = notARule(word) + " (zoolint --list-rules lists them)";
       return false;
     }
     entries->push_back({rule, word, 0, false});

@@ -137,8 +137,12 @@ LintFinding unusedSuppression(std::string_view word, const Rule* rule, std::int6
   finding.ruleId = unused.id;
   finding.ruleName = unused.name;
   finding.severity = unused.severity;
-  std::string named = rule == nullptr ? "'" + std::string(word) + "', which is not a rule,"
-                                      : std::string(rule->id) + " (" + std::string(rule->name) + ")";
+  std::string named;
+  if (rule == nullptr) {
+    named.append("'").append(word).append("', which is not a rule,");
+  } else {
+    named.append(rule->id).append(" (").append(rule->name).append(")");
+  }
   std::string_view values[] = {named};
   compose(unused.message, values, &finding.text);
   finding.line = line;
