@@ -18,7 +18,7 @@ namespace {
 
 int checkWith(const std::vector<std::string>& args) {
   zoocheck::DiskFileSystem files;
-  int status = zoocheck::runChecker(args, std::cin, std::cout, files);
+  int status = zoocheck::runChecker(args, std::cin, std::cout, std::cerr, files);
   std::cout.flush();
   if (!std::cout) {
     // A report that did not reach its reader must not look like a successful check.
