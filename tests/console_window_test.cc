@@ -20,7 +20,7 @@ TEST(ConsoleWindow, TypedNameInQuotesLosesThemOnlyOnWindows) {
       {"\"", "\""},
       {"\"bear.ai", "\"bear.ai"},
       {"bear.ai\"", "bear.ai\""},
-      {"\"bear.ai\" ", "\"bear.ai\" "},     // only quotes at both ends count
+      {"\"bear.ai\" ", "\"bear.ai\" "},    // only quotes at both ends count
       {"\"\"bear.ai\"\"", "\"bear.ai\""},  // one pair goes
       {"", ""},
   };

@@ -136,7 +136,7 @@ TEST(LintRun, PrintsItsVersion) {
   ASSERT_EQ(start, result.out.substr(0, start.size()));
   std::string rest = result.out.substr(start.size());
   EXPECT_TRUE(rest == "\n" || (rest.size() > 2 && rest[0] == '-' && rest.back() == '\n' &&
-                                rest.find_first_of(" \n") == rest.size() - 1))
+                               rest.find_first_of(" \n") == rest.size() - 1))
       << result.out;
 }
 

@@ -22,8 +22,8 @@ std::string utf8(const wchar_t* text) {
 }
 
 std::string dotted(DWORD high, DWORD low) {
-  return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) +
-         "." + std::to_string(LOWORD(low));
+  return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." + std::to_string(HIWORD(low)) + "." +
+         std::to_string(LOWORD(low));
 }
 
 }  // namespace
@@ -51,8 +51,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("Fixed FileVersion=%s\n", dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS).c_str());
     std::printf("Fixed ProductVersion=%s\n", dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS).c_str());
   }
-  for (const wchar_t* field : {L"FileVersion", L"ProductVersion", L"FileDescription", L"OriginalFilename",
-                               L"LegalCopyright"}) {
+  for (const wchar_t* field :
+       {L"FileVersion", L"ProductVersion", L"FileDescription", L"OriginalFilename", L"LegalCopyright"}) {
     std::wstring path = std::wstring(L"\\StringFileInfo\\040904B0\\") + field;
     if (VerQueryValueW(data.data(), path.c_str(), &value, &length) && length > 0) {
       std::printf("%s=%s\n", utf8(field).c_str(), utf8(static_cast<const wchar_t*>(value)).c_str());
