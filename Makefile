@@ -3,6 +3,7 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
+DIST ?= dist
 # Ninja when it is installed, looked up as each tree is configured (scripts/install-deps may just have
 # installed it).
 GENERATOR = $$(command -v ninja >/dev/null 2>&1 && echo -G Ninja)
@@ -28,8 +29,8 @@ CONFIGURE := scripts/configure
 # What the build tree needs: the compilers, zoolint's libraries and those of the tests it configures.
 BUILD_DEPS := build zoolint tests
 
-.PHONY: all build programs run test test-release test-sanitize windows test-windows acceptance bench fuzz sarif-validate \
-  fuzz-build clean configure-build
+.PHONY: all build programs run test test-release test-sanitize windows test-windows dist test-dist acceptance \
+  sarif-validate bench fuzz fuzz-build clean configure-build
 
 all: build
 
@@ -84,6 +85,15 @@ test-windows: windows
 	  python3 tests/run_golden.py --wine --cases "$$cases" "$$exe" || exit 1; \
 	done
 
+# The release archives: dist/zoocheck-VERSION-linux-x86_64.tar.gz and ...-windows-x86_64.zip, both
+# executables with the README, the licence, the changelog and the example (scripts/make_dist.py).
+dist: programs windows
+	python3 scripts/make_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) --output $(DIST)
+
+# Unpacks each archive and runs the executables inside it on the example, the Windows ones under Wine.
+test-dist: dist
+	python3 tests/test_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) $(DIST)
+
 # zoolint's SARIF as GitHub code scanning takes it: the SARIF multitool's `validate` with the GitHub rules
 # over the SARIF golden cases, no error allowed. The multitool comes from npm at the version and digests
 # of .ci/sarif-multitool/package-lock.json (npm ci checks them), installed into .deps/.
@@ -132,4 +142,4 @@ fuzz: fuzz-build
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) -print_final_stats=1
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DIST)

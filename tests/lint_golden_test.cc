@@ -107,6 +107,14 @@ TEST_P(LintCase, MatchesExpectedOutput) {
   std::string errors;
   RunResult run = runExecutable(ZOOLINT_BINARY, linesOf(readFile(source / "args")), readFile(source / "stdin"),
                                 copy.dir().string(), &errors);
+  // The version follows the commits; the SARIF cases hold "VERSION" in its place.
+  std::string versionErrors;
+  std::string version =
+      runExecutable(ZOOLINT_BINARY, {"--version"}, "", copy.dir().string(), &versionErrors).output;
+  version = "\"" + version.substr(version.find(' ') + 1, version.find('\n') - version.find(' ') - 1) + "\"";
+  for (std::size_t at = run.output.find(version); at != std::string::npos; at = run.output.find(version, at)) {
+    run.output.replace(at, version.size(), "\"VERSION\"");
+  }
   if (std::getenv("ZOOCHECK_UPDATE_GOLDEN") != nullptr) {
     std::ofstream(source / "expected.txt", std::ios::binary) << run.output;
     std::ofstream(source / "expected_stderr.txt", std::ios::binary) << errors;

@@ -239,6 +239,13 @@ def unsupported(target, inputs, case_files):
     return None
 
 
+def without_version(target, cwd, output):
+    """zoolint's output with its version, which follows the commits, given as "VERSION" (the SARIF
+    driver's version fields)."""
+    shown = run(target, ["--version"], cwd).output.strip().split(b" ")[-1]
+    return output.replace(b'"' + shown + b'"', b'"VERSION"')
+
+
 def run_case(target, source):
     errors_file = source / "expected_stderr.txt"
     lint = errors_file.exists()
@@ -260,6 +267,8 @@ def run_case(target, source):
         expected_status = int(status_file.read_text()) if status_file.exists() else 0
         typed = (source / "stdin").read_bytes() if (source / "stdin").exists() else b""
         result = run(target, read_lines(source / "args"), copy, typed)
+        if lint:
+            result = dataclasses.replace(result, output=without_version(target, copy, result.output))
         failures = compare("run", (source / "expected.txt").read_bytes(), expected_status, target, result,
                            errors_file.read_bytes() if lint else None)
         if not lint:
@@ -338,10 +347,13 @@ def lost_report_is_not_success(target, folder, report):
 def names_typed_at_a_console(target, folder, report):
     # A console ends the typed line in CR LF, which standard input (text mode) turns into LF. Windows
     # opens a name without the blanks at its end, where the header keeps them: the counterpart of the
-    # case of a typed name with trailing blanks, whose file cannot exist on Windows.
+    # case of a typed name with trailing blanks, whose file cannot exist on Windows. A name in double
+    # quotes, as dragging a file into the window types it, is opened and shown without them.
     prompt = b"Which Zoo Tycoon animal uca or ai file do you want checked?\n"
     failures = []
-    for typed, name in [(b"animal.ai\r\n", "animal.ai"), (b"animal.ai  \r\n", "animal.ai  ")]:
+    quoted = target.spell(empty_animal(folder / "Zoo mods"))
+    for typed, name in [(b"animal.ai\r\n", "animal.ai"), (b"animal.ai  \r\n", "animal.ai  "),
+                        (b'"animal.ai"\r\n', "animal.ai"), (b'"' + os.fsencode(quoted) + b'"\r\n', quoted)]:
         result = run(target, [], folder, typed)
         failures += compare("typed %r" % typed, prompt + renamed(report, name), 0, target, result)
     return failures

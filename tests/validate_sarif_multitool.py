@@ -30,7 +30,8 @@ def main():
         inputs = []
         for case in sarif_cases(cases):
             target = pathlib.Path(folder) / (case.name + ".sarif")
-            target.write_bytes((case / "expected.txt").read_bytes())
+            # The cases hold "VERSION" where zoolint writes its version.
+            target.write_bytes((case / "expected.txt").read_bytes().replace(b'"VERSION"', b'"1.0.0-4-g1a2b3c4"'))
             inputs.append(str(target))
         if not inputs:
             print("no SARIF case found")

@@ -75,6 +75,8 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   CLI::App app{std::string(kDescription), "zoolint"};
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_help_flag("-h,--help", "Show this text and exit");
+  bool version = false;
+  app.add_flag("--version", version, "Show zoolint's version and exit");
   app.footer(std::string(kFooter));
   app.get_formatter()->column_width(34);
 
@@ -143,6 +145,10 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   } catch (const CLI::ParseError& error) {
     command.kind = LintCommand::Kind::kBadUsage;
     command.problem = error.what();
+    return command;
+  }
+  if (version) {
+    command.kind = LintCommand::Kind::kVersion;
     return command;
   }
   auto bad = [&command](std::string problem) {

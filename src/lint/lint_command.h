@@ -23,7 +23,7 @@ std::optional<FailOn> failOnNamed(std::string_view name);
 enum class ColorChoice { kAuto, kAlways, kNever };
 
 struct LintCommand {
-  enum class Kind { kCheck, kHelp, kBadUsage };
+  enum class Kind { kCheck, kHelp, kVersion, kBadUsage };
   Kind kind = Kind::kCheck;
   std::string problem;  // for kBadUsage: one line saying what is wrong
   std::string help;     // for kHelp: the whole help text

@@ -19,6 +19,7 @@
 #include "driver/native_names.h"
 #include "driver/reporter.h"
 #include "driver/run.h"
+#include "driver/version.h"
 #include "lint/folder_entries.h"
 #include "lint/lint_config.h"
 #include "lint/mod_files.h"
@@ -464,6 +465,10 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
     out << command.help;
     return kStatusClean;
   }
+  if (command.kind == LintCommand::Kind::kVersion) {
+    out << "zoolint " << projectVersion() << "\n";
+    return kStatusClean;
+  }
   if (command.kind == LintCommand::Kind::kBadUsage) {
     err << "zoolint: " << shownOnOneLine(command.problem) << "\nTry 'zoolint --help' for more information.\n";
     return kStatusUsage;
@@ -511,7 +516,7 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   OutputOptions outputOptions;
   outputOptions.color = command.color == ColorChoice::kAlways ||
                         (command.color == ColorChoice::kAuto && outputOnTerminal && !environment.noColor);
-  outputOptions.toolVersion = std::string(kZoolintVersion);
+  outputOptions.toolVersion = std::string(projectVersion());
   std::unique_ptr<LintOutput> output = makeOutput(command.format, out, outputOptions);
   Totals totals;
   Progress progress(out, err, jobs.size(), showProgress);

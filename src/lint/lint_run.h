@@ -22,9 +22,6 @@ constexpr int kStatusErrors = 2;      // some Error
 constexpr int kStatusUnreadable = 3;  // some path, archive or entry could not be read, or no file was checked
 constexpr int kStatusUsage = 4;       // a bad command line or config file, or the output could not be written
 
-// The version that --version and the SARIF log give.
-constexpr std::string_view kZoolintVersion = "1.0.0";
-
 // What a run may take from its surroundings besides the command line: standard input (for "-") and
 // whether NO_COLOR is set.
 struct LintEnvironment {
