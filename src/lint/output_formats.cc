@@ -39,6 +39,78 @@ std::string dumped(const json& value, int indent = -1) {
   return value.dump(indent, ' ', false, json::error_handler_t::replace);
 }
 
+// The length of the valid UTF-8 sequence at the start of text, 0 when it is not one.
+std::size_t utf8SequenceLength(std::string_view text) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(0);
+  std::size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+  if (length == 0 || text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  // No overlong forms, no surrogates, nothing above U+10FFFF.
+  if (lead == 0xE0 && byte(1) < 0xA0) return 0;
+  if (lead == 0xED && byte(1) > 0x9F) return 0;
+  if (lead == 0xF0 && byte(1) < 0x90) return 0;
+  if (lead == 0xF4 && byte(1) > 0x8F) return 0;
+  return length;
+}
+
+// Appends text as a JSON string, escaped as nlohmann's dump() escapes it, with every byte that is not part
+// of valid UTF-8 written as U+FFFD. The findings are written this way, as the documents' bulk.
+void appendJsonString(std::string* out, std::string_view text) {
+  out->push_back('"');
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      out->push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    switch (c) {
+      case '"':
+        out->append("\\\"");
+        break;
+      case '\\':
+        out->append("\\\\");
+        break;
+      case '\b':
+        out->append("\\b");
+        break;
+      case '\f':
+        out->append("\\f");
+        break;
+      case '\n':
+        out->append("\\n");
+        break;
+      case '\r':
+        out->append("\\r");
+        break;
+      case '\t':
+        out->append("\\t");
+        break;
+      default:
+        if (c < 0x20) {
+          constexpr char kLowerHex[] = "0123456789abcdef";
+          out->append("\\u00");
+          out->push_back(kLowerHex[c >> 4]);
+          out->push_back(kLowerHex[c & 0xf]);
+        } else if (std::size_t length = utf8SequenceLength(text.substr(i)); length > 0) {
+          out->append(text.substr(i, length));
+          i += length;
+          continue;
+        } else {
+          out->append("\xEF\xBF\xBD");
+        }
+    }
+    ++i;
+  }
+  out->push_back('"');
+}
+
+void appendJsonNumber(std::string* out, std::int64_t value) { out->append(std::to_string(value)); }
+
 void appendShown(std::string* line, std::string_view text) {
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
@@ -80,27 +152,34 @@ json totalsJson(const Totals& totals) {
           {"suppressed", totals.suppressed}};
 }
 
-// A finding's object; a JSON line's starts with its type.
-json findingJson(const std::string& path, const LintFinding& finding, bool typed = false) {
-  json object = typed ? json{{"type", "finding"}} : json::object();
-  object.update({{"rule", finding.ruleId},
-                 {"name", finding.ruleName},
-                 {"path", path},
-                 {"severity", severityWord(finding.severity)},
-                 {"line", shownLine(finding)},
-                 {"column", shownColumn(finding)},
-                 {"text", finding.text}});
-  if (isSuppressed(finding)) object["suppression"] = suppressionKind(finding.suppression);
-  return object;
+// Appends a finding's object; a JSON line's starts with its type.
+void appendFindingJson(std::string* out, const std::string& path, const LintFinding& finding, bool typed = false) {
+  out->append(typed ? "{\"type\":\"finding\",\"rule\":" : "{\"rule\":");
+  appendJsonString(out, finding.ruleId);
+  out->append(",\"name\":");
+  appendJsonString(out, finding.ruleName);
+  out->append(",\"path\":");
+  appendJsonString(out, path);
+  out->append(",\"severity\":\"").append(severityWord(finding.severity));
+  out->append("\",\"line\":");
+  appendJsonNumber(out, shownLine(finding));
+  out->append(",\"column\":");
+  appendJsonNumber(out, shownColumn(finding));
+  out->append(",\"text\":");
+  appendJsonString(out, finding.text);
+  if (isSuppressed(finding)) out->append(",\"suppression\":\"").append(suppressionKind(finding.suppression)).append("\"");
+  out->push_back('}');
 }
 
 class TextOutput : public LintOutput {
  public:
   TextOutput(std::ostream& out, bool color) : out_(out), color_(color) {}
   void file(const FileResult& result) override {
+    std::string text;
     for (const LintFinding& finding : result.findings) {
-      if (!isSuppressed(finding)) out_ << findingLine(result.path, finding, color_) << '\n';
+      if (!isSuppressed(finding)) text.append(findingLine(result.path, finding, color_)).push_back('\n');
     }
+    out_ << text;
   }
   void skipped(const std::string&, std::string_view) override {}
   void unreadable(const std::string&, const std::string&) override {}
@@ -154,9 +233,11 @@ class GithubOutput : public LintOutput {
  public:
   explicit GithubOutput(std::ostream& out) : out_(out) {}
   void file(const FileResult& result) override {
+    std::string text;
     for (const LintFinding& finding : result.findings) {
-      if (!isSuppressed(finding)) out_ << workflowCommand(result.path, finding) << '\n';
+      if (!isSuppressed(finding)) text.append(workflowCommand(result.path, finding)).push_back('\n');
     }
+    out_ << text;
   }
   void skipped(const std::string& path, std::string_view reason) override {
     out_ << "::notice file=" << workflowEscaped(path, true) << ",title=skipped::" << workflowEscaped(reason, false)
@@ -178,25 +259,33 @@ class JsonOutput : public LintOutput {
  public:
   explicit JsonOutput(std::ostream& out) : out_(out) {}
   void file(const FileResult& result) override {
-    out_ << (filesWritten_++ == 0 ? "{\n  \"version\": " + std::to_string(kJsonVersion) + ",\n  \"files\": [\n" : ",\n");
+    std::string text = filesWritten_++ == 0 ? "{\n  \"version\": " + std::to_string(kJsonVersion) + ",\n  \"files\": [\n"
+                                            : std::string(",\n");
     std::int64_t counts[3] = {0, 0, 0};
-    out_ << "    {\"path\": " << dumped(result.path) << ", \"findings\": [";
+    text.append("    {\"path\": ");
+    appendJsonString(&text, result.path);
+    text.append(", \"findings\": [");
     bool first = true;
     for (const LintFinding& finding : result.findings) {
       if (isSuppressed(finding)) continue;
       ++counts[static_cast<int>(finding.severity)];
-      out_ << (first ? "\n      " : ",\n      ") << dumped(findingJson(result.path, finding));
+      text.append(first ? "\n      " : ",\n      ");
+      appendFindingJson(&text, result.path, finding);
       first = false;
     }
-    out_ << (first ? "]" : "\n    ]") << ", \"suppressed\": [";
+    text.append(first ? "]" : "\n    ]").append(", \"suppressed\": [");
     first = true;
     for (const LintFinding& finding : result.findings) {
       if (!isSuppressed(finding)) continue;
-      out_ << (first ? "\n      " : ",\n      ") << dumped(findingJson(result.path, finding));
+      text.append(first ? "\n      " : ",\n      ");
+      appendFindingJson(&text, result.path, finding);
       first = false;
     }
-    out_ << (first ? "]" : "\n    ]") << ", \"errors\": " << counts[0] << ", \"warnings\": " << counts[1]
-         << ", \"efficiency\": " << counts[2] << "}";
+    text.append(first ? "]" : "\n    ]");
+    text.append(", \"errors\": ").append(std::to_string(counts[0]));
+    text.append(", \"warnings\": ").append(std::to_string(counts[1]));
+    text.append(", \"efficiency\": ").append(std::to_string(counts[2])).append("}");
+    out_ << text;
   }
   void skipped(const std::string& path, std::string_view reason) override {
     skipped_.push_back({{"path", path}, {"reason", reason}});
@@ -230,10 +319,13 @@ class JsonLinesOutput : public LintOutput {
  public:
   explicit JsonLinesOutput(std::ostream& out) : out_(out) {}
   void file(const FileResult& result) override {
+    std::string text;
     for (const LintFinding& finding : result.findings) {
       if (isSuppressed(finding)) continue;
-      out_ << dumped(findingJson(result.path, finding, true)) << '\n';
+      appendFindingJson(&text, result.path, finding, true);
+      text.push_back('\n');
     }
+    out_ << text;
   }
   void skipped(const std::string& path, std::string_view reason) override {
     out_ << dumped({{"type", "skipped"}, {"path", path}, {"reason", reason}}) << '\n';
@@ -302,32 +394,43 @@ class SarifOutput : public LintOutput {
 
   void file(const FileResult& result) override {
     if (result.findings.empty()) return;
-    json artifactLocation = {{"uri", artifactUri(result.path)}};
-    if (!result.archive.empty()) {
-      artifactLocation = {{"uri", memberUri(result.member)}, {"index", memberArtifact(result)}};
+    // {"uri":...} or, for an archive's entry, {"uri":...,"index":N}: the same for every result of the file.
+    std::string artifactLocation = "{\"uri\":";
+    if (result.archive.empty()) {
+      appendJsonString(&artifactLocation, artifactUri(result.path));
+    } else {
+      appendJsonString(&artifactLocation, memberUri(result.member));
+      artifactLocation.append(",\"index\":").append(std::to_string(memberArtifact(result)));
     }
+    artifactLocation.push_back('}');
     std::map<std::uint64_t, int> seen;  // fingerprints of the same rule and line text, counted apart
+    std::string text;
     for (const LintFinding& finding : result.findings) {
-      json region = {{"startLine", shownLine(finding)}};
-      if (finding.column > 0) {
-        region["startColumn"] = finding.column;
-        region["endColumn"] = finding.column + std::max(finding.length, 1);
-      }
       std::string key(finding.ruleId);
       key.append(1, '\0').append(result.path).append(1, '\0').append(hex64(finding.lineHash));
       std::uint64_t fingerprint = fnv1a(key);
-      json entry = {{"ruleId", finding.ruleId}};
-      auto rule = ruleIndex_.find(finding.ruleId);
-      if (rule != ruleIndex_.end()) entry["ruleIndex"] = rule->second;
-      entry["level"] = sarifLevel(finding.severity);
-      entry["message"] = {{"text", finding.text}};
-      entry["locations"] =
-          json::array({{{"physicalLocation", {{"artifactLocation", artifactLocation}, {"region", std::move(region)}}}}});
-      entry["partialFingerprints"] = {
-          {"primaryLocationLineHash", hex64(fingerprint) + ":" + std::to_string(++seen[fingerprint])}};
-      if (isSuppressed(finding)) entry["suppressions"] = json::array({{{"kind", suppressionKind(finding.suppression)}}});
-      out_ << (resultsWritten_++ == 0 ? "\n        " : ",\n        ") << dumped(entry);
+      text.append(resultsWritten_++ == 0 ? "\n        " : ",\n        ");
+      text.append("{\"ruleId\":");
+      appendJsonString(&text, finding.ruleId);
+      if (auto rule = ruleIndex_.find(finding.ruleId); rule != ruleIndex_.end()) {
+        text.append(",\"ruleIndex\":").append(std::to_string(rule->second));
+      }
+      text.append(",\"level\":\"").append(sarifLevel(finding.severity)).append("\",\"message\":{\"text\":");
+      appendJsonString(&text, finding.text);
+      text.append("},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":").append(artifactLocation);
+      text.append(",\"region\":{\"startLine\":").append(std::to_string(shownLine(finding)));
+      if (finding.column > 0) {
+        text.append(",\"startColumn\":").append(std::to_string(finding.column));
+        text.append(",\"endColumn\":").append(std::to_string(finding.column + std::max(finding.length, 1)));
+      }
+      text.append("}}}],\"partialFingerprints\":{\"primaryLocationLineHash\":\"").append(hex64(fingerprint));
+      text.append(":").append(std::to_string(++seen[fingerprint])).append("\"}");
+      if (isSuppressed(finding)) {
+        text.append(",\"suppressions\":[{\"kind\":\"").append(suppressionKind(finding.suppression)).append("\"}]");
+      }
+      text.push_back('}');
     }
+    out_ << text;
   }
 
   void skipped(const std::string& path, std::string_view reason) override {

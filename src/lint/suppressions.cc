@@ -73,17 +73,17 @@ std::uint64_t lineTextHash(std::string_view text) {
 FileComments readFileComments(std::istream& in, const std::vector<std::int64_t>& hashLines) {
   FileComments comments;
   auto buffer = std::make_unique<char[]>(kReadSize);
-  std::string line;  // at most kMaxLineKept bytes of the current line
+  std::string carried;  // the start of a line that goes on in the next read, at most kMaxLineKept bytes
   std::int64_t number = 1;
   auto wanted = hashLines.begin();
-  auto endLine = [&] {
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    suppressionsOfLine(line, number, &comments.suppressions);
+  // Most lines hold no comment and no finding: they are passed over without being copied.
+  auto endLine = [&](std::string_view line) {
+    if (line.size() > kMaxLineKept) line = line.substr(0, kMaxLineKept);
+    if (std::memchr(line.data(), ';', line.size()) != nullptr) suppressionsOfLine(line, number, &comments.suppressions);
     while (wanted != hashLines.end() && std::max<std::int64_t>(*wanted, 1) < number) ++wanted;
     if (wanted != hashLines.end() && std::max<std::int64_t>(*wanted, 1) == number) {
       comments.lineHashes[number] = lineTextHash(line);
     }
-    line.clear();
     ++number;
   };
   bool any = false;
@@ -91,15 +91,24 @@ FileComments readFileComments(std::istream& in, const std::vector<std::int64_t>&
     std::string_view chunk(buffer.get(), static_cast<std::size_t>(in.gcount()));
     any = true;
     while (!chunk.empty()) {
-      std::size_t newline = chunk.find('\n');
-      std::string_view piece = chunk.substr(0, newline);
-      if (line.size() < kMaxLineKept) line.append(piece.substr(0, kMaxLineKept - line.size()));
-      if (newline == std::string_view::npos) break;
-      endLine();
-      chunk.remove_prefix(newline + 1);
+      const char* newline = static_cast<const char*>(std::memchr(chunk.data(), '\n', chunk.size()));
+      std::size_t length = newline == nullptr ? chunk.size() : static_cast<std::size_t>(newline - chunk.data());
+      std::string_view piece = chunk.substr(0, length);
+      if (newline == nullptr) {
+        if (carried.size() < kMaxLineKept) carried.append(piece.substr(0, kMaxLineKept - carried.size()));
+        break;
+      }
+      if (carried.empty()) {
+        endLine(piece);
+      } else {
+        if (carried.size() < kMaxLineKept) carried.append(piece.substr(0, kMaxLineKept - carried.size()));
+        endLine(carried);
+        carried.clear();
+      }
+      chunk.remove_prefix(length + 1);
     }
   }
-  if (!line.empty() || !any) endLine();
+  if (!carried.empty() || !any) endLine(carried);
   // Line 0 stands for the whole file, whose hash is that of its first line.
   if (comments.lineHashes.contains(1)) comments.lineHashes[0] = comments.lineHashes[1];
   return comments;
