@@ -19,6 +19,7 @@
 #include "driver/native_names.h"
 #include "driver/reporter.h"
 #include "driver/run.h"
+#include "driver/version.h"
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
 #include "lint/folder_entries.h"
@@ -50,6 +51,7 @@ constexpr std::string_view kUsage =
     "  --list-rules              list every rule: id, severity, name and summary\n"
     "  --explain ID|NAME         show the page of a rule (ZT457 or land-animal-plays-in-water)\n"
     "  --help                    show this text\n"
+    "  --version                 show zoolint's version\n"
     "\n"
     "Exit status: 0 nothing to fail on, 1 warnings, 2 errors, 3 a path could not be read,\n"
     "4 a bad command line or an unknown rule.\n";
@@ -429,6 +431,10 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       command.kind = LintCommand::Kind::kListRules;
       return command;
     }
+    if (argument == "--version") {
+      command.kind = LintCommand::Kind::kVersion;
+      return command;
+    }
     if (argument == "--report") {
       report = true;
       continue;
@@ -506,6 +512,10 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   LintCommand command = readLintCommandLine(arguments);
   if (command.kind == LintCommand::Kind::kHelp) {
     out << kUsage;
+    return kStatusClean;
+  }
+  if (command.kind == LintCommand::Kind::kVersion) {
+    out << "zoolint " << projectVersion() << "\n";
     return kStatusClean;
   }
   if (command.kind == LintCommand::Kind::kBadUsage) {
