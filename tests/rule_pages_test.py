@@ -13,10 +13,12 @@ file has none). A section of the block that holds 'f' or 'v' lines stands for th
 replaces the file's; in any other section a line replaces the file's line with the same key (all of
 them) or is added. Comment lines of the block are kept, blank lines dropped.
 
-The page's title holds the message template; its placeholders ({name}) stand for any text. The Example
-must draw the message (printed as "*** Warning: TEXT."). Use instead must not: for a template without
-placeholders no such message is left at all; for one with placeholders, some message the Example drew is
-gone and the fix draws none that the Example did not (the tiger draws some of these on its own).
+The page's first two lines must be the rule's id and message template and its facts line, as the
+catalogue (src/findings/rule_catalogue.h) has them. The placeholders of the template ({name}) stand for
+any text. The Example must draw the message (printed as "*** Warning: TEXT.", or with the Error or
+Efficiency prefix). Use instead must not: for a template without placeholders no such message is left at
+all; for one with placeholders, some message the Example drew is gone and the fix draws none that the
+Example did not (the tiger draws some of these on its own).
 
     tests/rule_pages_test.py build/zoocheck [ZT401 ...]
 
@@ -33,6 +35,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 TIGER = ROOT / "examples" / "bengal_tiger.ai"
 PAGES = ROOT / "docs" / "rules"
+CATALOGUE = ROOT / "src" / "findings" / "rule_catalogue.h"
+SEVERITY_WORDS = {"E": "Error", "W": "Warning", "F": "Efficiency"}
 
 # What the tiger must lose before a page's blocks are laid over it, for rules about something missing that
 # the tiger has. "[HEADER]" drops that section (in every subtype form); "key" drops every line of that key.
@@ -138,9 +142,13 @@ def block(page, label):
     return match.group(1) if match else None
 
 
-def messagePattern(template):
+PREFIXES = {"Error": "***** Error: ", "Warning": "*** Warning: ", "Efficiency": "* Efficiency: "}
+
+
+def messagePattern(severity, template):
     parts = re.split(r"\{[a-z]+\}", template)
-    return re.compile(r"^\*\*\* Warning: " + ".+?".join(re.escape(p) for p in parts) + r"\.?$"), len(parts) > 1
+    text = ".+?".join(re.escape(part) for part in parts)
+    return re.compile("^" + re.escape(PREFIXES[severity]) + text + r"\.?$"), len(parts) > 1
 
 
 def messages(zoocheck, text, pattern):
@@ -152,16 +160,41 @@ def messages(zoocheck, text, pattern):
     return {line for line in lines if pattern.match(line)}
 
 
-def checkPage(zoocheck, path, tiger):
+def catalogueRows():
+    """id -> (name, severity word, message template, has fix), read from the catalogue's rows."""
+    text = CATALOGUE.read_text(encoding="utf-8")
+    literal = r'"((?:[^"\\]|\\.)*)"'
+    row = re.compile(r"\{" + literal + r",\s*" + literal + r",\s*([EWF]),\s*" + literal + r",\s*" + literal +
+                     r",\s*(true|false)\}", re.S)
+    unescape = lambda s: re.sub(r"\\(.)", r"\1", s)
+    return {m[1]: (m[2], SEVERITY_WORDS[m[3]], unescape(m[5]), m[6] == "true") for m in row.finditer(text)}
+
+
+def checkHeading(page, rule):
+    """The first two lines: the id and the message template, then the facts line."""
+    name, severity, template, hasFix = rule
+    lines = page.splitlines() + ["", ""]
+    if lines[0] != f"# {lines[0][2:7]}: {template}":
+        return f"the title is not the message template '{template}'"
+    if not hasFix and lines[1] != f"`{name}` · {severity} · no automatic fix · since 1.0.0":
+        return f"the facts line is not `{name}` · {severity} · no automatic fix · since 1.0.0"
+    return None
+
+
+def checkPage(zoocheck, path, tiger, rules):
     page = path.read_text(encoding="utf-8")
     if "<!-- stub -->" in page:
         return None, "stub"
+    if path.stem not in rules:
+        return False, "no rule of the catalogue has this id"
+    wrong = checkHeading(page, rules[path.stem])
+    if wrong:
+        return False, wrong
     example, fixed = block(page, "Example"), block(page, "Use instead")
     if example is None or fixed is None:
         return None, "no Example and Use instead blocks"
-    title = page.splitlines()[0]
-    template = title.split(": ", 1)[1]
-    pattern, placeholders = messagePattern(template)
+    _, severity, template, _ = rules[path.stem]
+    pattern, placeholders = messagePattern(severity, template)
     base = drop(tiger, kDrops.get(path.stem, []))
     before = messages(zoocheck, render(overlay(base, example)), pattern)
     after = messages(zoocheck, render(overlay(base, fixed)), pattern)
@@ -181,11 +214,12 @@ def main(argv):
     zoocheck = str(Path(argv[1]).resolve())
     wanted = set(argv[2:])
     tiger = parseSections(TIGER.read_text(encoding="latin-1"))
+    rules = catalogueRows()
     passed = failed = skipped = 0
     for path in sorted(PAGES.glob("ZT[0-9][0-9][0-9].md")):
         if wanted and path.stem not in wanted:
             continue
-        ok, why = checkPage(zoocheck, path, tiger)
+        ok, why = checkPage(zoocheck, path, tiger, rules)
         if ok is None:
             skipped += 1
         elif ok:
