@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "findings/rule.h"
-#include "lint/lint_rules.h"
 
 namespace zoocheck {
 namespace {
@@ -18,7 +17,7 @@ using nlohmann::json;
 LintFinding finding(std::string_view id, Severity severity, std::string text, std::int64_t line,
                     std::int32_t column = 0, std::int32_t length = 0, Suppression suppression = Suppression::kNone,
                     std::uint64_t lineHash = 0) {
-  const Rule* rule = findAnyRule(id);
+  const Rule* rule = findRule(id);
   return {rule->id, rule->name, severity, std::move(text), line, column, length, suppression, lineHash};
 }
 
@@ -231,7 +230,7 @@ TEST(OutputFormats, SarifListsEveryRuleWithItsHelp) {
   EXPECT_TRUE(driver["fullName"].is_string());
   EXPECT_EQ("zoolint/", run["automationDetails"]["id"]);
   const json& rules = driver["rules"];
-  ASSERT_EQ(allRules().size() + lintRules().size(), rules.size());
+  ASSERT_EQ(allRules().size(), rules.size());
   std::set<std::string> ids;
   for (const json& rule : rules) {
     SCOPED_TRACE(rule.dump());

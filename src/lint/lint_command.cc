@@ -75,8 +75,9 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   CLI::App app{std::string(kDescription), "zoolint"};
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.set_help_flag("-h,--help", "Show this text and exit");
-  bool version = false;
+  bool version = false, listRules = false;
   app.add_flag("--version", version, "Show zoolint's version and exit");
+
   app.footer(std::string(kFooter));
   app.get_formatter()->column_width(34);
 
@@ -101,6 +102,10 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       ->group(output);
 
   const std::string rules = "Rules and suppressions";
+  app.add_flag("--list-rules", listRules, "List every rule: id, severity, name and summary")->group(rules);
+  app.add_option("--explain", command.rule, "Show the page of a rule (ZT457 or land-animal-plays-in-water)")
+      ->option_text("ID|NAME")
+      ->group(rules);
   app.add_option("--ignore", ignore, "Suppress these rules (ids or names, comma-separated)")
       ->option_text("ID,...")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
@@ -149,6 +154,14 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   }
   if (version) {
     command.kind = LintCommand::Kind::kVersion;
+    return command;
+  }
+  if (listRules) {
+    command.kind = LintCommand::Kind::kListRules;
+    return command;
+  }
+  if (app.count("--explain") > 0) {
+    command.kind = LintCommand::Kind::kExplain;
     return command;
   }
   auto bad = [&command](std::string problem) {

@@ -23,10 +23,11 @@ std::optional<FailOn> failOnNamed(std::string_view name);
 enum class ColorChoice { kAuto, kAlways, kNever };
 
 struct LintCommand {
-  enum class Kind { kCheck, kHelp, kVersion, kBadUsage };
+  enum class Kind { kCheck, kHelp, kVersion, kBadUsage, kListRules, kExplain };
   Kind kind = Kind::kCheck;
   std::string problem;  // for kBadUsage: one line saying what is wrong
   std::string help;     // for kHelp: the whole help text
+  std::string rule;     // for kExplain: the id or name asked for
   OutputFormat format = OutputFormat::kText;
   std::optional<FailOn> failOn;  // nullopt: as the config file says, else warning
   unsigned threads = 0;          // 0: one per core

@@ -7,7 +7,6 @@
 #include <toml++/toml.h>
 
 #include "driver/native_names.h"
-#include "lint/lint_rules.h"
 
 namespace zoocheck {
 namespace {
@@ -46,7 +45,7 @@ class ConfigReader {
     for (const toml::node& item : *array) {
       std::optional<std::string> word = item.value<std::string>();
       if (!word) return fail(item, std::string(key) + " must be a list of rule ids or names");
-      const Rule* rule = findAnyRule(*word);
+      const Rule* rule = findRule(*word);
       if (rule == nullptr) return fail(item, notARule(*word));
       entries->push_back({rule, *word, lineOf(item), false});
     }
@@ -57,7 +56,7 @@ class ConfigReader {
     const toml::table* table = node.as_table();
     if (table == nullptr) return fail(node, "severity must be a table of rule = \"error\", \"warning\" or \"note\"");
     for (auto&& [key, value] : *table) {
-      const Rule* rule = findAnyRule(key.str());
+      const Rule* rule = findRule(key.str());
       if (rule == nullptr) return fail(value, notARule(key.str()));
       std::optional<std::string> word = value.value<std::string>();
       const SeverityWord* found = nullptr;
@@ -248,7 +247,7 @@ FilePolicy policyFor(LintConfig& config, std::vector<RuleEntry>& commandIgnore,
 
 bool ruleEntries(const std::vector<std::string>& words, std::vector<RuleEntry>* entries, std::string* error) {
   for (const std::string& word : words) {
-    const Rule* rule = findAnyRule(word);
+    const Rule* rule = findRule(word);
     if (rule == nullptr) {
       *error = notARule(word) + " (zoolint --list-rules lists them)";
       return false;

@@ -20,6 +20,10 @@
 #include "driver/reporter.h"
 #include "driver/run.h"
 #include "driver/version.h"
+#include "findings/rule.h"
+#include "findings/rule_docs.h"
+#include "findings/rule.h"
+#include "findings/rule_docs.h"
 #include "lint/folder_entries.h"
 #include "lint/lint_config.h"
 #include "lint/mod_files.h"
@@ -408,6 +412,17 @@ class Progress {
   std::size_t width_ = 0;
 };
 
+// One line per rule: "ZT101  error       no-family  The animal has no cFamily setting".
+void listRules(std::ostream& out) {
+  std::size_t nameWidth = 0;
+  for (const Rule& rule : allRules()) nameWidth = std::max(nameWidth, rule.name.size());
+  for (const Rule& rule : allRules()) {
+    std::string_view severity = severityName(rule.severity);
+    out << rule.id << "  " << severity << std::string(std::string_view("efficiency").size() - severity.size(), ' ')
+        << "  " << rule.name << std::string(nameWidth - rule.name.size(), ' ') << "  " << rule.summary << '\n';
+  }
+}
+
 // Where zoolint.toml is looked for: the folder of the first path (itself when it is a folder).
 std::string configSearchStart(const LintCommand& command) {
   std::string first = command.paths.front();
@@ -472,6 +487,36 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   if (command.kind == LintCommand::Kind::kBadUsage) {
     err << "zoolint: " << shownOnOneLine(command.problem) << "\nTry 'zoolint --help' for more information.\n";
     return kStatusUsage;
+  }
+  if (command.kind == LintCommand::Kind::kListRules) {
+    listRules(out);
+    return kStatusClean;
+  }
+  if (command.kind == LintCommand::Kind::kExplain) {
+    const Rule* rule = findRule(command.rule);
+    std::string_view page = rule != nullptr ? ruleDoc(rule->id) : std::string_view();
+    if (page.empty()) {
+      err << "zoolint: there is no rule " << shownOnOneLine(command.rule)
+          << " (zoolint --list-rules lists every rule)\n";
+      return kStatusUsage;
+    }
+    out << page;
+    return kStatusClean;
+  }
+  if (command.kind == LintCommand::Kind::kListRules) {
+    listRules(out);
+    return kStatusClean;
+  }
+  if (command.kind == LintCommand::Kind::kExplain) {
+    const Rule* rule = findRule(command.rule);
+    std::string_view page = rule != nullptr ? ruleDoc(rule->id) : std::string_view();
+    if (page.empty()) {
+      err << "zoolint: there is no rule " << shownOnOneLine(command.rule)
+          << " (zoolint --list-rules lists every rule)\n";
+      return kStatusUsage;
+    }
+    out << page;
+    return kStatusClean;
   }
 
   // The settings: the command line's, over those of the config file.

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "findings/rule.h"
-#include "lint/lint_rules.h"
 #include "lint/rule_help.h"
 
 namespace zoocheck {
@@ -369,11 +368,9 @@ class SarifOutput : public LintOutput {
                    {"version", options.toolVersion},
                    {"semanticVersion", options.toolVersion}};
     json rulesJson = json::array();
-    std::vector<const Rule*> rules;
-    for (const Rule& rule : allRules()) rules.push_back(&rule);
-    for (const Rule& rule : lintRules()) rules.push_back(&rule);
+    std::span<const Rule> rules = allRules();
     for (std::size_t i = 0; i < rules.size(); ++i) {
-      const Rule& rule = *rules[i];
+      const Rule& rule = rules[i];
       ruleIndex_.emplace(rule.id, i);
       RuleHelp help = ruleHelp(rule);
       rulesJson.push_back({{"id", rule.id},

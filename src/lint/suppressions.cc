@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "findings/finding.h"
-#include "lint/lint_rules.h"
+#include "findings/rule_catalogue.h"
 
 namespace zoocheck {
 namespace {
@@ -53,7 +53,7 @@ void suppressionsOfLine(std::string_view text, std::int64_t line, std::vector<In
     rest = trimmed(rest);
     std::size_t end = rest.find_first_of(", \t");
     std::string_view word = rest.substr(0, end);
-    if (!word.empty()) out->push_back({line, appliesTo, std::string(word), findAnyRule(word), false});
+    if (!word.empty()) out->push_back({line, appliesTo, std::string(word), findRule(word), false});
     if (end == std::string_view::npos) break;
     std::string_view after = trimmed(rest.substr(end));
     if (!after.starts_with(",")) break;
@@ -117,7 +117,7 @@ FileComments readFileComments(std::istream& in, const std::vector<std::int64_t>&
 void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>& comments,
                        std::vector<LintFinding>& findings) {
   for (LintFinding& finding : findings) {
-    const Rule* rule = findAnyRule(finding.ruleId);
+    const Rule* rule = findRule(finding.ruleId);
     if (auto severity = policy.severity.find(rule); severity != policy.severity.end()) {
       finding.severity = severity->second;
     }
@@ -141,7 +141,7 @@ void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>&
 }
 
 LintFinding unusedSuppression(std::string_view word, const Rule* rule, std::int64_t line) {
-  const Rule& unused = unusedSuppressionRule();
+  const Rule& unused = ruleNamed("unused-suppression");
   LintFinding finding;
   finding.ruleId = unused.id;
   finding.ruleName = unused.name;
