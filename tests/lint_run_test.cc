@@ -45,6 +45,8 @@ TEST(LintRun, ReadsCommandLines) {
       {{"--fail-on", "warnings", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--report", "--format", "json", "a"}, K::kBadUsage, OutputFormat::kJson, FailOn::kWarning, 0, {"a"}},
       {{"--jobs", "0", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--jobs", "1024", "a"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 1024, {"a"}},
+      {{"--jobs=1025", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--jobs", "2x", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"-c", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
   };

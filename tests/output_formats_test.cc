@@ -56,6 +56,7 @@ TEST(OutputFormats, WritesOneLinePerFinding) {
       {"a\nb.uca",
        {Severity::kWarning, "'f\r\x1b[2J\t%s' is not", 3},
        "a\\x0Ab.uca:3: warning: 'f\\x0D\\x1B[2J\t%s' is not"},
+      {"del\x7f.uca", {Severity::kWarning, "'f\x7f' is not", 2}, "del\\x7F.uca:2: warning: 'f\\x7F' is not"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -149,7 +150,11 @@ TEST(OutputFormats, MakesUrisOfPaths) {
       {"my mod/b%ear#1.uca", "my%20mod/b%25ear%231.uca"},
       {"a:b/c.uca", "a%3Ab/c.uca"},  // not a scheme
       {"/home/x/bear.uca", "file:///home/x/bear.uca"},
+#ifdef _WIN32
       {"C:\\mods\\bear.uca", "file:///C:/mods/bear.uca"},
+#else
+      {"a\\b.uca", "a%5Cb.uca"},  // a name, not a folder and a file
+#endif
       {"mod.ztd/../../etc/x.uca", "mod.ztd/../../etc/x.uca"},
       {"\xc3\xa9.uca", "%C3%A9.uca"},
   };

@@ -3,6 +3,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <system_error>
 
 #include "driver/file_system.h"
 #include "driver/reporter.h"
@@ -84,9 +85,16 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
     out.flush();
     command.options.configFileName = readTypedName(in);
   }
-  std::unique_ptr<std::istream> config = files.open(command.options.configFileName);
+  std::error_code error;
+  std::unique_ptr<std::istream> config = files.tryOpen(command.options.configFileName, &error);
   if (config == nullptr) {
-    out << "File " << command.options.configFileName << " could not be opened.\n";
+    if (error == makeFileError(FileError::kTooLargeToKeep)) {
+      out << "File " << command.options.configFileName
+          << " could not be checked: it cannot be read twice (a pipe or a device), and it holds more than "
+             "256 MiB.\n";
+    } else {
+      out << "File " << command.options.configFileName << " could not be opened.\n";
+    }
     return 1;
   }
   return checkConfiguration(command.options, *config, files.modificationTime(command.options.configFileName),
@@ -114,7 +122,7 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
 
   // An info file that cannot be opened (a directory, a missing or empty name) is passed over silently.
   std::unique_ptr<std::istream> info;
-  if (options.infoFileName) info = files.open(*options.infoFileName);
+  if (options.infoFileName) info = files.openInfo(*options.infoFileName);
   printIdentityAndInfo(*profile, info.get(), reporter, out);
   printCharacteristics(*profile, out);
   printPreferences(*profile, out);
