@@ -66,7 +66,8 @@ TEST(OutputFormats, WritesOneLinePerFinding) {
       {"a\nb.uca",
        madeFinding("unknown-function", "'f\r\x1b[2J\t%s' is not", 3),
        "a\\x0Ab.uca:3: warning: 'f\\x0D\\x1B[2J\t%s' is not"},
-      {"del\x7f.uca", {Severity::kWarning, "'f\x7f' is not", 2}, "del\\x7F.uca:2: warning: 'f\\x7F' is not"},
+      {"del\x7f.uca", madeFinding("unknown-function", "'f\x7f' is not", 2),
+       "del\\x7F.uca:2: warning: 'f\\x7F' is not"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
