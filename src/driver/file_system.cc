@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "driver/native_names.h"
@@ -78,6 +79,39 @@ NameStatus statusOfNative(const std::filesystem::path& native) {
   status.modificationSeconds = static_cast<long long>(info.st_mtime);
   return status;
 }
+
+#ifdef _WIN32
+// The system's text for an error code, in the user's language, on one line and without its full stop.
+std::string systemMessage(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD length = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text(buffer != nullptr ? buffer : L"", length);
+  LocalFree(buffer);
+  for (wchar_t& c : text) {
+    if (c == L'\r' || c == L'\n') c = L' ';
+  }
+  while (!text.empty() && (text.back() == L' ' || text.back() == L'.' || text.back() == L'\u3002')) text.pop_back();
+  if (text.empty()) return "system error " + std::to_string(code);
+  return utf8FromWide(text);
+}
+#endif
+
+// Why the file functions would not open native for reading. The C runtime keeps only a coarse errno,
+// so on Windows the system itself is asked again for its own error.
+std::string openFailure([[maybe_unused]] const std::filesystem::path& native, int errorNumber,
+                        const std::error_code& statusError) {
+#ifdef _WIN32
+  HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return systemMessage(GetLastError());
+  CloseHandle(handle);
+#endif
+  if (errorNumber != 0) return std::generic_category().message(errorNumber);
+  if (statusError) return statusError.message();
+  return "the system gave no reason";
+}
+
 
 class FileErrorCategory : public std::error_category {
  public:
@@ -359,18 +393,24 @@ bool readWholeFile(const std::string& name, FileUse use, std::uint64_t maxSize, 
   }
 }
 
-std::unique_ptr<std::istream> DiskFileSystem::open(const std::string& name) {
-  std::error_code error;
-  return openFile(name, FileUse::kConfiguration, &error);
+std::string openFailureReason(const std::string& name, const std::error_code& error) {
+  if (error == std::errc::is_a_directory) return "is a folder";
+  if (error.category() == makeFileError(FileError::kNotRegular).category()) return error.message();
+  return openFailure(nativePath(name), error.category() == std::generic_category() ? error.value() : 0, error);
 }
 
-std::unique_ptr<std::istream> DiskFileSystem::tryOpen(const std::string& name, std::error_code* error) {
-  return openFile(name, FileUse::kConfiguration, error);
+std::unique_ptr<std::istream> DiskFileSystem::open(const std::string& name, std::string* reason) {
+  std::error_code error;
+  std::unique_ptr<std::istream> file = openFile(name, FileUse::kConfiguration, &error);
+  if (file == nullptr && reason != nullptr) *reason = openFailureReason(name, error);
+  return file;
 }
 
-std::unique_ptr<std::istream> DiskFileSystem::openInfo(const std::string& name) {
+std::unique_ptr<std::istream> DiskFileSystem::openInfo(const std::string& name, std::string* reason) {
   std::error_code error;
-  return openFile(name, FileUse::kInfoText, &error);
+  std::unique_ptr<std::istream> file = openFile(name, FileUse::kInfoText, &error);
+  if (file == nullptr && reason != nullptr) *reason = openFailureReason(name, error);
+  return file;
 }
 
 std::string DiskFileSystem::modificationTime(const std::string& name) {

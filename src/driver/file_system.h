@@ -24,17 +24,14 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens a file for reading its raw bytes, positioned at its start and able to go back to it; nullptr
-  // when it cannot be opened or names a directory.
-  virtual std::unique_ptr<std::istream> open(const std::string& name) = 0;
+  // when it cannot be opened or names a directory, and then, when reason is given, *reason says why in
+  // a few words without a final full stop ("No such file or directory", "is a folder").
+  virtual std::unique_ptr<std::istream> open(const std::string& name, std::string* reason) = 0;
 
-  // As open, and when it gives nullptr, *error says why where that is known (cleared where it is not).
-  virtual std::unique_ptr<std::istream> tryOpen(const std::string& name, std::error_code* error) {
-    error->clear();
-    return open(name);
+  // Opens an info text, which is read from its start and perhaps once more; as open by default.
+  virtual std::unique_ptr<std::istream> openInfo(const std::string& name, std::string* reason) {
+    return open(name, reason);
   }
-
-  // Opens an info text, which is read from its start and perhaps once more. By default as open.
-  virtual std::unique_ptr<std::istream> openInfo(const std::string& name) { return open(name); }
 
   // The last-modification time of name in the 25-character local-time ctime form
   // ("Sat Oct 29 14:03:00 2022\n").
@@ -68,13 +65,16 @@ std::unique_ptr<std::istream> openFile(const std::string& name, FileUse use, std
 bool readWholeFile(const std::string& name, FileUse use, std::uint64_t maxSize, std::string* contents,
                    std::error_code* error);
 
+// The reason openFile's error gives, as FileSystem::open says it: the system's own text (in the user's
+// language on Windows), "is a folder", or what FileError says.
+std::string openFailureReason(const std::string& name, const std::error_code& error);
+
 // The real files: configuration files as FileUse::kConfiguration, info texts as FileUse::kInfoText. On
 // Windows a name is UTF-8 (one that is not is taken in the ANSI code page) and may be longer than MAX_PATH.
 class DiskFileSystem : public FileSystem {
  public:
-  std::unique_ptr<std::istream> open(const std::string& name) override;
-  std::unique_ptr<std::istream> tryOpen(const std::string& name, std::error_code* error) override;
-  std::unique_ptr<std::istream> openInfo(const std::string& name) override;
+  std::unique_ptr<std::istream> open(const std::string& name, std::string* reason) override;
+  std::unique_ptr<std::istream> openInfo(const std::string& name, std::string* reason) override;
   std::string modificationTime(const std::string& name) override;
 };
 

@@ -100,7 +100,7 @@ class CollectingSink : public FindingSink {
 class PreparedFileSystem : public FileSystem {
  public:
   void add(std::string name, std::unique_ptr<std::istream> file) { files_.emplace(std::move(name), std::move(file)); }
-  std::unique_ptr<std::istream> open(const std::string& name) override {
+  std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
     auto found = files_.find(name);
     if (found == files_.end()) return nullptr;
     return std::move(found->second);
@@ -155,9 +155,9 @@ JobResult unreadableResult(std::string error) {
   return result;
 }
 
-// "cannot be read" and the reason, where one is known.
-std::string cannotBeRead(const std::error_code& error) {
-  return error ? "cannot be read: " + error.message() : std::string("cannot be read");
+// "cannot be read" and the reason.
+std::string cannotBeRead(const std::string& path, const std::error_code& error) {
+  return "cannot be read: " + openFailureReason(path, error);
 }
 
 JobResult runDiskJob(const Job& job, bool report) {
@@ -166,7 +166,7 @@ JobResult runDiskJob(const Job& job, bool report) {
   // A file named on the command line is read as zoocheck reads it; one found in a folder only when it is a
   // regular file, so that a FIFO in its place cannot make the run wait.
   std::unique_ptr<std::istream> in = openFile(job.path, job.named ? FileUse::kConfiguration : FileUse::kFoundFile, &error);
-  if (in == nullptr) return unreadableResult(cannotBeRead(error));
+  if (in == nullptr) return unreadableResult(cannotBeRead(job.path, error));
   if (skipsAi(job, *in)) {
     result.outcome = JobResult::Outcome::kSkipped;
     return result;
@@ -178,7 +178,7 @@ JobResult runDiskJob(const Job& job, bool report) {
     if (info != nullptr) {
       files.add(*job.infoPath, std::move(info));
     } else {
-      result.infoError = cannotBeRead(error);
+      result.infoError = cannotBeRead(*job.infoPath, error);
       checked.infoPath.reset();
     }
   }
@@ -358,7 +358,7 @@ class Planner {
       jobs_->push_back(unreadableJob(path, readError == makeFileError(FileError::kTooLarge)
                                                ? "cannot be read: it is larger than 4 GiB, which a ZIP archive "
                                                  "cannot be without ZIP64 (not supported)"
-                                               : cannotBeRead(readError)));
+                                               : cannotBeRead(path, readError)));
       return;
     }
     auto archive = std::make_shared<ZipArchive>();
