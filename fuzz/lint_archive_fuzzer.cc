@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -32,9 +33,13 @@ void require(bool condition) {
 // The archive's name: one file in a folder of this process's own, written anew for every input.
 const std::string& archivePath() {
   static const std::string path = [] {
-    char pattern[] = "/tmp/lint-archive-fuzzer-XXXXXX";
+    static char pattern[] = "/tmp/lint-archive-fuzzer-XXXXXX";
     const char* folder = mkdtemp(pattern);
     require(folder != nullptr);
+    std::atexit([] {
+      std::remove((std::string(pattern) + "/mod.ztd").c_str());
+      rmdir(pattern);
+    });
     return std::string(folder) + "/mod.ztd";
   }();
   return path;

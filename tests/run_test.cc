@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -422,6 +423,36 @@ TEST(DiskFiles, KeepsAPipedConfigurationFileUpToTheCap) {
   EXPECT_EQ(1, zero.status);
   EXPECT_EQ("File /dev/zero could not be opened.\n", zero.output);
   EXPECT_EQ("zoocheck: /dev/zero" + kTooLarge, zero.errors);
+}
+
+// A whole file is read only when it holds no more than it may: a regular one by its size, before
+// anything is read; a pipe as far as one byte past.
+TEST(DiskFiles, ReadsAWholeFileUpToItsBound) {
+  FifoFolder folder;
+  std::filesystem::path file = folder.file("pack.ztd", std::string(100, 'x'));
+  struct Case {
+    bool piped;
+    std::uint64_t maxSize;
+    bool read;
+  };
+  constexpr Case kCases[] = {{false, 100, true}, {false, 99, false}, {true, 100, true}, {true, 99, false}};
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.maxSize) + (c.piped ? " piped" : " regular"));
+    std::filesystem::path name = file;
+    std::optional<FifoWriter> writer;
+    if (c.piped) {
+      name = folder.fifo("pipe" + std::to_string(n++));
+      writer.emplace(name, std::string(100, 'x'));
+    }
+    std::string contents;
+    std::error_code error;
+    EXPECT_EQ(c.read, readWholeFile(name.string(), FileUse::kConfiguration, c.maxSize, &contents, &error));
+    EXPECT_EQ(c.read ? std::string(100, 'x') : std::string(), contents);
+    if (!c.read) {
+      EXPECT_EQ(makeFileError(FileError::kTooLarge), error);
+    }
+  }
 }
 
 // An info text from a pipe gives the report the same text would give from a file, as far as
