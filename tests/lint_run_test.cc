@@ -428,7 +428,7 @@ TEST(LintRun, ReadsNoFileWithoutEnd) {
   }
   fs::resize_file(folder.path("sparse.ztd"), std::uint64_t{6} << 30);
   const std::string kTooLargeToKeep =
-      "cannot be read: not a regular file, and it holds more than the 256 MiB that can be kept to read it twice";
+      "cannot be read: not a regular file, and it holds more than the 256 MiB that can be kept of it in memory";
   struct Case {
     std::vector<std::string> arguments;
     std::string err;

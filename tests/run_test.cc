@@ -403,7 +403,7 @@ RunResult runOnDisk(const std::vector<std::string>& arguments) {
 // that holds more cannot be checked, and the reason says so.
 TEST(DiskFiles, KeepsAPipedConfigurationFileUpToTheCap) {
   const std::string kTooLarge =
-      ": not a regular file, and it holds more than the 256 MiB that can be kept to read it twice\n";
+      ": not a regular file, and it holds more than the 256 MiB that can be kept of it in memory\n";
   FifoFolder folder;
   for (std::size_t size : {kMaxUnseekableSize, kMaxUnseekableSize + 1}) {
     SCOPED_TRACE(size);

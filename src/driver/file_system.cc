@@ -121,7 +121,7 @@ class FileErrorCategory : public std::error_category {
       case FileError::kNotRegular:
         return "not a regular file (a pipe, a device or a socket)";
       case FileError::kTooLargeToKeep:
-        return "not a regular file, and it holds more than the 256 MiB that can be kept to read it twice";
+        return "not a regular file, and it holds more than the 256 MiB that can be kept of it in memory";
       case FileError::kTooLarge:
         return "larger than can be read";
     }

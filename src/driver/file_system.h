@@ -71,6 +71,7 @@ std::string openFailureReason(const std::string& name, const std::error_code& er
 
 // The real files: configuration files as FileUse::kConfiguration, info texts as FileUse::kInfoText. On
 // Windows a name is UTF-8 (one that is not is taken in the ANSI code page) and may be longer than MAX_PATH.
+// The reason a file cannot be opened is openFailureReason's.
 class DiskFileSystem : public FileSystem {
  public:
   std::unique_ptr<std::istream> open(const std::string& name, std::string* reason) override;
