@@ -479,6 +479,13 @@ TEST(LintRun, EntryThatRunsOutOfMemoryFailsAlone) {
       "zoolint: big.ztd/a_big.uca: could not be checked: there was not enough memory\n"
       "zoolint: 1 file checked, 0 skipped, 0 errors, 1 warning, 0 efficiency messages, 1 unreadable\n",
       err);
+
+  // Nor does a thread that cannot start end the run: the others, or the first alone, check every file.
+  for (int i = 0; i < 30; ++i) folder.write("many/a" + std::to_string(i) + ".uca", animalWithLine("cSwims ="));
+  run = runExecutable("/usr/bin/prlimit", {"--as=60000000", ZOOLINT_BINARY, "--jobs", "64", "many"}, "",
+                      folder.path(""), &err);
+  EXPECT_EQ(1, run.status) << err;
+  EXPECT_EQ("zoolint: 30 files checked, 0 skipped, 0 errors, 30 warnings, 0 efficiency messages\n", err);
 #endif
 }
 

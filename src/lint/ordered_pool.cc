@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -40,7 +41,21 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
   std::vector<std::thread> pool;
   std::size_t poolSize = threads < count ? threads : count;
   pool.reserve(poolSize);
-  for (std::size_t t = 0; t < poolSize; ++t) pool.emplace_back(worker);
+  // Under a memory limit a thread may not start: the run goes on with those that did, or on this one.
+  for (std::size_t t = 0; t < poolSize; ++t) {
+    try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (pool.empty()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      work(i);
+      deliver(i);
+    }
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     {
       std::unique_lock<std::mutex> lock(mutex);
