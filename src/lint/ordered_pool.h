@@ -12,7 +12,7 @@ namespace zoocheck {
 // threads is 1), and deliver(i) on the calling thread for i = 0, 1, ... each as soon as work(i) and every
 // earlier deliver have finished. work must only touch what belongs to job i. No job starts while
 // maxWaitingResults(threads) jobs before it are not yet delivered, so that results do not pile up
-// behind a slow one.
+// behind a slow one. Threads that cannot be started (under a memory limit) are done without.
 void runInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                 const std::function<void(std::size_t)>& deliver);
 
