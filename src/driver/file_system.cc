@@ -287,13 +287,13 @@ struct OpenedSource {
   std::uint64_t size = 0;  // of a regular file
 };
 
-// Opens name and tells what it is; a folder is refused. Without blocking, a FIFO opens at once.
+// Opens name and tells what it is; a folder is refused. withoutBlocking is for a file that must not be
+// waited on: a FIFO then opens at once (on Windows, what is not regular is refused unopened).
 bool openSource(const std::string& name, bool withoutBlocking, OpenedSource* opened, std::error_code* error) {
   error->clear();
   const std::filesystem::path native = nativePath(name);
 #ifdef _WIN32
-  // No FIFO can stand in a folder here, so the type is asked first.
-  (void)withoutBlocking;
+  // The type is asked first: a file that is not regular and must not be waited on is never opened.
   const NameStatus status = statusOfNative(native);
   if (status.kind == NameStatus::Kind::kMissing) {
     *error = status.error;
@@ -301,6 +301,10 @@ bool openSource(const std::string& name, bool withoutBlocking, OpenedSource* ope
   }
   if (status.kind == NameStatus::Kind::kFolder) {
     *error = std::make_error_code(std::errc::is_a_directory);
+    return false;
+  }
+  if (status.kind == NameStatus::Kind::kOther && withoutBlocking) {
+    *error = makeFileError(FileError::kNotRegular);
     return false;
   }
   auto file = std::make_unique<std::filebuf>();
