@@ -73,6 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t last = messages.rfind('\n', messages.size() - 2);
   std::string summary = messages.substr(last == std::string::npos ? 0 : last + 1);
   require(summary.starts_with("zoolint: ") && (summary.find(" files checked, ") != std::string::npos ||
-                                                summary.find(" file checked, ") != std::string::npos));
+                                               summary.find(" file checked, ") != std::string::npos));
   return 0;
 }

@@ -499,9 +499,7 @@ TEST(LintRun, ReadsNoFileWithoutEnd) {
   folder.write("fifo/lion.uca", animalWithLine("cSwims ="));
   ASSERT_EQ(0, mkfifo(folder.path("fifo/lion.txt").c_str(), 0600));
   fs::create_symlink("/dev/zero", folder.path("zero.ztd"));
-  {
-    std::ofstream sparse(folder.path("sparse.ztd"), std::ios::binary);
-  }
+  { std::ofstream sparse(folder.path("sparse.ztd"), std::ios::binary); }
   fs::resize_file(folder.path("sparse.ztd"), std::uint64_t{6} << 30);
   const std::string kTooLargeToKeep =
       "cannot be read: not a regular file, and it holds more than the 256 MiB that can be kept of it in memory";
@@ -512,9 +510,10 @@ TEST(LintRun, ReadsNoFileWithoutEnd) {
   const Case kCases[] = {
       {{"/dev/zero"}, "zoolint: /dev/zero: " + kTooLargeToKeep + "\n"},
       {{folder.path("zero.ztd")}, "zoolint: " + folder.path("zero.ztd") + ": " + kTooLargeToKeep + "\n"},
-      {{folder.path("sparse.ztd")}, "zoolint: " + folder.path("sparse.ztd") +
-                                        ": cannot be read: it is larger than 4 GiB, which a ZIP archive cannot be "
-                                        "without ZIP64 (not supported)\n"},
+      {{folder.path("sparse.ztd")},
+       "zoolint: " + folder.path("sparse.ztd") +
+           ": cannot be read: it is larger than 4 GiB, which a ZIP archive cannot be "
+           "without ZIP64 (not supported)\n"},
       {{"--report", folder.path("zoo/bear.uca")}, ""},
       {{"--report", folder.path("fifo/lion.uca")}, ""},
       {{"--report", folder.path("fifo")}, ""},

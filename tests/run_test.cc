@@ -7,7 +7,6 @@
 #include <utime.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <map>

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 const std::string kAnimal = "Type = bear\ncFamily = 5206\n[cSuitableObjects]\nv = 9405\nv = 40\n";
 
 std::uint16_t read16Of(const std::string& data, std::size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1])
+                                                                               << 8);
 }
 
 std::uint32_t read32Of(const std::string& data, std::size_t at) {
@@ -155,13 +156,11 @@ TEST(ZipReader, RefusesDamagedArchives) {
       {"inflates to less than stated", damaged([&](std::string* d) { put32(d, deflated + 24, 5000); }),
        "less than its stated size"},
       {"compressed data cut short", damaged([&](std::string* d) { put32(d, deflated + 20, 4); }), "cut short"},
-      {"compressed data one byte short", damaged([&](std::string* d) {
-         put32(d, deflated + 20, read32Of(*d, deflated + 20) - 1);
-       }),
+      {"compressed data one byte short",
+       damaged([&](std::string* d) { put32(d, deflated + 20, read32Of(*d, deflated + 20) - 1); }),
        "its compressed data is cut short"},
-      {"more than the compressed data can give", damaged([&](std::string* d) {
-         put32(d, deflated + 24, read32Of(*d, deflated + 20) * 1032 + 1);
-       }),
+      {"more than the compressed data can give",
+       damaged([&](std::string* d) { put32(d, deflated + 24, read32Of(*d, deflated + 20) * 1032 + 1); }),
        "more than its compressed data can give"},
       {"checksum differs", damaged([&](std::string* d) { put32(d, stored + 16, 0x01020304); }),
        "checksum does not match"},
@@ -220,8 +219,8 @@ TEST(ZipReader, CapsWhatTheEntriesStateInAll) {
     bool opens;
   };
   constexpr Case kCases[] = {
-      {16, ZipArchive::kMaxEntrySize, true},    // 1 GiB exactly
-      {17, ZipArchive::kMaxEntrySize, false},   // one entry more
+      {16, ZipArchive::kMaxEntrySize, true},      // 1 GiB exactly
+      {17, ZipArchive::kMaxEntrySize, false},     // one entry more
       {40, ZipArchive::kMaxEntrySize + 1, true},  // each refused when read, so none counts
   };
   for (const Case& c : kCases) {

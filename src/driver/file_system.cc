@@ -112,18 +112,15 @@ std::string openFailure([[maybe_unused]] const std::filesystem::path& native, in
   return "the system gave no reason";
 }
 
-
 class FileErrorCategory : public std::error_category {
  public:
   const char* name() const noexcept override { return "zoocheck file"; }
   std::string message(int code) const override {
     switch (static_cast<FileError>(code)) {
-      case FileError::kNotRegular:
-        return "not a regular file (a pipe, a device or a socket)";
+      case FileError::kNotRegular: return "not a regular file (a pipe, a device or a socket)";
       case FileError::kTooLargeToKeep:
         return "not a regular file, and it holds more than the 256 MiB that can be kept of it in memory";
-      case FileError::kTooLarge:
-        return "larger than can be read";
+      case FileError::kTooLarge: return "larger than can be read";
     }
     return "unknown error";
   }
@@ -259,7 +256,8 @@ class KeptBuffer : public std::streambuf {
 // A stream that owns its buffer.
 class OwningStream : public std::istream {
  public:
-  explicit OwningStream(std::unique_ptr<std::streambuf> buffer) : std::istream(buffer.get()), buffer_(std::move(buffer)) {}
+  explicit OwningStream(std::unique_ptr<std::streambuf> buffer)
+      : std::istream(buffer.get()), buffer_(std::move(buffer)) {}
 
  private:
   std::unique_ptr<std::streambuf> buffer_;
@@ -272,8 +270,8 @@ std::unique_ptr<std::istream> openUnseekable(std::unique_ptr<std::streambuf> sou
     *error = makeFileError(FileError::kNotRegular);
     return nullptr;
   }
-  auto kept = std::make_unique<KeptBuffer>(std::move(source), use == FileUse::kInfoText ? kMaxUnseekableInfoSize
-                                                                                         : kMaxUnseekableSize);
+  auto kept = std::make_unique<KeptBuffer>(std::move(source),
+                                           use == FileUse::kInfoText ? kMaxUnseekableInfoSize : kMaxUnseekableSize);
   if (use == FileUse::kConfiguration && !kept->readAll()) {
     *error = makeFileError(FileError::kTooLargeToKeep);
     return nullptr;

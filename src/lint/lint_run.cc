@@ -171,7 +171,8 @@ JobResult runDiskJob(const Job& job, bool report) {
   std::error_code error;
   // A file named on the command line is read as zoocheck reads it; one found in a folder only when it is a
   // regular file, so that a FIFO in its place cannot make the run wait.
-  std::unique_ptr<std::istream> in = openFile(job.path, job.named ? FileUse::kConfiguration : FileUse::kFoundFile, &error);
+  std::unique_ptr<std::istream> in =
+      openFile(job.path, job.named ? FileUse::kConfiguration : FileUse::kFoundFile, &error);
   if (in == nullptr) return unreadableResult(cannotBeRead(job.path, error));
   if (skipsAi(job, *in)) {
     result.outcome = JobResult::Outcome::kSkipped;
@@ -220,12 +221,9 @@ JobResult runArchiveJob(const Job& job, bool report) {
 JobResult runJob(const Job& job, bool report) {
   try {
     switch (job.source) {
-      case Job::Source::kUnreadable:
-        return unreadableResult(job.error);
-      case Job::Source::kDisk:
-        return runDiskJob(job, report);
-      case Job::Source::kArchive:
-        return runArchiveJob(job, report);
+      case Job::Source::kUnreadable: return unreadableResult(job.error);
+      case Job::Source::kDisk: return runDiskJob(job, report);
+      case Job::Source::kArchive: return runArchiveJob(job, report);
     }
   } catch (const std::bad_alloc&) {
     return unreadableResult("could not be checked: there was not enough memory");
@@ -355,7 +353,8 @@ class Planner {
     std::error_code readError;
     bool read = false;
     try {
-      read = readWholeFile(path, named ? FileUse::kConfiguration : FileUse::kFoundFile, kMaxArchiveSize, &data, &readError);
+      read = readWholeFile(path, named ? FileUse::kConfiguration : FileUse::kFoundFile, kMaxArchiveSize, &data,
+                           &readError);
     } catch (const std::bad_alloc&) {
       jobs_->push_back(unreadableJob(path, "cannot be read: there was not enough memory to hold it"));
       return;

@@ -47,7 +47,8 @@ bool fits(std::string_view data, std::uint64_t at, std::uint64_t length) {
 // data is taken, so that an end record written inside a comment is not; of several such, one that its
 // central directory ends right before. False with *error set when there is none.
 bool findEnd(std::string_view data, std::size_t* at, std::string* error) {
-  if (data.size() < kEndSize) return fail(error, "not a ZIP archive, or cut short: it has no end-of-central-directory record");
+  if (data.size() < kEndSize)
+    return fail(error, "not a ZIP archive, or cut short: it has no end-of-central-directory record");
   std::size_t lowest = data.size() - kEndSize > kMaxCommentSize ? data.size() - kEndSize - kMaxCommentSize : 0;
   bool exact = false, fitting = false;
   for (std::size_t candidate = data.size() - kEndSize + 1; candidate-- > lowest;) {
@@ -63,8 +64,9 @@ bool findEnd(std::string_view data, std::size_t* at, std::string* error) {
   }
   if (exact) return true;
   if (fitting) {
-    return fail(error, "damaged: no end-of-central-directory record ends at its end (bytes follow the record and "
-                       "its comment)");
+    return fail(error,
+                "damaged: no end-of-central-directory record ends at its end (bytes follow the record and "
+                "its comment)");
   }
   return fail(error, "not a ZIP archive, or cut short: it has no end-of-central-directory record");
 }
