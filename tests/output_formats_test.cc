@@ -83,6 +83,8 @@ TEST(OutputFormats, WritesOneLinePerFinding) {
        "b.uca:7:1: error: 'cX = 0' is not needed and can be removed [ZT304]"},
       {"a\nb.uca", finding("ZT201", Severity::kWarning, "'f\r\x1b[2J\t%s' is not", 3),
        "a\\x0Ab.uca:3:1: warning: 'f\\x0D\\x1B[2J\t%s' is not [ZT201]"},
+      {"del\x7f.uca", finding("ZT453", Severity::kWarning, "'f\x7f' is not", 2),
+       "del\\x7F.uca:2:1: warning: 'f\\x7F' is not [ZT453]"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -329,7 +331,12 @@ TEST(OutputFormats, MakesUrisOfPaths) {
       {"my mod/b%ear#1.uca", "my%20mod/b%25ear%231.uca"},
       {"a:b/c.uca", "a%3Ab/c.uca"},  // not a scheme
       {"/home/x/bear.uca", "file:///home/x/bear.uca"},
+#ifdef _WIN32
       {"C:\\mods\\bear.uca", "file:///C:/mods/bear.uca"},
+#else
+      {"a\\b.uca", "a%5Cb.uca"},  // a name, not a folder and a file
+#endif
+      {"../mods/x.uca", "../mods/x.uca"},  // a path on disk, as given
       {"\xc3\xa9.uca", "%C3%A9.uca"},
   };
   for (const Case& c : kCases) {

@@ -22,8 +22,6 @@
 #include "driver/version.h"
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
-#include "findings/rule.h"
-#include "findings/rule_docs.h"
 #include "lint/folder_entries.h"
 #include "lint/lint_config.h"
 #include "lint/mod_files.h"
@@ -35,6 +33,9 @@ namespace zoocheck {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the archive reader can address: its offsets have 32 bits without ZIP64.
+constexpr std::uint64_t kMaxArchiveSize = 0xffffffff;
 
 // Below this many files a run is over too soon for a progress line to help.
 constexpr std::size_t kProgressMinimum = 20;
@@ -77,19 +78,20 @@ class CollectingSink : public FindingSink {
   std::vector<Finding>* findings_;
 };
 
-// The info text of an archive entry, held in memory, as the checker's run opens it.
-class EntryFileSystem : public FileSystem {
+// The info text of a file, opened before the check so that zoolint can say why when it cannot be, handed
+// to the checker's run when it asks for it.
+class PreparedFileSystem : public FileSystem {
  public:
-  void add(std::string name, std::string contents) { files_.emplace(std::move(name), std::move(contents)); }
+  void add(std::string name, std::unique_ptr<std::istream> file) { files_.emplace(std::move(name), std::move(file)); }
   std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
     auto found = files_.find(name);
     if (found == files_.end()) return nullptr;
-    return std::make_unique<std::istringstream>(found->second, std::ios::in | std::ios::binary);
+    return std::move(found->second);
   }
   std::string modificationTime(const std::string&) override { return {}; }
 
  private:
-  std::map<std::string, std::string> files_;
+  std::map<std::string, std::unique_ptr<std::istream>> files_;
 };
 
 // Runs the checker on an open file. Without --report the report goes nowhere: a stream without a
@@ -145,53 +147,82 @@ void readComments(std::istream& in, JobResult* result) {
   result->comments = readFileComments(in, lines);
 }
 
-JobResult runJob(const Job& job, bool report) {
+JobResult unreadableResult(std::string error) {
   JobResult result;
-  if (job.source == Job::Source::kUnreadable) {
-    result.outcome = JobResult::Outcome::kUnreadable;
-    result.error = job.error;
+  result.outcome = JobResult::Outcome::kUnreadable;
+  result.error = std::move(error);
+  return result;
+}
+
+// "cannot be read" and the reason.
+std::string cannotBeRead(const std::string& path, const std::error_code& error) {
+  return "cannot be read: " + openFailureReason(path, error);
+}
+
+JobResult runDiskJob(const Job& job, bool report) {
+  JobResult result;
+  std::error_code error;
+  // A file named on the command line is read as zoocheck reads it; one found in a folder only when it is a
+  // regular file, so that a FIFO in its place cannot make the run wait.
+  std::unique_ptr<std::istream> in =
+      openFile(job.path, job.named ? FileUse::kConfiguration : FileUse::kFoundFile, &error);
+  if (in == nullptr) return unreadableResult(cannotBeRead(job.path, error));
+  if (skipsAi(job, *in, &result.skipReason)) {
+    result.outcome = JobResult::Outcome::kSkipped;
     return result;
   }
-  if (job.source == Job::Source::kDisk) {
-    DiskFileSystem files;
-    std::unique_ptr<std::istream> in = files.open(job.path, nullptr);
-    if (in == nullptr) {
-      result.outcome = JobResult::Outcome::kUnreadable;
-      result.error = "cannot be opened";
-      return result;
+  PreparedFileSystem files;
+  Job checked = job;
+  if (job.infoPath) {
+    std::unique_ptr<std::istream> info = openFile(*job.infoPath, FileUse::kFoundFile, &error);
+    if (info != nullptr) {
+      files.add(*job.infoPath, std::move(info));
+    } else {
+      result.infoError = cannotBeRead(*job.infoPath, error);
+      checked.infoPath.reset();
     }
-    if (skipsAi(job, *in, &result.skipReason)) {
-      result.outcome = JobResult::Outcome::kSkipped;
-      return result;
+  }
+  check(checked, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
+  readComments(*in, &result);
+  return result;
+}
+
+// Standard input, held in memory, with the info text beside the name it is checked as.
+JobResult runStdinJob(const Job& job, bool report) {
+  JobResult result;
+  PreparedFileSystem files;
+  Job checked = job;
+  if (job.infoPath) {
+    std::error_code error;
+    std::unique_ptr<std::istream> info = openFile(*job.infoPath, FileUse::kFoundFile, &error);
+    if (info != nullptr) {
+      files.add(*job.infoPath, std::move(info));
+    } else {
+      result.infoError = cannotBeRead(*job.infoPath, error);
+      checked.infoPath.reset();
     }
-    check(job, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
-    readComments(*in, &result);
-    return result;
   }
-  if (job.source == Job::Source::kStdin) {
-    DiskFileSystem files;
-    std::istringstream in(*job.contents, std::ios::in | std::ios::binary);
-    check(job, in, report ? currentTimeText() : std::string(), files, report, &result);
-    readComments(in, &result);
-    return result;
-  }
+  std::istringstream in(*job.contents, std::ios::in | std::ios::binary);
+  check(checked, in, report ? currentTimeText() : std::string(), files, report, &result);
+  readComments(in, &result);
+  return result;
+}
+
+JobResult runArchiveJob(const Job& job, bool report) {
+  JobResult result;
   std::string contents, error;
-  if (!job.archive->read(*job.entry, &contents, &error)) {
-    result.outcome = JobResult::Outcome::kUnreadable;
-    result.error = "cannot be read: " + error;
-    return result;
-  }
+  if (!job.archive->read(*job.entry, &contents, &error)) return unreadableResult("cannot be read: " + error);
   std::istringstream in(std::move(contents), std::ios::in | std::ios::binary);
   if (skipsAi(job, in, &result.skipReason)) {
     result.outcome = JobResult::Outcome::kSkipped;
     return result;
   }
-  EntryFileSystem files;
+  PreparedFileSystem files;
   Job checked = job;
   if (job.infoEntry != nullptr) {
     std::string info;
     if (job.archive->read(*job.infoEntry, &info, &error)) {
-      files.add(*job.infoPath, std::move(info));
+      files.add(*job.infoPath, std::make_unique<std::istringstream>(std::move(info), std::ios::in | std::ios::binary));
     } else {
       result.infoError = "cannot be read: " + error;
       checked.infoPath.reset();
@@ -202,6 +233,21 @@ JobResult runJob(const Job& job, bool report) {
   result.file.member = job.entry->name;
   readComments(in, &result);
   return result;
+}
+
+// A job that runs out of memory fails alone: it is named as unreadable and the run goes on.
+JobResult runJob(const Job& job, bool report) {
+  try {
+    switch (job.source) {
+      case Job::Source::kUnreadable: return unreadableResult(job.error);
+      case Job::Source::kDisk: return runDiskJob(job, report);
+      case Job::Source::kArchive: return runArchiveJob(job, report);
+      case Job::Source::kStdin: return runStdinJob(job, report);
+    }
+  } catch (const std::bad_alloc&) {
+    return unreadableResult("could not be checked: there was not enough memory");
+  }
+  return unreadableResult(job.error);
 }
 
 std::string joined(const std::string& folder, const std::string& relative) {
@@ -229,7 +275,7 @@ class Planner {
     } else if (status.kind == NameStatus::Kind::kFolder) {
       addFolder(path);
     } else if (kindOfName(path) == FileKind::kArchive) {
-      addArchive(path);
+      addArchive(path, true);
     } else {
       addNamedFile(path);
     }
@@ -246,7 +292,6 @@ class Planner {
     job.contents = std::move(contents);
     jobs_->push_back(std::move(job));
   }
-
  private:
   // A folder's files and the subfolders that could not be listed, by path relative to it.
   struct Listing {
@@ -281,7 +326,7 @@ class Planner {
       if (item.info) info = joined(folder, listing.files[*item.info]);
       steps.emplace_back(listing.files[item.path], [this, path, info, kind = item.kind] {
         if (kind == FileKind::kArchive) {
-          addArchive(path);
+          addArchive(path, false);
         } else {
           addDiskFile(path, kind, info, false);
         }
@@ -326,16 +371,30 @@ class Planner {
       std::vector<FolderEntry> entries;
       std::string error;
       readFolder(folder.empty() ? std::string(".") : folder, &entries, &error);
-      for (FolderEntry& entry : entries) found->second.push_back(std::move(entry.name));
+      // Only regular files can be info texts: a FIFO or a device would make the run wait or never end.
+      for (FolderEntry& entry : entries) {
+        if (entry.kind == FolderEntry::Kind::kFile) found->second.push_back(std::move(entry.name));
+      }
     }
     return found->second;
   }
 
-  void addArchive(const std::string& path) {
-    std::ifstream file(nativePath(path), std::ios::in | std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) {
-      jobs_->push_back(unreadableJob(path, "cannot be read"));
+  void addArchive(const std::string& path, bool named) {
+    std::string data;
+    std::error_code readError;
+    bool read = false;
+    try {
+      read = readWholeFile(path, named ? FileUse::kConfiguration : FileUse::kFoundFile, kMaxArchiveSize, &data,
+                           &readError);
+    } catch (const std::bad_alloc&) {
+      jobs_->push_back(unreadableJob(path, "cannot be read: there was not enough memory to hold it"));
+      return;
+    }
+    if (!read) {
+      jobs_->push_back(unreadableJob(path, readError == makeFileError(FileError::kTooLarge)
+                                               ? "cannot be read: it is larger than 4 GiB, which a ZIP archive "
+                                                 "cannot be without ZIP64 (not supported)"
+                                               : cannotBeRead(path, readError)));
       return;
     }
     auto archive = std::make_shared<ZipArchive>();
@@ -412,7 +471,7 @@ class Progress {
   std::size_t width_ = 0;
 };
 
-// One line per rule: "ZT101  error       no-family  The animal has no cFamily setting".
+// One line per rule, in id order, the columns lined up: "ZT101  error       no-family  The animal has ...".
 void listRules(std::ostream& out) {
   std::size_t nameWidth = 0;
   for (const Rule& rule : allRules()) nameWidth = std::max(nameWidth, rule.name.size());
@@ -487,21 +546,6 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   if (command.kind == LintCommand::Kind::kBadUsage) {
     err << "zoolint: " << shownOnOneLine(command.problem) << "\nTry 'zoolint --help' for more information.\n";
     return kStatusUsage;
-  }
-  if (command.kind == LintCommand::Kind::kListRules) {
-    listRules(out);
-    return kStatusClean;
-  }
-  if (command.kind == LintCommand::Kind::kExplain) {
-    const Rule* rule = findRule(command.rule);
-    std::string_view page = rule != nullptr ? ruleDoc(rule->id) : std::string_view();
-    if (page.empty()) {
-      err << "zoolint: there is no rule " << shownOnOneLine(command.rule)
-          << " (zoolint --list-rules lists every rule)\n";
-      return kStatusUsage;
-    }
-    out << page;
-    return kStatusClean;
   }
   if (command.kind == LintCommand::Kind::kListRules) {
     listRules(out);
