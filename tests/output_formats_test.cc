@@ -14,11 +14,11 @@ namespace {
 
 using nlohmann::json;
 
-LintFinding finding(std::string_view id, Severity severity, std::string text, std::int64_t line,
+// A finding of rule id with this text, which must outlive it (the tests give literals).
+LintFinding finding(std::string_view id, Severity severity, std::string_view text, std::int64_t line,
                     std::int32_t column = 0, std::int32_t length = 0, Suppression suppression = Suppression::kNone,
                     std::uint64_t lineHash = 0) {
-  const Rule* rule = findRule(id);
-  return {rule->id, rule->name, severity, std::move(text), line, column, length, suppression, lineHash};
+  return {findRule(id), severity, suppression, text, line, column, length, lineHash};
 }
 
 FileResult bear() {
@@ -320,6 +320,20 @@ TEST(OutputFormats, SarifFingerprintsSurviveLineMoves) {
   std::vector<std::string> edited = fingerprints(
       {finding("ZT201", Severity::kWarning, "cSwims has nothing after '='", 4, 0, 0, Suppression::kNone, 78)});
   EXPECT_NE(before[0], edited[0]);
+}
+
+// A file's texts are kept in its arena; they stay where they are while it grows and when it moves.
+TEST(OutputFormats, FindingTextsStayPutWhenTheResultMoves) {
+  FileResult file;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 5000; ++i) texts.push_back(std::string(static_cast<std::size_t>(i % 97), 'a' + i % 26));
+  texts.push_back(std::string(100000, 'z'));  // bigger than a block
+  texts.push_back("");
+  for (const std::string& text : texts) file.findings.push_back({nullptr, Severity::kError, Suppression::kNone,
+                                                                 file.texts.add(text), 1, 0, 0, 0});
+  FileResult moved = std::move(file);
+  ASSERT_EQ(texts.size(), moved.findings.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], moved.findings[i].text) << i;
 }
 
 TEST(OutputFormats, MakesUrisOfPaths) {

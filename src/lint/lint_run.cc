@@ -62,20 +62,28 @@ struct JobResult {
   enum class Outcome { kChecked, kSkipped, kUnreadable };
   Outcome outcome = Outcome::kChecked;
   FileResult file;
-  std::vector<Finding> findings;  // the checker's, made LintFindings when delivered
   FileComments comments;
   std::string skipReason;  // for kSkipped
   std::string error;      // for kUnreadable
   std::string infoError;  // the info text could not be read; the file was checked without it
 };
 
+// Keeps each finding as zoolint shows it, its text in the file's arena.
 class CollectingSink : public FindingSink {
  public:
-  explicit CollectingSink(std::vector<Finding>* findings) : findings_(findings) {}
-  void finding(const Finding& finding) override { findings_->push_back(finding); }
+  explicit CollectingSink(FileResult* file) : file_(file) {}
+  void finding(const Finding& finding) override {
+    LintFinding& kept = file_->findings.emplace_back();
+    kept.rule = finding.rule;
+    kept.severity = finding.rule->severity;
+    kept.text = file_->texts.add(finding.text);
+    kept.line = finding.line;
+    kept.column = finding.column;
+    kept.length = finding.length;
+  }
 
  private:
-  std::vector<Finding>* findings_;
+  FileResult* file_;
 };
 
 // The info text of a file, opened before the check so that zoolint can say why when it cannot be, handed
@@ -100,7 +108,7 @@ void check(const Job& job, std::istream& config, std::string_view modificationTi
            JobResult* result) {
   result->file.path = job.path;
   RunOptions options{false, job.path, job.infoPath};
-  CollectingSink sink(&result->findings);
+  CollectingSink sink(&result->file);
   if (report) {
     std::ostringstream out;
     checkConfiguration(options, config, modificationTime, files, out, &sink);
@@ -137,14 +145,23 @@ bool skipsAi(const Job& job, std::istream& in, std::string* reason) {
   return true;
 }
 
-// After the check: the file once more, for its suppression comments and the texts of the findings' lines.
-void readComments(std::istream& in, JobResult* result) {
+// After the check: the file once more, for its suppression comments and, when hashes (for SARIF), the
+// hashes of the texts of the findings' lines.
+void readComments(std::istream& in, bool hashes, JobResult* result) {
   in.clear();
   in.seekg(0);
   std::vector<std::int64_t> lines;
-  for (const Finding& finding : result->findings) lines.push_back(finding.line);
-  std::sort(lines.begin(), lines.end());
+  if (hashes) {
+    for (const LintFinding& finding : result->file.findings) lines.push_back(finding.line);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  }
   result->comments = readFileComments(in, lines);
+  for (LintFinding& finding : result->file.findings) {
+    auto hash = result->comments.lineHashes.find(finding.line);
+    if (hash != result->comments.lineHashes.end()) finding.lineHash = hash->second;
+  }
+  result->comments.lineHashes.clear();
 }
 
 JobResult unreadableResult(std::string error) {
@@ -159,7 +176,7 @@ std::string cannotBeRead(const std::string& path, const std::error_code& error) 
   return "cannot be read: " + openFailureReason(path, error);
 }
 
-JobResult runDiskJob(const Job& job, bool report) {
+JobResult runDiskJob(const Job& job, bool report, bool hashes) {
   JobResult result;
   std::error_code error;
   // A file named on the command line is read as zoocheck reads it; one found in a folder only when it is a
@@ -183,12 +200,12 @@ JobResult runDiskJob(const Job& job, bool report) {
     }
   }
   check(checked, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
-  readComments(*in, &result);
+  readComments(*in, hashes, &result);
   return result;
 }
 
 // Standard input, held in memory, with the info text beside the name it is checked as.
-JobResult runStdinJob(const Job& job, bool report) {
+JobResult runStdinJob(const Job& job, bool report, bool hashes) {
   JobResult result;
   PreparedFileSystem files;
   Job checked = job;
@@ -204,11 +221,11 @@ JobResult runStdinJob(const Job& job, bool report) {
   }
   std::istringstream in(*job.contents, std::ios::in | std::ios::binary);
   check(checked, in, report ? currentTimeText() : std::string(), files, report, &result);
-  readComments(in, &result);
+  readComments(in, hashes, &result);
   return result;
 }
 
-JobResult runArchiveJob(const Job& job, bool report) {
+JobResult runArchiveJob(const Job& job, bool report, bool hashes) {
   JobResult result;
   std::string contents, error;
   if (!job.archive->read(*job.entry, &contents, &error)) return unreadableResult("cannot be read: " + error);
@@ -231,18 +248,18 @@ JobResult runArchiveJob(const Job& job, bool report) {
   check(checked, in, dosTimeText(job.entry->dosDate, job.entry->dosTime), files, report, &result);
   result.file.archive = job.archivePath;
   result.file.member = job.entry->name;
-  readComments(in, &result);
+  readComments(in, hashes, &result);
   return result;
 }
 
 // A job that runs out of memory fails alone: it is named as unreadable and the run goes on.
-JobResult runJob(const Job& job, bool report) {
+JobResult runJob(const Job& job, bool report, bool hashes) {
   try {
     switch (job.source) {
       case Job::Source::kUnreadable: return unreadableResult(job.error);
-      case Job::Source::kDisk: return runDiskJob(job, report);
-      case Job::Source::kArchive: return runArchiveJob(job, report);
-      case Job::Source::kStdin: return runStdinJob(job, report);
+      case Job::Source::kDisk: return runDiskJob(job, report, hashes);
+      case Job::Source::kArchive: return runArchiveJob(job, report, hashes);
+      case Job::Source::kStdin: return runStdinJob(job, report, hashes);
     }
   } catch (const std::bad_alloc&) {
     return unreadableResult("could not be checked: there was not enough memory");
@@ -491,26 +508,6 @@ std::string configSearchStart(const LintCommand& command) {
   return cut == std::string::npos ? std::string(".") : first.substr(0, cut + 1);
 }
 
-// The checker's findings as zoolint shows them, with the hashes of their lines.
-std::vector<LintFinding> lintFindings(const std::vector<Finding>& findings, const FileComments& comments) {
-  std::vector<LintFinding> shown;
-  shown.reserve(findings.size());
-  for (const Finding& finding : findings) {
-    LintFinding lint;
-    lint.ruleId = finding.rule->id;
-    lint.ruleName = finding.rule->name;
-    lint.severity = finding.rule->severity;
-    lint.text = finding.text;
-    lint.line = finding.line;
-    lint.column = finding.column;
-    lint.length = finding.length;
-    auto hash = comments.lineHashes.find(finding.line);
-    if (hash != comments.lineHashes.end()) lint.lineHash = hash->second;
-    shown.push_back(std::move(lint));
-  }
-  return shown;
-}
-
 }  // namespace
 
 int exitStatus(const Totals& totals, FailOn failOn) {
@@ -601,6 +598,7 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   }
 
   bool report = command.format == OutputFormat::kReport;
+  bool hashes = command.format == OutputFormat::kSarif;
   if (report) setUpTimeZone();
   OutputOptions outputOptions;
   outputOptions.color = command.color == ColorChoice::kAlways ||
@@ -642,7 +640,7 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   };
   runInOrder(
       jobs.size(), command.threads == 0 ? defaultThreadCount() : command.threads,
-      [&](std::size_t i) { results[i] = runJob(jobs[i], report); },
+      [&](std::size_t i) { results[i] = runJob(jobs[i], report, hashes); },
       [&](std::size_t i) {
         JobResult result = std::move(results[i]);
         switch (result.outcome) {
@@ -663,11 +661,10 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
             ++totals.filesChecked;
             std::string absolute = config.path.empty() ? std::string() : absoluteGenericPath(jobs[i].path);
             FilePolicy policy = policyFor(config, commandIgnore, commandSelect, absolute);
-            result.file.findings = lintFindings(result.findings, result.comments);
             applySuppressions(policy, result.comments.suppressions, result.file.findings);
             if (command.reportUnusedSuppressions) {
-              for (LintFinding& unused : unusedSuppressionFindings(result.comments.suppressions)) {
-                result.file.findings.push_back(std::move(unused));
+              for (LintFinding& unused : unusedSuppressionFindings(result.comments.suppressions, result.file.texts)) {
+                result.file.findings.push_back(unused);
               }
             }
             deliver(result.file);
@@ -683,7 +680,8 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
     auto note = [&](const RuleEntry& entry) {
       if (entry.used) return;
       if (entry.configLine > 0) {
-        unusedInConfig.findings.push_back(unusedSuppression(entry.word, entry.rule, entry.configLine));
+        unusedInConfig.findings.push_back(
+            unusedSuppression(entry.word, entry.rule, entry.configLine, unusedInConfig.texts));
       } else {
         err << "zoolint: --ignore " << shownOnOneLine(entry.word) << " matched no finding\n";
       }

@@ -63,8 +63,14 @@ void appendJsonString(std::string* out, std::string_view text) {
   while (i < text.size()) {
     auto c = static_cast<unsigned char>(text[i]);
     if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-      out->push_back(static_cast<char>(c));
-      ++i;
+      std::size_t end = i + 1;
+      while (end < text.size()) {
+        auto next = static_cast<unsigned char>(text[end]);
+        if (next < 0x20 || next >= 0x80 || next == '"' || next == '\\') break;
+        ++end;
+      }
+      out->append(text.substr(i, end - i));
+      i = end;
       continue;
     }
     switch (c) {
@@ -110,6 +116,14 @@ void appendJsonString(std::string* out, std::string_view text) {
 
 void appendJsonNumber(std::string* out, std::int64_t value) { out->append(std::to_string(value)); }
 
+// A file's output is built in a string and written whenever that holds 64 KiB, so that a file with very
+// many findings is not held twice.
+void flushIfFull(std::ostream& out, std::string* text) {
+  if (text->size() < (1 << 16)) return;
+  out << *text;
+  text->clear();
+}
+
 void appendShown(std::string* line, std::string_view text) {
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
@@ -154,9 +168,9 @@ json totalsJson(const Totals& totals) {
 // Appends a finding's object; a JSON line's starts with its type.
 void appendFindingJson(std::string* out, const std::string& path, const LintFinding& finding, bool typed = false) {
   out->append(typed ? "{\"type\":\"finding\",\"rule\":" : "{\"rule\":");
-  appendJsonString(out, finding.ruleId);
+  appendJsonString(out, finding.rule->id);
   out->append(",\"name\":");
-  appendJsonString(out, finding.ruleName);
+  appendJsonString(out, finding.rule->name);
   out->append(",\"path\":");
   appendJsonString(out, path);
   out->append(",\"severity\":\"").append(severityWord(finding.severity));
@@ -177,6 +191,7 @@ class TextOutput : public LintOutput {
     std::string text;
     for (const LintFinding& finding : result.findings) {
       if (!isSuppressed(finding)) text.append(findingLine(result.path, finding, color_)).push_back('\n');
+      flushIfFull(out_, &text);
     }
     out_ << text;
   }
@@ -235,6 +250,7 @@ class GithubOutput : public LintOutput {
     std::string text;
     for (const LintFinding& finding : result.findings) {
       if (!isSuppressed(finding)) text.append(workflowCommand(result.path, finding)).push_back('\n');
+      flushIfFull(out_, &text);
     }
     out_ << text;
   }
@@ -270,6 +286,7 @@ class JsonOutput : public LintOutput {
       ++counts[static_cast<int>(finding.severity)];
       text.append(first ? "\n      " : ",\n      ");
       appendFindingJson(&text, result.path, finding);
+      flushIfFull(out_, &text);
       first = false;
     }
     text.append(first ? "]" : "\n    ]").append(", \"suppressed\": [");
@@ -278,6 +295,7 @@ class JsonOutput : public LintOutput {
       if (!isSuppressed(finding)) continue;
       text.append(first ? "\n      " : ",\n      ");
       appendFindingJson(&text, result.path, finding);
+      flushIfFull(out_, &text);
       first = false;
     }
     text.append(first ? "]" : "\n    ]");
@@ -323,6 +341,7 @@ class JsonLinesOutput : public LintOutput {
       if (isSuppressed(finding)) continue;
       appendFindingJson(&text, result.path, finding, true);
       text.push_back('\n');
+      flushIfFull(out_, &text);
     }
     out_ << text;
   }
@@ -371,7 +390,6 @@ class SarifOutput : public LintOutput {
     std::span<const Rule> rules = allRules();
     for (std::size_t i = 0; i < rules.size(); ++i) {
       const Rule& rule = rules[i];
-      ruleIndex_.emplace(rule.id, i);
       RuleHelp help = ruleHelp(rule);
       rulesJson.push_back({{"id", rule.id},
                                  {"name", rule.name},
@@ -403,14 +421,16 @@ class SarifOutput : public LintOutput {
     std::map<std::uint64_t, int> seen;  // fingerprints of the same rule and line text, counted apart
     std::string text;
     for (const LintFinding& finding : result.findings) {
-      std::string key(finding.ruleId);
+      std::string key(finding.rule->id);
       key.append(1, '\0').append(result.path).append(1, '\0').append(hex64(finding.lineHash));
       std::uint64_t fingerprint = fnv1a(key);
       text.append(resultsWritten_++ == 0 ? "\n        " : ",\n        ");
       text.append("{\"ruleId\":");
-      appendJsonString(&text, finding.ruleId);
-      if (auto rule = ruleIndex_.find(finding.ruleId); rule != ruleIndex_.end()) {
-        text.append(",\"ruleIndex\":").append(std::to_string(rule->second));
+      appendJsonString(&text, finding.rule->id);
+      // The driver lists the catalogue in its order, so a rule's index is its place there.
+      std::span<const Rule> rules = allRules();
+      if (finding.rule >= rules.data() && finding.rule < rules.data() + rules.size()) {
+        text.append(",\"ruleIndex\":").append(std::to_string(finding.rule - rules.data()));
       }
       text.append(",\"level\":\"").append(sarifLevel(finding.severity)).append("\",\"message\":{\"text\":");
       appendJsonString(&text, finding.text);
@@ -426,6 +446,7 @@ class SarifOutput : public LintOutput {
         text.append(",\"suppressions\":[{\"kind\":\"").append(suppressionKind(finding.suppression)).append("\"}]");
       }
       text.push_back('}');
+      flushIfFull(out_, &text);
     }
     out_ << text;
   }
@@ -470,7 +491,6 @@ class SarifOutput : public LintOutput {
   }
 
   std::ostream& out_;
-  std::map<std::string_view, std::size_t> ruleIndex_;
   std::size_t resultsWritten_ = 0;
   std::map<std::pair<std::string, std::string>, std::size_t> artifactIndex_;
   std::vector<json> artifacts_;
@@ -550,7 +570,7 @@ std::string findingLine(const std::string& path, const LintFinding& finding, boo
   appendShown(&line, finding.text);
   line.append(" ");
   if (color) line.append(kDim);
-  line.append("[").append(finding.ruleId).append("]");
+  line.append("[").append(finding.rule->id).append("]");
   if (color) line.append(kReset);
   return line;
 }
@@ -561,8 +581,8 @@ std::string workflowCommand(const std::string& path, const LintFinding& finding)
   line.append(command).append(" file=").append(workflowEscaped(path, true));
   line.append(",line=").append(std::to_string(shownLine(finding)));
   line.append(",col=").append(std::to_string(shownColumn(finding)));
-  std::string title(finding.ruleId);
-  title.append(" ").append(finding.ruleName);
+  std::string title(finding.rule->id);
+  title.append(" ").append(finding.rule->name);
   line.append(",title=").append(workflowEscaped(title, true)).append("::");
   line.append(workflowEscaped(finding.text, false));
   return line;

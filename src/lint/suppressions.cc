@@ -13,7 +13,7 @@ namespace {
 
 // Of a very long line only this much is read for a comment or hashed; the rest is passed over.
 constexpr std::size_t kMaxLineKept = 4096;
-constexpr std::size_t kReadSize = 1 << 16;
+constexpr std::size_t kReadSize = 1 << 14;
 
 constexpr std::string_view kMarker = "zoolint:";
 
@@ -117,7 +117,7 @@ FileComments readFileComments(std::istream& in, const std::vector<std::int64_t>&
 void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>& comments,
                        std::vector<LintFinding>& findings) {
   for (LintFinding& finding : findings) {
-    const Rule* rule = findRule(finding.ruleId);
+    const Rule* rule = finding.rule;
     if (auto severity = policy.severity.find(rule); severity != policy.severity.end()) {
       finding.severity = severity->second;
     }
@@ -140,11 +140,10 @@ void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>&
   }
 }
 
-LintFinding unusedSuppression(std::string_view word, const Rule* rule, std::int64_t line) {
+LintFinding unusedSuppression(std::string_view word, const Rule* rule, std::int64_t line, TextArena& texts) {
   const Rule& unused = ruleNamed("unused-suppression");
   LintFinding finding;
-  finding.ruleId = unused.id;
-  finding.ruleName = unused.name;
+  finding.rule = &unused;
   finding.severity = unused.severity;
   std::string named;
   if (rule == nullptr) {
@@ -153,15 +152,17 @@ LintFinding unusedSuppression(std::string_view word, const Rule* rule, std::int6
     named.append(rule->id).append(" (").append(rule->name).append(")");
   }
   std::string_view values[] = {named};
-  compose(unused.message, values, &finding.text);
+  std::string text;
+  compose(unused.message, values, &text);
+  finding.text = texts.add(text);
   finding.line = line;
   return finding;
 }
 
-std::vector<LintFinding> unusedSuppressionFindings(const std::vector<InlineSuppression>& comments) {
+std::vector<LintFinding> unusedSuppressionFindings(const std::vector<InlineSuppression>& comments, TextArena& texts) {
   std::vector<LintFinding> findings;
   for (const InlineSuppression& comment : comments) {
-    if (!comment.used) findings.push_back(unusedSuppression(comment.word, comment.rule, comment.line));
+    if (!comment.used) findings.push_back(unusedSuppression(comment.word, comment.rule, comment.line, texts));
   }
   return findings;
 }

@@ -65,10 +65,10 @@ void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>&
                        std::vector<LintFinding>& findings);
 
 // The findings of unused suppressions: one per comment word that silenced nothing, at the comment's line.
-std::vector<LintFinding> unusedSuppressionFindings(const std::vector<InlineSuppression>& comments);
+std::vector<LintFinding> unusedSuppressionFindings(const std::vector<InlineSuppression>& comments, TextArena& texts);
 
-// The unused-suppression finding for one word at a line.
-LintFinding unusedSuppression(std::string_view word, const Rule* rule, std::int64_t line);
+// The unused-suppression finding for one word at a line, its text kept in texts.
+LintFinding unusedSuppression(std::string_view word, const Rule* rule, std::int64_t line, TextArena& texts);
 
 }  // namespace zoocheck
 
