@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -45,9 +46,9 @@ std::string written(OutputFormat format, const OutputOptions& options = {}) {
   std::ostringstream out;
   std::unique_ptr<LintOutput> output = makeOutput(format, out, options);
   output->file(bear());
-  output->skipped("mod/fence.ai", "not an animal file (no [cSuitableObjects] or [cCompatibleTerrain] section)");
+  output->skipped({"mod/fence.ai"}, "not an animal file (no [cSuitableObjects] or [cCompatibleTerrain] section)");
   output->file(lion());
-  output->unreadable("missing dir", "cannot be read: No such file or directory");
+  output->unreadable({"missing dir"}, "cannot be read: No such file or directory");
   Totals totals{2, 1, 1, 1, 1, 1};
   totals.suppressed = 2;
   output->finish(totals);
@@ -288,6 +289,43 @@ TEST(OutputFormats, SarifResultsCarryRegionsFingerprintsAndSuppressions) {
             notifications[0]["message"]["text"]);
   EXPECT_EQ("error", notifications[1]["level"]);
   EXPECT_EQ("missing%20dir", notifications[1]["locations"][0]["physicalLocation"]["artifactLocation"]["uri"]);
+}
+
+// Names inside an archive come from whoever made it: no URI of the log, of a result or a notification,
+// leads out of the archive.
+TEST(OutputFormats, SarifNamesArchiveEntriesInsideTheirArchive) {
+  std::ostringstream out;
+  std::unique_ptr<LintOutput> output = makeOutput(OutputFormat::kSarif, out);
+  output->file({"mod/pack.ztd/../../src/main.uca", "mod/pack.ztd", "../../src/main.uca",
+                {finding("ZT101", Severity::kError, "There is no cFamily setting", 0)}, ""});
+  output->skipped({"mod/pack.ztd/../fence.ai", "mod/pack.ztd", "../fence.ai"}, "not an animal file");
+  output->unreadable({"mod/pack.ztd/./../x.uca", "mod/pack.ztd", "./../x.uca"}, "cannot be read: damaged");
+  output->finish({});
+  json log = json::parse(out.str());
+  const json& run = log["runs"][0];
+  std::vector<std::string> uris;
+  std::function<void(const json&)> collect = [&](const json& value) {
+    if (value.is_object()) {
+      for (const auto& [key, item] : value.items()) {
+        if (key == "uri") uris.push_back(item.get<std::string>());
+        collect(item);
+      }
+    } else if (value.is_array()) {
+      for (const json& item : value) collect(item);
+    }
+  };
+  collect(run["results"]);
+  collect(run["invocations"]);
+  collect(run["artifacts"]);
+  EXPECT_EQ((std::vector<std::string>{"%2E%2E/%2E%2E/src/main.uca", "%2E%2E/fence.ai", "%2E/%2E%2E/x.uca",
+                                      "mod/pack.ztd", "%2E%2E/%2E%2E/src/main.uca", "%2E%2E/fence.ai",
+                                      "%2E/%2E%2E/x.uca"}),
+            uris);
+  const json& artifacts = run["artifacts"];
+  for (const json& notification : run["invocations"][0]["toolExecutionNotifications"]) {
+    const json& location = notification["locations"][0]["physicalLocation"]["artifactLocation"];
+    EXPECT_EQ(0, artifacts[location["index"].get<std::size_t>()]["parentIndex"]);
+  }
 }
 
 // A fingerprint follows the rule, the path and the text of the line, not its number; equal ones are

@@ -124,6 +124,16 @@ void check(const Job& job, std::istream& config, std::string_view modificationTi
 std::string modificationTimeOf(const std::string& path) { return ctimeText(modificationSeconds(path)); }
 
 // Standard input was written just now.
+// A job's path as the formats name it: an archive's entry with its archive and name.
+ShownPath shownPath(const Job& job) {
+  if (job.entry == nullptr) return {job.path};
+  return {job.path, job.archivePath, job.entry->name};
+}
+ShownPath shownInfoPath(const Job& job) {
+  if (job.infoEntry == nullptr) return {*job.infoPath};
+  return {*job.infoPath, job.archivePath, job.infoEntry->name};
+}
+
 std::string currentTimeText() { return ctimeText(static_cast<long long>(std::time(nullptr))); }
 
 void setUpTimeZone() {
@@ -608,10 +618,10 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   Totals totals;
   Progress progress(out, err, jobs.size(), showProgress);
   std::vector<JobResult> results(jobs.size());
-  auto unreadable = [&](const std::string& path, const std::string& error) {
+  auto unreadable = [&](const ShownPath& where, const std::string& error) {
     progress.clear();
-    err << "zoolint: " << shownOnOneLine(path) << ": " << error << '\n';
-    output->unreadable(path, error);
+    err << "zoolint: " << shownOnOneLine(where.path) << ": " << error << '\n';
+    output->unreadable(where, error);
     ++totals.unreadable;
   };
   auto deliver = [&](FileResult& file) {
@@ -645,18 +655,18 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
         JobResult result = std::move(results[i]);
         switch (result.outcome) {
           case JobResult::Outcome::kUnreadable:
-            unreadable(jobs[i].path, result.error);
+            unreadable(shownPath(jobs[i]), result.error);
             break;
           case JobResult::Outcome::kSkipped:
             if (minSeverity == Severity::kEfficiency) {
               progress.clear();
               err << "zoolint: " << shownOnOneLine(jobs[i].path) << ": skipped: " << result.skipReason << '\n';
             }
-            output->skipped(jobs[i].path, result.skipReason);
+            output->skipped(shownPath(jobs[i]), result.skipReason);
             ++totals.filesSkipped;
             break;
           case JobResult::Outcome::kChecked: {
-            if (!result.infoError.empty()) unreadable(*jobs[i].infoPath, result.infoError);
+            if (!result.infoError.empty()) unreadable(shownInfoPath(jobs[i]), result.infoError);
             if (outputOnTerminal) progress.clear();
             ++totals.filesChecked;
             std::string absolute = config.path.empty() ? std::string() : absoluteGenericPath(jobs[i].path);

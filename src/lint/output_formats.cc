@@ -195,8 +195,8 @@ class TextOutput : public LintOutput {
     }
     out_ << text;
   }
-  void skipped(const std::string&, std::string_view) override {}
-  void unreadable(const std::string&, const std::string&) override {}
+  void skipped(const ShownPath&, std::string_view) override {}
+  void unreadable(const ShownPath&, const std::string&) override {}
   void finish(const Totals&) override {}
 
  private:
@@ -208,8 +208,8 @@ class ReportOutput : public LintOutput {
  public:
   explicit ReportOutput(std::ostream& out) : out_(out) {}
   void file(const FileResult& result) override { out_ << result.report; }
-  void skipped(const std::string&, std::string_view) override {}
-  void unreadable(const std::string&, const std::string&) override {}
+  void skipped(const ShownPath&, std::string_view) override {}
+  void unreadable(const ShownPath&, const std::string&) override {}
   void finish(const Totals&) override {}
 
  private:
@@ -254,12 +254,12 @@ class GithubOutput : public LintOutput {
     }
     out_ << text;
   }
-  void skipped(const std::string& path, std::string_view reason) override {
-    out_ << "::notice file=" << workflowEscaped(path, true) << ",title=skipped::" << workflowEscaped(reason, false)
+  void skipped(const ShownPath& where, std::string_view reason) override {
+    out_ << "::notice file=" << workflowEscaped(where.path, true) << ",title=skipped::" << workflowEscaped(reason, false)
          << '\n';
   }
-  void unreadable(const std::string& path, const std::string& message) override {
-    out_ << "::error file=" << workflowEscaped(path, true) << ",title=unreadable::" << workflowEscaped(message, false)
+  void unreadable(const ShownPath& where, const std::string& message) override {
+    out_ << "::error file=" << workflowEscaped(where.path, true) << ",title=unreadable::" << workflowEscaped(message, false)
          << '\n';
   }
   void finish(const Totals&) override {}
@@ -304,11 +304,11 @@ class JsonOutput : public LintOutput {
     text.append(", \"efficiency\": ").append(std::to_string(counts[2])).append("}");
     out_ << text;
   }
-  void skipped(const std::string& path, std::string_view reason) override {
-    skipped_.push_back({{"path", path}, {"reason", reason}});
+  void skipped(const ShownPath& where, std::string_view reason) override {
+    skipped_.push_back({{"path", where.path}, {"reason", reason}});
   }
-  void unreadable(const std::string& path, const std::string& message) override {
-    unreadable_.push_back({{"path", path}, {"message", message}});
+  void unreadable(const ShownPath& where, const std::string& message) override {
+    unreadable_.push_back({{"path", where.path}, {"message", message}});
   }
   void finish(const Totals& totals) override {
     out_ << (filesWritten_ == 0 ? "{\n  \"version\": " + std::to_string(kJsonVersion) + ",\n  \"files\": [],\n"
@@ -345,11 +345,11 @@ class JsonLinesOutput : public LintOutput {
     }
     out_ << text;
   }
-  void skipped(const std::string& path, std::string_view reason) override {
-    out_ << dumped({{"type", "skipped"}, {"path", path}, {"reason", reason}}) << '\n';
+  void skipped(const ShownPath& where, std::string_view reason) override {
+    out_ << dumped({{"type", "skipped"}, {"path", where.path}, {"reason", reason}}) << '\n';
   }
-  void unreadable(const std::string& path, const std::string& message) override {
-    out_ << dumped({{"type", "unreadable"}, {"path", path}, {"message", message}}) << '\n';
+  void unreadable(const ShownPath& where, const std::string& message) override {
+    out_ << dumped({{"type", "unreadable"}, {"path", where.path}, {"message", message}}) << '\n';
   }
   void finish(const Totals& totals) override {
     json object = {{"type", "summary"}, {"version", kJsonVersion}};
@@ -415,7 +415,7 @@ class SarifOutput : public LintOutput {
       appendJsonString(&artifactLocation, artifactUri(result.path));
     } else {
       appendJsonString(&artifactLocation, memberUri(result.member));
-      artifactLocation.append(",\"index\":").append(std::to_string(memberArtifact(result)));
+      artifactLocation.append(",\"index\":").append(std::to_string(memberArtifact(result.archive, result.member)));
     }
     artifactLocation.push_back('}');
     std::map<std::uint64_t, int> seen;  // fingerprints of the same rule and line text, counted apart
@@ -451,12 +451,12 @@ class SarifOutput : public LintOutput {
     out_ << text;
   }
 
-  void skipped(const std::string& path, std::string_view reason) override {
-    notifications_.push_back(notification("note", path, std::string(reason)));
+  void skipped(const ShownPath& where, std::string_view reason) override {
+    notifications_.push_back(notification("note", where, std::string(reason)));
   }
 
-  void unreadable(const std::string& path, const std::string& message) override {
-    notifications_.push_back(notification("error", path, message));
+  void unreadable(const ShownPath& where, const std::string& message) override {
+    notifications_.push_back(notification("error", where, message));
     successful_ = false;
   }
 
@@ -473,19 +473,25 @@ class SarifOutput : public LintOutput {
   }
 
  private:
-  static json notification(std::string_view level, const std::string& path, const std::string& message) {
+  // A path inside an archive is named as the results name it: relative to its archive, the parent.
+  json notification(std::string_view level, const ShownPath& where, const std::string& message) {
+    json location = {{"uri", artifactUri(where.path)}};
+    if (!where.archive.empty()) {
+      location = {{"uri", memberUri(where.member)}, {"index", memberArtifact(where.archive, where.member)}};
+    }
     return {{"level", level},
-            {"message", {{"text", path + ": " + message}}},
-            {"locations", json::array({{{"physicalLocation", {{"artifactLocation", {{"uri", artifactUri(path)}}}}}}})}};
+            {"message", {{"text", std::string(where.path) + ": " + message}}},
+            {"locations", json::array({{{"physicalLocation", {{"artifactLocation", std::move(location)}}}}})}};
   }
 
   // The artifact of an archive entry, its archive the parent; both made on first use.
-  std::size_t memberArtifact(const FileResult& result) {
-    auto [archive, archiveAdded] = artifactIndex_.try_emplace({result.archive, ""}, artifacts_.size());
-    if (archiveAdded) artifacts_.push_back({{"location", {{"uri", artifactUri(result.archive)}}}});
-    auto [member, memberAdded] = artifactIndex_.try_emplace({result.archive, result.member}, artifacts_.size());
+  std::size_t memberArtifact(std::string_view archivePath, std::string_view memberName) {
+    auto [archive, archiveAdded] = artifactIndex_.try_emplace({std::string(archivePath), ""}, artifacts_.size());
+    if (archiveAdded) artifacts_.push_back({{"location", {{"uri", artifactUri(archivePath)}}}});
+    auto [member, memberAdded] =
+        artifactIndex_.try_emplace({std::string(archivePath), std::string(memberName)}, artifacts_.size());
     if (memberAdded) {
-      artifacts_.push_back({{"location", {{"uri", memberUri(result.member)}}}, {"parentIndex", archive->second}});
+      artifacts_.push_back({{"location", {{"uri", memberUri(memberName)}}}, {"parentIndex", archive->second}});
     }
     return member->second;
   }

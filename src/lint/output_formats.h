@@ -31,15 +31,22 @@ struct OutputOptions {
   std::string toolVersion = "0.0.0";             // for SARIF's driver
 };
 
+// A path as shown and, for an entry of an archive, the archive as shown and the entry's name.
+struct ShownPath {
+  std::string_view path;
+  std::string_view archive = {};  // empty for a path of its own
+  std::string_view member = {};
+};
+
 // Receives the results in path order and writes them to the stream it was made with, each as it comes.
 class LintOutput {
  public:
   virtual ~LintOutput() = default;
   virtual void file(const FileResult& result) = 0;
   // A .ai file that was not checked; reason says why ("not an animal file (...)").
-  virtual void skipped(const std::string& path, std::string_view reason) = 0;
+  virtual void skipped(const ShownPath& where, std::string_view reason) = 0;
   // A path, archive or archive entry that could not be read; message says why.
-  virtual void unreadable(const std::string& path, const std::string& message) = 0;
+  virtual void unreadable(const ShownPath& where, const std::string& message) = 0;
   virtual void finish(const Totals& totals) = 0;
 };
 
