@@ -1,8 +1,14 @@
 #include "scan/line_scanner.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <istream>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZOOCHECK_SCAN_SSE2 1
+#endif
 
 namespace zoocheck {
 namespace {
@@ -20,6 +26,98 @@ constexpr std::array<unsigned char, 256> kEnds = [] {
 }();
 
 bool ends(char c, unsigned char what) { return (kEnds[static_cast<unsigned char>(c)] & what) != 0; }
+
+#if ZOOCHECK_SCAN_SSE2
+// Bit j of each mask stands for byte j from where the masks were taken.
+struct ByteMasks {
+  std::uint64_t newline = 0;
+  std::uint64_t blank = 0;    // ' ' and '\t'
+  std::uint64_t endsKey = 0;  // ' ', '\t', ';' and '='
+};
+
+// Adds the masks of the 16 bytes at p, as bits `shift` to shift + 15.
+void addMasks(const char* p, unsigned shift, ByteMasks* masks) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  __m128i endsKey = _mm_or_si128(
+      blank, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
+  auto bits = [](__m128i mask) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask))); };
+  masks->newline |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) << shift;
+  masks->blank |= bits(blank) << shift;
+  masks->endsKey |= bits(endsKey) << shift;
+}
+
+// The lowest set bit of bits at or above `from`, or `stop` when there is none below it (stop < 64).
+unsigned lowestFrom(std::uint64_t bits, unsigned from, unsigned stop) {
+  return static_cast<unsigned>(std::countr_zero((bits & (~std::uint64_t{0} << from)) | (std::uint64_t{1} << stop)));
+}
+
+// The same over masks of several words, for pieces longer than 64 bytes.
+unsigned lowestFrom(const std::uint64_t* words, unsigned from, unsigned stop) {
+  if (from >= stop) return stop;
+  unsigned word = from / 64;
+  std::uint64_t bits = words[word] & (~std::uint64_t{0} << (from % 64));
+  while (bits == 0) {
+    if (++word * 64 >= stop) return stop;
+    bits = words[word];
+  }
+  unsigned at = word * 64 + static_cast<unsigned>(std::countr_zero(bits));
+  return at < stop ? at : stop;
+}
+
+// Cuts a piece of any length, at most `limit` bytes from p, as scanPiece() does; *length gets the
+// piece's length and *endsLine whether a newline ended it.
+bool cutLongPiece(const char* p, unsigned limit, ScannedLine* line, unsigned* length, bool* endsLine) {
+  constexpr unsigned kWords = (LineScanner::kMaxPiece + 63) / 64;
+  std::uint64_t nonBlank[kWords] = {}, endsKey[kWords] = {};
+  unsigned newline = limit;
+  for (unsigned block = 0; block * 16 < limit; ++block) {
+    ByteMasks masks;
+    addMasks(p + 16 * block, 0, &masks);
+    unsigned word = block / 4, shift = 16 * (block % 4);
+    nonBlank[word] |= (~masks.blank & 0xFFFF) << shift;
+    endsKey[word] |= masks.endsKey << shift;
+    if (masks.newline != 0) {
+      unsigned at = 16 * block + static_cast<unsigned>(std::countr_zero(masks.newline));
+      if (at < limit) newline = at;
+      break;
+    }
+  }
+  *endsLine = newline < limit;
+  *length = *endsLine ? newline + 1 : limit;
+  unsigned n = *length;
+  if (*endsLine) {
+    --n;
+    if (n > 0 && p[n - 1] == '\r') --n;
+  } else if (p[n - 1] == '\r') {
+    --n;
+  }
+
+  unsigned i = lowestFrom(nonBlank, 0, n);
+  if (i == n || p[i] == ';' || p[i] == '=') return false;
+  unsigned keyEnd = lowestFrom(endsKey, i, n);
+  line->text = std::string_view(p, n);
+  line->key = std::string_view(p + i, keyEnd - i);
+  line->isSectionHeader = p[i] == '[';
+  unsigned k = lowestFrom(nonBlank, keyEnd, n);
+  line->value = {};
+  if (k == n || p[k] != '=') {
+    line->hasValuePart = false;
+    line->valueStart = 0;
+    line->restPosition = k;
+    return true;
+  }
+  unsigned valueStart = lowestFrom(nonBlank, k + 1, n);
+  unsigned valueLimit = n - valueStart < LineScanner::kMaxValue ? n : valueStart + LineScanner::kMaxValue;
+  unsigned valueEnd = lowestFrom(endsKey, valueStart, valueLimit);
+  while (valueEnd < valueLimit && p[valueEnd] == '=') valueEnd = lowestFrom(endsKey, valueEnd + 1, valueLimit);
+  line->hasValuePart = true;
+  line->valueStart = valueStart;
+  line->value = std::string_view(p + valueStart, valueEnd - valueStart);
+  line->restPosition = valueEnd;
+  return true;
+}
+#endif
 
 }  // namespace
 
@@ -66,7 +164,14 @@ bool scanPiece(std::string_view piece, ScannedLine* line) {
   return true;
 }
 
-LineScanner::LineScanner(std::istream& in) : in_(in) {}
+LineScanner::LineScanner(std::istream& in, ScanPath path) : in_(in), path_(path) {
+#if !ZOOCHECK_SCAN_SSE2
+  path_ = ScanPath::kBytewise;
+#endif
+  // The bytes after the data are read but never decide anything; they are cleared once so that no
+  // memory checker sees them undefined.
+  std::memset(buffer_, 0, sizeof buffer_);
+}
 
 void LineScanner::fill() {
   if (end_ - begin_ >= kMaxPiece || inputEnded_) return;
@@ -86,19 +191,82 @@ void LineScanner::fill() {
   }
 }
 
+bool LineScanner::cutMasked(std::size_t limit, ScannedLine* line) {
+#if ZOOCHECK_SCAN_SSE2
+  const char* p = buffer_ + begin_;
+  ByteMasks masks;
+  addMasks(p, 0, &masks);
+  addMasks(p + 16, 16, &masks);
+  std::uint64_t newlines = masks.newline;
+  if (limit < 32) newlines &= (std::uint64_t{1} << limit) - 1;
+  if (newlines == 0 && limit > 32) {
+    addMasks(p + 32, 32, &masks);
+    addMasks(p + 48, 48, &masks);
+    newlines = masks.newline;
+    if (limit < 64) newlines &= (std::uint64_t{1} << limit) - 1;
+  }
+  if (newlines == 0) {
+    unsigned length;
+    bool endsLine;
+    bool cut = cutLongPiece(p, static_cast<unsigned>(limit), line, &length, &endsLine);
+    begin_ += length;
+    if (endsLine) ++lineNumber_;
+    return cut;
+  }
+  // The piece ends within 64 bytes. Every position below is read off the masks; n, the end of the text,
+  // stops each search.
+  unsigned newline = static_cast<unsigned>(std::countr_zero(newlines));
+  begin_ += newline + 1;
+  ++lineNumber_;
+  unsigned n = newline;
+  if (n > 0 && p[n - 1] == '\r') --n;
+  std::uint64_t nonBlank = ~masks.blank;
+  unsigned i = lowestFrom(nonBlank, 0, n);
+  if (i == n || p[i] == ';' || p[i] == '=') return false;
+  unsigned keyEnd = lowestFrom(masks.endsKey, i, n);
+  line->text = std::string_view(p, n);
+  line->key = std::string_view(p + i, keyEnd - i);
+  line->isSectionHeader = p[i] == '[';
+  unsigned k = lowestFrom(nonBlank, keyEnd, n);
+  line->value = {};
+  if (k == n || p[k] != '=') {
+    line->hasValuePart = false;
+    line->valueStart = 0;
+    line->restPosition = k;
+    return true;
+  }
+  unsigned valueStart = lowestFrom(nonBlank, k + 1, n);
+  unsigned valueLimit = n - valueStart < kMaxValue ? n : valueStart + static_cast<unsigned>(kMaxValue);
+  // An "=" ends a key but not a value.
+  unsigned valueEnd = lowestFrom(masks.endsKey, valueStart, valueLimit);
+  while (valueEnd < valueLimit && p[valueEnd] == '=') valueEnd = lowestFrom(masks.endsKey, valueEnd + 1, valueLimit);
+  line->hasValuePart = true;
+  line->valueStart = valueStart;
+  line->value = std::string_view(p + valueStart, valueEnd - valueStart);
+  line->restPosition = valueEnd;
+  return true;
+#else
+  return cutBytewise(limit, line);
+#endif
+}
+
+bool LineScanner::cutBytewise(std::size_t limit, ScannedLine* line) {
+  const char* p = buffer_ + begin_;
+  const char* newline = static_cast<const char*>(std::memchr(p, '\n', limit));
+  std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - p) + 1 : limit;
+  begin_ += length;
+  if (newline != nullptr) ++lineNumber_;
+  return scanPiece(std::string_view(p, length), line);
+}
+
 bool LineScanner::next(ScannedLine* line) {
   while (true) {
     fill();
     if (begin_ == end_) return false;
     std::size_t available = end_ - begin_;
     std::size_t limit = available < kMaxPiece ? available : kMaxPiece;
-    const char* start = buffer_ + begin_;
-    const char* newline = static_cast<const char*>(std::memchr(start, '\n', limit));
-    std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) + 1 : limit;
-    begin_ += length;
     std::int64_t number = lineNumber_;
-    if (newline != nullptr) ++lineNumber_;
-    if (scanPiece(std::string_view(start, length), line)) {
+    if (path_ == ScanPath::kMasked ? cutMasked(limit, line) : cutBytewise(limit, line)) {
       line->lineNumber = number;
       return true;
     }

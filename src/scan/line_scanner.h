@@ -21,13 +21,25 @@ struct ScannedLine {
   std::int64_t lineNumber = 0;   // physical line of the file (1-based); long lines give several pieces
 };
 
+// How the scanner finds the bytes that cut a line: by comparing 16 bytes at once (SSE2) and reading the
+// positions off bit masks, or by testing one byte after another. Both give the same lines; the second is
+// the portable one, for targets without SSE2.
+enum class ScanPath { kMasked, kBytewise };
+
 class LineScanner {
  public:
   // The longest piece read at once; a longer physical line arrives as several pieces.
   static constexpr std::size_t kMaxPiece = 199;
   static constexpr std::size_t kMaxValue = 8;
 
-  explicit LineScanner(std::istream& in);
+#if defined(__SSE2__) || defined(_M_X64)
+  static constexpr ScanPath kDefaultPath = ScanPath::kMasked;
+#else
+  static constexpr ScanPath kDefaultPath = ScanPath::kBytewise;
+#endif
+
+  // kMasked falls back to kBytewise where the target has no SSE2.
+  explicit LineScanner(std::istream& in, ScanPath path = kDefaultPath);
   LineScanner(const LineScanner&) = delete;
   LineScanner& operator=(const LineScanner&) = delete;
 
@@ -42,9 +54,17 @@ class LineScanner {
   // Makes at least kMaxPiece bytes available in the buffer unless the input ends first.
   void fill();
 
+  // Cut the piece that starts at buffer_[begin_] and is at most `limit` bytes long into *line, as
+  // scanPiece() does, and move begin_ and lineNumber_ past it; false when the piece is ignored.
+  bool cutMasked(std::size_t limit, ScannedLine* line);
+  bool cutBytewise(std::size_t limit, ScannedLine* line);
+
   std::istream& in_;
+  ScanPath path_;
   static constexpr std::size_t kBufferSize = 1 << 16;
-  char buffer_[kBufferSize];
+  // The masked cut reads whole blocks of 16 bytes from the start of a piece, past the end of the data.
+  static constexpr std::size_t kOverread = 256;
+  char buffer_[kBufferSize + kOverread];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool inputEnded_ = false;
