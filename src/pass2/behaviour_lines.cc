@@ -82,6 +82,15 @@ void recordSectionFacts(const BehaviourText& text, BehaviourSet set, BehaviourFa
   }
 }
 
+// BehaviourText::afterKey, without the rest of behaviourText().
+std::string_view afterKeyOf(const ScannedLine& line) {
+  if (!line.hasValuePart) return line.text.substr(line.restPosition);
+  // Only blanks stand between the "=" and the value.
+  std::size_t equals = line.valueStart - 1;
+  while (line.text[equals] != '=') --equals;
+  return line.text.substr(equals);
+}
+
 }  // namespace
 
 BehaviourText behaviourText(const ScannedLine& line) {
@@ -109,38 +118,49 @@ void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile
   BehaviourFacts& facts = profile.behaviour;
   FactLines& lines = profile.lines;
   std::int64_t at = line.lineNumber;
-  BehaviourText text = behaviourText(line);
-  std::string_view function = text.functionText;
-  // Each special play call begins with "fPlay", which most lines do not.
-  bool play = function.starts_with("fPlay");
-  if (play && text.valueWord == "fPlay()") {
-    meet(facts.fPlaySeen, lines.fPlay, at);
-  } else if (play && function.starts_with("fPlayPingPong()")) {
-    meet(facts.fPlayPingPongSeen, lines.fPlayPingPong, at);
-  } else if (play && function.starts_with("fPlayReverse()")) {
-    meet(facts.fPlayReverseSeen, lines.fPlayReverse, at);
-  } else if (play && function.starts_with("fPlaySpecial()")) {
-    meet(facts.fPlaySpecialSeen, lines.fPlaySpecial, at);
-  } else if (play && function.starts_with("fPlayStopAtEnd()")) {
-    meet(facts.fPlayStopAtEndSeen, lines.fPlayStopAtEnd, at);
-  } else if (play && function.starts_with("fPlayTime()")) {
-    meet(facts.fPlayTimeSeen, lines.fPlayTime, at);
-  } else if (play && function.starts_with("fPlayWithSound(")) {
-    std::string_view arguments = function.substr(15);
-    if (arguments.starts_with(')')) {
-      meet(facts.fPlayWithSoundSeen, lines.fPlayWithSound, at);
-    } else if (!contains(arguments, ",")) {
-      meet(facts.fPlayWithSoundWithoutComma, lines.fPlayWithSoundWithoutComma, at);
+  // Only the scanned 8 characters are compared, so any fPlaySet... line counts as the first of two.
+  bool afterFPlaySet = previousWasFPlaySet_;
+  previousWasFPlaySet_ = line.value == "fPlaySet";
+  // Each special play call begins with "fPlay", which most lines do not. A line with one of them is
+  // not searched for the words.
+  if (line.value.starts_with("fPlay")) {
+    std::string_view function = line.text.substr(line.valueStart);
+    if (line.value == "fPlaySet" && afterFPlaySet && function.substr(8).starts_with("Prob")) {
+      meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
     }
-  } else {
-    if (contains(text.afterKey, "Undefined")) meet(facts.undefinedSeen, lines.undefined, at);
-    if (contains(text.afterKey, "(keeper,")) facts.keeperArgumentSeen = true;
+    if (line.value == "fPlay()") {
+      meet(facts.fPlaySeen, lines.fPlay, at);
+      return;
+    } else if (function.starts_with("fPlayPingPong()")) {
+      meet(facts.fPlayPingPongSeen, lines.fPlayPingPong, at);
+      return;
+    } else if (function.starts_with("fPlayReverse()")) {
+      meet(facts.fPlayReverseSeen, lines.fPlayReverse, at);
+      return;
+    } else if (function.starts_with("fPlaySpecial()")) {
+      meet(facts.fPlaySpecialSeen, lines.fPlaySpecial, at);
+      return;
+    } else if (function.starts_with("fPlayStopAtEnd()")) {
+      meet(facts.fPlayStopAtEndSeen, lines.fPlayStopAtEnd, at);
+      return;
+    } else if (function.starts_with("fPlayTime()")) {
+      meet(facts.fPlayTimeSeen, lines.fPlayTime, at);
+      return;
+    } else if (function.starts_with("fPlayWithSound(")) {
+      std::string_view arguments = function.substr(15);
+      if (arguments.starts_with(')')) {
+        meet(facts.fPlayWithSoundSeen, lines.fPlayWithSound, at);
+      } else if (!contains(arguments, ",")) {
+        meet(facts.fPlayWithSoundWithoutComma, lines.fPlayWithSoundWithoutComma, at);
+      }
+      return;
+    }
   }
-  // Only the scanned 8 characters are compared, so any fPlaySet... line counts as the first of the two.
-  if (line.value == "fPlaySet" && function.substr(8).starts_with("Prob") && previousValue_ == "fPlaySet") {
-    meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
-  }
-  previousValue_.assign(line.value);
+  // Both words are 8 characters or more.
+  std::string_view afterKey = afterKeyOf(line);
+  if (afterKey.size() < 8) return;
+  if (contains(afterKey, "Undefined")) meet(facts.undefinedSeen, lines.undefined, at);
+  if (contains(afterKey, "(keeper,")) facts.keeperArgumentSeen = true;
 }
 
 void BehaviourLines::endSection(AnimalProfile& profile) {
