@@ -42,11 +42,13 @@ std::size_t findBeforeComment(std::string_view text, char c, std::size_t from) {
 }
 
 // Reports a name that is missing from `defined` once per run, through `reported`.
-void checkName(std::string_view name, const NameList& defined, NameList& reported, std::string_view first,
+void checkName(std::string_view text, const NameList& defined, NameList& reported, std::string_view first,
                std::string_view second, Reporter& reporter) {
-  if (name.empty() || defined.contains(name) || reported.contains(name)) return;
+  if (text.empty()) return;
+  NameKey name(text);
+  if (defined.contains(name) || reported.contains(name)) return;
   reported.append(name);  // a full list forgets the name, so it may be reported again
-  reporter.composedWarning(first, name, second);
+  reporter.composedWarning(first, text, second);
 }
 
 void checkAction(std::string_view name, AnimalProfile& profile, Reporter& reporter) {

@@ -122,7 +122,7 @@ void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter) {
 }
 
 void recordBehaviourSet(std::string_view name, AnimalProfile& profile) {
-  if (!profile.behaviourSetNames.contains(name)) profile.behaviourSetNames.append(name);
+  profile.behaviourSetNames.addOnce(name);
   if (const BehaviourSetFact* fact = findKey(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetFact::name, name)) {
     profile.behaviourSets.*(fact->seen) = true;
   }
