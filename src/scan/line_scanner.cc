@@ -174,7 +174,6 @@ LineScanner::LineScanner(std::istream& in, ScanPath path) : in_(in), path_(path)
 }
 
 void LineScanner::fill() {
-  if (end_ - begin_ >= kMaxPiece || inputEnded_) return;
   std::size_t left = end_ - begin_;
   std::memmove(buffer_, buffer_ + begin_, left);
   begin_ = 0;
@@ -191,7 +190,10 @@ void LineScanner::fill() {
   }
 }
 
-bool LineScanner::cutMasked(std::size_t limit, ScannedLine* line) {
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline bool LineScanner::cutMasked(std::size_t limit, ScannedLine* line) {
 #if ZOOCHECK_SCAN_SSE2
   const char* p = buffer_ + begin_;
   ByteMasks masks;
@@ -261,7 +263,7 @@ bool LineScanner::cutBytewise(std::size_t limit, ScannedLine* line) {
 
 bool LineScanner::next(ScannedLine* line) {
   while (true) {
-    fill();
+    if (end_ - begin_ < kMaxPiece && !inputEnded_) fill();
     if (begin_ == end_) return false;
     std::size_t available = end_ - begin_;
     std::size_t limit = available < kMaxPiece ? available : kMaxPiece;

@@ -51,7 +51,8 @@ class LineScanner {
   void rewind();
 
  private:
-  // Makes at least kMaxPiece bytes available in the buffer unless the input ends first.
+  // Makes at least kMaxPiece bytes available in the buffer unless the input ends first; called when
+  // fewer are left and the input has not ended.
   void fill();
 
   // Cut the piece that starts at buffer_[begin_] and is at most `limit` bytes long into *line, as
