@@ -173,6 +173,15 @@ LineScanner::LineScanner(std::istream& in, ScanPath path) : in_(in), path_(path)
   std::memset(buffer_, 0, sizeof buffer_);
 }
 
+void LineScanner::endPiece(std::size_t length, bool endsLine) {
+  if (endsLine) {
+    ++lineNumber_;
+    pieceStart_ = 0;
+  } else {
+    pieceStart_ += length;
+  }
+}
+
 void LineScanner::fill() {
   std::size_t left = end_ - begin_;
   std::memmove(buffer_, buffer_ + begin_, left);
@@ -212,14 +221,14 @@ inline bool LineScanner::cutMasked(std::size_t limit, ScannedLine* line) {
     bool endsLine;
     bool cut = cutLongPiece(p, static_cast<unsigned>(limit), line, &length, &endsLine);
     begin_ += length;
-    if (endsLine) ++lineNumber_;
+    endPiece(length, endsLine);
     return cut;
   }
   // The piece ends within 64 bytes. Every position below is read off the masks; n, the end of the text,
   // stops each search.
   unsigned newline = static_cast<unsigned>(std::countr_zero(newlines));
   begin_ += newline + 1;
-  ++lineNumber_;
+  endPiece(newline + 1, true);
   unsigned n = newline;
   if (n > 0 && p[n - 1] == '\r') --n;
   std::uint64_t nonBlank = ~masks.blank;
@@ -257,7 +266,7 @@ bool LineScanner::cutBytewise(std::size_t limit, ScannedLine* line) {
   const char* newline = static_cast<const char*>(std::memchr(p, '\n', limit));
   std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - p) + 1 : limit;
   begin_ += length;
-  if (newline != nullptr) ++lineNumber_;
+  endPiece(length, newline != nullptr);
   return scanPiece(std::string_view(p, length), line);
 }
 
@@ -268,8 +277,10 @@ bool LineScanner::next(ScannedLine* line) {
     std::size_t available = end_ - begin_;
     std::size_t limit = available < kMaxPiece ? available : kMaxPiece;
     std::int64_t number = lineNumber_;
+    std::size_t pieceStart = pieceStart_;
     if (path_ == ScanPath::kMasked ? cutMasked(limit, line) : cutBytewise(limit, line)) {
       line->lineNumber = number;
+      line->pieceStart = pieceStart;
       return true;
     }
   }
@@ -281,6 +292,12 @@ void LineScanner::rewind() {
   begin_ = end_ = 0;
   inputEnded_ = false;
   lineNumber_ = 1;
+  pieceStart_ = 0;
+}
+
+Location keyLocation(const ScannedLine& line) {
+  std::size_t column = line.pieceStart + static_cast<std::size_t>(line.key.data() - line.text.data()) + 1;
+  return Location(line.lineNumber, static_cast<std::int32_t>(column), static_cast<std::int32_t>(line.key.size()));
 }
 
 }  // namespace zoocheck

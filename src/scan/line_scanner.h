@@ -7,6 +7,8 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "findings/finding.h"
+
 namespace zoocheck {
 
 // One scanned line. The views point into the scanner's buffer and live until the next call of next().
@@ -19,7 +21,11 @@ struct ScannedLine {
   std::size_t restPosition = 0;  // index in text of the first character not copied into value
   bool isSectionHeader = false;  // the key begins with "["; the key is then the section name
   std::int64_t lineNumber = 0;   // physical line of the file (1-based); long lines give several pieces
+  std::size_t pieceStart = 0;    // index in the physical line of the piece's first byte
 };
+
+// Where the line's key is: its line, 1-based column and length, for a finding about the key.
+Location keyLocation(const ScannedLine& line);
 
 // How the scanner finds the bytes that cut a line: by comparing 16 bytes at once (SSE2) and reading the
 // positions off bit masks, or by testing one byte after another. Both give the same lines; the second is
@@ -59,6 +65,8 @@ class LineScanner {
   // scanPiece() does, and move begin_ and lineNumber_ past it; false when the piece is ignored.
   bool cutMasked(std::size_t limit, ScannedLine* line);
   bool cutBytewise(std::size_t limit, ScannedLine* line);
+  // Counts a piece of `length` bytes that ended its physical line or not.
+  void endPiece(std::size_t length, bool endsLine);
 
   std::istream& in_;
   ScanPath path_;
@@ -70,6 +78,7 @@ class LineScanner {
   std::size_t end_ = 0;
   bool inputEnded_ = false;
   std::int64_t lineNumber_ = 1;
+  std::size_t pieceStart_ = 0;  // of the next piece, in its physical line
 };
 
 // Cuts one piece (its line end still on) into a scanned line; false when the line is to be ignored.
