@@ -1,8 +1,10 @@
 #include "pass2/behaviour_lines.h"
 
 #include <algorithm>
+#include <array>
 
 #include "driver/reporter.h"
+#include "pass2/content_facts.h"
 #include "findings/rule_catalogue.h"
 #include "pass2/behaviour_references.h"
 #include "profile/key_index.h"
@@ -31,6 +33,39 @@ constexpr auto kFunctionIndex = indexKeys<128>(kFunctions);
 static_assert(findsEveryKey(kFunctionIndex, kFunctions));
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The rows of the content facts that the scan looks for in one way, in table order: the calls, and
+// the words.
+constexpr bool isCall(ContentMatch match) { return match == ContentMatch::kCall || match == ContentMatch::kCallNoComma; }
+constexpr bool isWord(ContentMatch match) { return match == ContentMatch::kWord; }
+
+template <bool (*Selected)(ContentMatch)>
+constexpr auto selectFacts() {
+  constexpr std::size_t count = [] {
+    std::size_t n = 0;
+    for (const ContentFact& row : kContentFacts) n += Selected(row.match) ? 1 : 0;
+    return n;
+  }();
+  std::array<ContentFact, count> rows{};
+  std::size_t next = 0;
+  for (const ContentFact& row : kContentFacts) {
+    if (Selected(row.match)) rows[next++] = row;
+  }
+  return rows;
+}
+
+constexpr auto kCallFacts = selectFacts<&isCall>();
+constexpr auto kWordFacts = selectFacts<&isWord>();
+
+// Every call begins with "fPlay", so a line whose value does not is passed over, and the byte after
+// it tells most calls apart.
+constexpr std::size_t kCallsDifferAt = 5;
+static_assert([] {
+  for (const ContentFact& row : kCallFacts) {
+    if (!row.text.starts_with("fPlay") || row.text.size() <= kCallsDifferAt) return false;
+  }
+  return true;
+}());
 
 // Sets a fact and keeps the first line that set it.
 void meet(bool& fact, std::int64_t& line, std::int64_t lineNumber) {
@@ -122,45 +157,39 @@ void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile
   // Only the scanned 8 characters are compared, so any fPlaySet... line counts as the first of two.
   bool afterFPlaySet = previousWasFPlaySet_;
   previousWasFPlaySet_ = line.value == "fPlaySet";
-  // Each special play call begins with "fPlay", which most lines do not. A line with one of them is
-  // not searched for the words.
   if (line.value.starts_with("fPlay")) {
     std::string_view function = line.text.substr(line.valueStart);
     if (line.value == "fPlaySet" && afterFPlaySet && function.substr(8).starts_with("Prob")) {
       meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
     }
-    if (line.value == "fPlay()") {
-      meet(facts.fPlaySeen, lines.fPlay, at);
-      return;
-    } else if (function.starts_with("fPlayPingPong()")) {
-      meet(facts.fPlayPingPongSeen, lines.fPlayPingPong, at);
-      return;
-    } else if (function.starts_with("fPlayReverse()")) {
-      meet(facts.fPlayReverseSeen, lines.fPlayReverse, at);
-      return;
-    } else if (function.starts_with("fPlaySpecial()")) {
-      meet(facts.fPlaySpecialSeen, lines.fPlaySpecial, at);
-      return;
-    } else if (function.starts_with("fPlayStopAtEnd()")) {
-      meet(facts.fPlayStopAtEndSeen, lines.fPlayStopAtEnd, at);
-      return;
-    } else if (function.starts_with("fPlayTime()")) {
-      meet(facts.fPlayTimeSeen, lines.fPlayTime, at);
-      return;
-    } else if (function.starts_with("fPlayWithSound(")) {
-      std::string_view arguments = function.substr(15);
-      if (arguments.starts_with(')')) {
-        meet(facts.fPlayWithSoundSeen, lines.fPlayWithSound, at);
-      } else if (!contains(arguments, ",")) {
-        meet(facts.fPlayWithSoundWithoutComma, lines.fPlayWithSoundWithoutComma, at);
+    for (const ContentFact& row : kCallFacts) {
+      if (function.size() <= kCallsDifferAt || function[kCallsDifferAt] != row.text[kCallsDifferAt]) continue;
+      switch (row.match) {
+        case ContentMatch::kCall:
+          // A call shorter than the scanned value is compared with the value word, a longer one with
+          // the start of the function text.
+          if (row.text.size() < LineScanner::kMaxValue ? line.value == row.text : function.starts_with(row.text)) {
+            meet(facts.*(row.fact), lines.*(row.line), at);
+            return;
+          }
+          break;
+        case ContentMatch::kCallNoComma:
+          if (function.starts_with(row.text)) {
+            if (!contains(function.substr(row.text.size()), ",")) meet(facts.*(row.fact), lines.*(row.line), at);
+            return;
+          }
+          break;
+        case ContentMatch::kWord:
+        case ContentMatch::kDuplicate: break;
       }
-      return;
     }
   }
-  // Both words are 8 characters or more.
+  // The words, "(keeper," among them, are 8 characters or more.
   std::string_view afterKey = afterKeyOf(line);
   if (afterKey.size() < 8) return;
-  if (contains(afterKey, "Undefined")) meet(facts.undefinedSeen, lines.undefined, at);
+  for (const ContentFact& row : kWordFacts) {
+    if (contains(afterKey, row.text)) meet(facts.*(row.fact), lines.*(row.line), at);
+  }
   if (contains(afterKey, "(keeper,")) facts.keeperArgumentSeen = true;
 }
 
