@@ -242,9 +242,10 @@ TEST(LineScanner, MaskedAndBytewisePathsAgreeOnHostileInput) {
       repeat("k = v\r", 20'000),
       repeat("=\n;\n \n\t\n", 20'000),
   };
-  // Pieces whose ends fall on every position around the 32 and 64 bytes that the masks cover, and
+  // Pieces whose ends fall on every position around the 16, 32 and 64 bytes that the masks cover, and
   // around the 199 of a piece, in keys, blanks and values.
-  for (std::size_t length : {30u, 31u, 32u, 33u, 62u, 63u, 64u, 65u, 127u, 128u, 198u, 199u, 200u, 398u}) {
+  for (std::size_t length :
+       {14u, 15u, 16u, 17u, 30u, 31u, 32u, 33u, 62u, 63u, 64u, 65u, 127u, 128u, 198u, 199u, 200u, 398u}) {
     inputs.push_back(repeat(std::string(length, 'k') + "\n", 400));
     inputs.push_back(repeat(std::string(length / 2, 'k') + " =" + std::string(length / 2, ' ') + "v\r\n", 400));
     inputs.push_back(repeat(std::string(length, ' ') + "k\n", 400));

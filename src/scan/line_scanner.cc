@@ -206,15 +206,20 @@ inline bool LineScanner::cutMasked(std::size_t limit, ScannedLine* line) {
 #if ZOOCHECK_SCAN_SSE2
   const char* p = buffer_ + begin_;
   ByteMasks masks;
+  // Most lines end within their first 16 bytes, nearly all within 64.
   addMasks(p, 0, &masks);
-  addMasks(p + 16, 16, &masks);
   std::uint64_t newlines = masks.newline;
-  if (limit < 32) newlines &= (std::uint64_t{1} << limit) - 1;
-  if (newlines == 0 && limit > 32) {
-    addMasks(p + 32, 32, &masks);
-    addMasks(p + 48, 48, &masks);
+  if (limit < 16) newlines &= (std::uint64_t{1} << limit) - 1;
+  if (newlines == 0 && limit > 16) {
+    addMasks(p + 16, 16, &masks);
     newlines = masks.newline;
-    if (limit < 64) newlines &= (std::uint64_t{1} << limit) - 1;
+    if (limit < 32) newlines &= (std::uint64_t{1} << limit) - 1;
+    if (newlines == 0 && limit > 32) {
+      addMasks(p + 32, 32, &masks);
+      addMasks(p + 48, 48, &masks);
+      newlines = masks.newline;
+      if (limit < 64) newlines &= (std::uint64_t{1} << limit) - 1;
+    }
   }
   if (newlines == 0) {
     unsigned length;
