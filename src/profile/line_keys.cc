@@ -43,12 +43,13 @@ constexpr KeyWords wordsOf(std::string_view key) {
 
 constexpr std::size_t kSlots = 1024;
 
+// Two products that do not wait for each other, and their top bits: a short chain for the one look-up
+// that every line makes.
 constexpr std::size_t slotOf(const KeyWords& words, std::size_t size, std::uint64_t seed) {
-  std::uint64_t hash = (words.first ^ seed) * 0x9E3779B97F4A7C15u;
-  hash ^= (words.last + size) * 0xC2B2AE3D27D4EB4Fu;
-  hash ^= hash >> 31;
-  return static_cast<std::size_t>(hash * 0xBF58476D1CE4E5B9u >> 54) & (kSlots - 1);
+  std::uint64_t hash = (words.first ^ seed) * 0x9E3779B97F4A7C15u + ((words.last + size) ^ seed) * 0xC2B2AE3D27D4EB4Fu;
+  return static_cast<std::size_t>(hash >> 54);
 }
+static_assert(kSlots == std::size_t{1} << 10);
 
 struct KeyEntry {
   KeyWords words;
