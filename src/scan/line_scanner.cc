@@ -5,10 +5,6 @@
 #include <cstring>
 #include <istream>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define ZOOCHECK_SCAN_SSE2 1
-#endif
 
 namespace zoocheck {
 namespace {
@@ -28,29 +24,9 @@ constexpr std::array<unsigned char, 256> kEnds = [] {
 bool ends(char c, unsigned char what) { return (kEnds[static_cast<unsigned char>(c)] & what) != 0; }
 
 #if ZOOCHECK_SCAN_SSE2
-// Bit j of each mask stands for byte j from where the masks were taken.
-struct ByteMasks {
-  std::uint64_t newline = 0;
-  std::uint64_t blank = 0;    // ' ' and '\t'
-  std::uint64_t endsKey = 0;  // ' ', '\t', ';' and '='
-};
-
-// Adds the masks of the 16 bytes at p, as bits `shift` to shift + 15.
-void addMasks(const char* p, unsigned shift, ByteMasks* masks) {
-  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-  __m128i endsKey = _mm_or_si128(
-      blank, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
-  auto bits = [](__m128i mask) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask))); };
-  masks->newline |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) << shift;
-  masks->blank |= bits(blank) << shift;
-  masks->endsKey |= bits(endsKey) << shift;
-}
-
-// The lowest set bit of bits at or above `from`, or `stop` when there is none below it (stop < 64).
-unsigned lowestFrom(std::uint64_t bits, unsigned from, unsigned stop) {
-  return static_cast<unsigned>(std::countr_zero((bits & (~std::uint64_t{0} << from)) | (std::uint64_t{1} << stop)));
-}
+using scan_masks::addMasks;
+using scan_masks::ByteMasks;
+using scan_masks::lowestFrom;
 
 // The same over masks of several words, for pieces longer than 64 bytes.
 unsigned lowestFrom(const std::uint64_t* words, unsigned from, unsigned stop) {
@@ -199,68 +175,14 @@ void LineScanner::fill() {
   }
 }
 
-#if defined(__GNUC__)
-__attribute__((always_inline))
-#endif
-inline bool LineScanner::cutMasked(std::size_t limit, ScannedLine* line) {
+bool LineScanner::cutMasked(std::size_t limit, ScannedLine* line) {
 #if ZOOCHECK_SCAN_SSE2
-  const char* p = buffer_ + begin_;
-  ByteMasks masks;
-  // Most lines end within their first 16 bytes, nearly all within 64.
-  addMasks(p, 0, &masks);
-  std::uint64_t newlines = masks.newline;
-  if (limit < 16) newlines &= (std::uint64_t{1} << limit) - 1;
-  if (newlines == 0 && limit > 16) {
-    addMasks(p + 16, 16, &masks);
-    newlines = masks.newline;
-    if (limit < 32) newlines &= (std::uint64_t{1} << limit) - 1;
-    if (newlines == 0 && limit > 32) {
-      addMasks(p + 32, 32, &masks);
-      addMasks(p + 48, 48, &masks);
-      newlines = masks.newline;
-      if (limit < 64) newlines &= (std::uint64_t{1} << limit) - 1;
-    }
-  }
-  if (newlines == 0) {
-    unsigned length;
-    bool endsLine;
-    bool cut = cutLongPiece(p, static_cast<unsigned>(limit), line, &length, &endsLine);
-    begin_ += length;
-    endPiece(length, endsLine);
-    return cut;
-  }
-  // The piece ends within 64 bytes. Every position below is read off the masks; n, the end of the text,
-  // stops each search.
-  unsigned newline = static_cast<unsigned>(std::countr_zero(newlines));
-  begin_ += newline + 1;
-  endPiece(newline + 1, true);
-  unsigned n = newline;
-  if (n > 0 && p[n - 1] == '\r') --n;
-  std::uint64_t nonBlank = ~masks.blank;
-  unsigned i = lowestFrom(nonBlank, 0, n);
-  if (i == n || p[i] == ';' || p[i] == '=') return false;
-  unsigned keyEnd = lowestFrom(masks.endsKey, i, n);
-  line->text = std::string_view(p, n);
-  line->key = std::string_view(p + i, keyEnd - i);
-  line->isSectionHeader = p[i] == '[';
-  unsigned k = lowestFrom(nonBlank, keyEnd, n);
-  line->value = {};
-  if (k == n || p[k] != '=') {
-    line->hasValuePart = false;
-    line->valueStart = 0;
-    line->restPosition = k;
-    return true;
-  }
-  unsigned valueStart = lowestFrom(nonBlank, k + 1, n);
-  unsigned valueLimit = n - valueStart < kMaxValue ? n : valueStart + static_cast<unsigned>(kMaxValue);
-  // An "=" ends a key but not a value.
-  unsigned valueEnd = lowestFrom(masks.endsKey, valueStart, valueLimit);
-  while (valueEnd < valueLimit && p[valueEnd] == '=') valueEnd = lowestFrom(masks.endsKey, valueEnd + 1, valueLimit);
-  line->hasValuePart = true;
-  line->valueStart = valueStart;
-  line->value = std::string_view(p + valueStart, valueEnd - valueStart);
-  line->restPosition = valueEnd;
-  return true;
+  unsigned length;
+  bool endsLine;
+  bool cut = cutLongPiece(buffer_ + begin_, static_cast<unsigned>(limit), line, &length, &endsLine);
+  begin_ += length;
+  endPiece(length, endsLine);
+  return cut;
 #else
   return cutBytewise(limit, line);
 #endif
@@ -275,12 +197,19 @@ bool LineScanner::cutBytewise(std::size_t limit, ScannedLine* line) {
   return scanPiece(std::string_view(p, length), line);
 }
 
-bool LineScanner::next(ScannedLine* line) {
+bool LineScanner::nextPiece(ScannedLine* line) {
   while (true) {
     if (end_ - begin_ < kMaxPiece && !inputEnded_) fill();
     if (begin_ == end_) return false;
     std::size_t available = end_ - begin_;
     std::size_t limit = available < kMaxPiece ? available : kMaxPiece;
+#if ZOOCHECK_SCAN_SSE2
+    if (path_ == ScanPath::kMasked && limit == kMaxPiece) {
+      int cut = cutShort(line);
+      if (cut > 0) return true;
+      if (cut == 0) continue;
+    }
+#endif
     std::int64_t number = lineNumber_;
     std::size_t pieceStart = pieceStart_;
     if (path_ == ScanPath::kMasked ? cutMasked(limit, line) : cutBytewise(limit, line)) {
