@@ -144,9 +144,6 @@ LineScanner::LineScanner(std::istream& in, ScanPath path) : in_(in), path_(path)
 #if !ZOOCHECK_SCAN_SSE2
   path_ = ScanPath::kBytewise;
 #endif
-  // The bytes after the data are read but never decide anything; they are cleared once so that no
-  // memory checker sees them undefined.
-  std::memset(buffer_, 0, sizeof buffer_);
 }
 
 void LineScanner::endPiece(std::size_t length, bool endsLine) {
@@ -173,6 +170,9 @@ void LineScanner::fill() {
       if (!in_) inputEnded_ = true;  // the end came within this read (or the read failed)
     }
   }
+  // The masked cut reads past the data; those bytes never decide anything, but are cleared so that no
+  // memory checker sees them undefined.
+  std::memset(buffer_ + end_, 0, kOverread);
 }
 
 bool LineScanner::cutMasked(std::size_t limit, ScannedLine* line) {
