@@ -97,9 +97,12 @@ bool LineScanner::next(ScannedLine* line) {
     std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) + 1 : limit;
     begin_ += length;
     std::int64_t number = lineNumber_;
+    bool startsLine = atLineStart_;
+    atLineStart_ = newline != nullptr;
     if (newline != nullptr) ++lineNumber_;
     if (scanPiece(std::string_view(start, length), line)) {
       line->lineNumber = number;
+      line->wholeLine = startsLine && (newline != nullptr || (begin_ == end_ && inputEnded_));
       return true;
     }
   }
@@ -110,6 +113,7 @@ void LineScanner::rewind() {
   in_.seekg(0);
   begin_ = end_ = 0;
   inputEnded_ = false;
+  atLineStart_ = true;
   lineNumber_ = 1;
 }
 

@@ -19,6 +19,7 @@ struct ScannedLine {
   std::size_t restPosition = 0;  // index in text of the first character not copied into value
   bool isSectionHeader = false;  // the key begins with "["; the key is then the section name
   std::int64_t lineNumber = 0;   // physical line of the file (1-based); long lines give several pieces
+  bool wholeLine = false;        // the piece is all of its physical line, so removing the line removes only it
 };
 
 class LineScanner {
@@ -48,6 +49,7 @@ class LineScanner {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool inputEnded_ = false;
+  bool atLineStart_ = true;
   std::int64_t lineNumber_ = 1;
 };
 
