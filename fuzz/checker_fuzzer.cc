@@ -32,7 +32,7 @@ class DiscardBuffer : public std::streambuf {
 
 class CountingSink : public zoocheck::FindingSink {
  public:
-  void finding(zoocheck::Severity, std::string_view, std::int64_t) override { ++count; }
+  void finding(const zoocheck::Finding&) override { ++count; }
   std::size_t count = 0;
 };
 

@@ -20,6 +20,7 @@
 
 #include "driver/file_system.h"
 #include "driver/run.h"
+#include "findings/finding.h"
 #include "test_util.h"
 
 namespace zoocheck {
@@ -84,8 +85,40 @@ class CaseCopy {
   fs::path root_, dir_;
 };
 
+// Checks each finding as it comes: it has its rule, and its text is written from the rule's template.
+// Keeps the line each one prints as in a report shown in full.
+class TemplateCheckingSink : public FindingSink {
+ public:
+  void finding(const Finding& finding) override {
+    if (finding.rule == nullptr) {
+      ADD_FAILURE() << "finding without a rule: " << finding.text;
+      return;
+    }
+    EXPECT_TRUE(fitsTemplate(finding.rule->message, finding.text))
+        << finding.rule->id << " '" << finding.rule->message << "' does not give '" << finding.text << "'";
+    std::string_view prefix = finding.rule->severity == Severity::kError     ? "***** Error: "
+                              : finding.rule->severity == Severity::kWarning ? "*** Warning: "
+                                                                             : "* Efficiency: ";
+    printed.append(prefix).append(finding.text).append(".\n");
+  }
+  std::string printed;
+};
+
+// The report's message lines, one after the other.
+std::string messageLines(const std::string& report) {
+  std::string lines;
+  std::istringstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("***** Error: ") || line.starts_with("*** Warning: ") || line.starts_with("* Efficiency: ")) {
+      lines.append(line).append("\n");
+    }
+  }
+  return lines;
+}
+
 // Runs the checker in-process inside dir.
-RunResult runInProcess(const fs::path& dir, const std::vector<std::string>& arguments, const std::string& typed) {
+RunResult runInProcess(const fs::path& dir, const std::vector<std::string>& arguments, const std::string& typed,
+                       FindingSink* findings = nullptr) {
   fs::path previous = fs::current_path();
   fs::current_path(dir);
   std::vector<std::string> args = {"zoocheck"};
@@ -94,7 +127,7 @@ RunResult runInProcess(const fs::path& dir, const std::vector<std::string>& argu
   std::ostringstream out;
   DiskFileSystem files;
   RunResult result;
-  result.status = runChecker(args, in, out, files);
+  result.status = runChecker(args, in, out, files, findings);
   result.output = out.str();
   fs::current_path(previous);
   return result;
@@ -123,6 +156,15 @@ TEST_P(GoldenCase, MatchesExpectedOutput) {
   std::string expected = readFile(source / "expected.txt");
   EXPECT_EQ(expected, inProcess.output) << "in-process run";
   EXPECT_EQ(expectedStatus, inProcess.status) << "in-process run";
+
+  // Once more with every finding handed over as data: the report is the same, and in a full report the
+  // findings are exactly its message lines, in order.
+  TemplateCheckingSink sink;
+  RunResult withSink = runInProcess(copy.dir(), arguments, typed, &sink);
+  EXPECT_EQ(expected, withSink.output) << "in-process run with a sink";
+  if (std::find(arguments.begin(), arguments.end(), "-c") == arguments.end()) {
+    EXPECT_EQ(messageLines(expected), sink.printed) << "findings against the report's messages";
+  }
 
   RunResult executable = runExecutable(ZOOCHECK_BINARY, arguments, typed, copy.dir().string());
   EXPECT_EQ(expected, executable.output) << "executable";

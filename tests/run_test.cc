@@ -189,7 +189,7 @@ namespace {
 class LineSink : public FindingSink {
  public:
   std::map<std::string, std::int64_t> lineOf;  // first line each text was reported at
-  void finding(Severity, std::string_view text, std::int64_t line) override { lineOf.emplace(text, line); }
+  void finding(const Finding& finding) override { lineOf.emplace(finding.text, finding.line); }
 };
 
 // Findings made while a line is read carry that line; findings made after a pass carry the line of the

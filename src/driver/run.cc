@@ -72,7 +72,8 @@ Command readCommandLine(std::span<const std::string> arguments) {
   return command;
 }
 
-int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, FileSystem& files) {
+int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, FileSystem& files,
+               FindingSink* findings) {
   std::string_view programName = args.empty() ? std::string_view() : std::string_view(args[0]);
   Command command = readCommandLine(args.empty() ? args : args.subspan(1));
   if (command.kind == Command::Kind::kUsage) {
@@ -90,7 +91,7 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
     return 1;
   }
   return checkConfiguration(command.options, *config, files.modificationTime(command.options.configFileName),
-                            files, out);
+                            files, out, findings);
 }
 
 int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,

@@ -32,8 +32,9 @@ Command readCommandLine(std::span<const std::string> arguments);
 
 // A whole run. args[0] is the program's name (printed in the usage text); in is read only at the
 // prompt. Returns the exit status: 0 after the usage text or the summary, 1 when the configuration
-// file cannot be opened.
-int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, FileSystem& files);
+// file cannot be opened. Every finding also goes to findings when given.
+int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, FileSystem& files,
+               FindingSink* findings = nullptr);
 
 // Everything after the configuration file was opened: the header with the given modification time (in
 // its ctime form, ending in a newline), the two passes over config, the checks and the summary. The

@@ -86,9 +86,7 @@ struct JobResult {
 class CollectingSink : public FindingSink {
  public:
   explicit CollectingSink(std::vector<Finding>* findings) : findings_(findings) {}
-  void finding(Severity severity, std::string_view text, std::int64_t line) override {
-    findings_->push_back(Finding{severity, std::string(text), line});
-  }
+  void finding(const Finding& finding) override { findings_->push_back(finding); }
 
  private:
   std::vector<Finding>* findings_;
@@ -523,7 +521,7 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
             if (outputOnTerminal) progress.clear();
             ++totals.filesChecked;
             for (const Finding& finding : result.file.findings) {
-              switch (finding.severity) {
+              switch (finding.rule->severity) {
                 case Severity::kError:
                   ++totals.errors;
                   break;
