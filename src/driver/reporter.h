@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "findings/finding.h"
 #include "findings/rule.h"
@@ -39,6 +40,13 @@ class Reporter {
   // "***** Error: TEXT.\n", "*** Warning: TEXT.\n" or "* Efficiency: TEXT.\n", counts it, and hands
   // it to the sink.
   void report(const Rule& rule, Location where, std::initializer_list<std::string_view> values = {});
+  // The same with the edits that would mend it, for the sink.
+  void report(const Rule& rule, Location where, std::initializer_list<std::string_view> values,
+              std::vector<Edit> fix);
+
+  // Whether findings go to a sink: a check works out a fix only then, so that without one it allocates
+  // nothing.
+  bool wantsFindings() const { return sink_ != nullptr; }
 
   // The two-piece forms: the first piece already holds the prefix and a placeholder ("%s" or "%d"),
   // the second ends the sentence. Every placeholder in either piece stands for the argument, which is

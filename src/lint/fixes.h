@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lint/edit.h"
+#include "findings/finding.h"
 
 namespace zoocheck {
 

@@ -19,9 +19,12 @@
 #include "driver/native_names.h"
 #include "driver/reporter.h"
 #include "driver/run.h"
+#include "findings/rule.h"
+#include "lint/fix_plan.h"
 #include "lint/folder_entries.h"
 #include "lint/mod_files.h"
 #include "lint/ordered_pool.h"
+#include "lint/rewrite.h"
 #include "lint/zip_reader.h"
 
 namespace zoocheck {
@@ -45,10 +48,16 @@ constexpr std::string_view kUsage =
     "                            the least severe finding that makes the exit status not 0\n"
     "                            (default warning)\n"
     "  --jobs N                  check N files at a time (default: one per core)\n"
+    "  --fix                     make the automatic fixes: remove the lines that findings\n"
+    "                            say are not needed, keeping only results that check the same\n"
+    "  --fix-dry-run, --diff     print the fixes as a unified diff and change nothing\n"
+    "  --fix-only RULE,...       fix only these rules (ids or names)\n"
+    "  --backup                  with --fix, keep each original as NAME.bak\n"
+    "  --fix-out DIR             with --fix, write the fixed files of .ztd archives into DIR\n"
     "  --help                    show this text\n"
     "\n"
-    "Exit status: 0 nothing to fail on, 1 warnings, 2 errors, 3 a path could not be read,\n"
-    "4 a bad command line.\n";
+    "Exit status: 0 nothing to fail on, 1 warnings, 2 errors, 3 a path could not be read\n"
+    "or a fixed file not written, 4 a bad command line.\n";
 
 struct FailOnName {
   std::string_view name;
@@ -81,6 +90,7 @@ struct JobResult {
   FileResult file;
   std::string error;      // for kUnreadable
   std::string infoError;  // the info text could not be read; the file was checked without it
+  FixOutcome fix;         // with --fix or --fix-dry-run
 };
 
 class CollectingSink : public FindingSink {
@@ -144,11 +154,56 @@ bool skipsAi(const Job& job, std::istream& in) {
   return !animal;
 }
 
-JobResult runJob(const Job& job, bool report) {
+// The fixes of one file, which is read whole: its bytes are what the fixes edit and what a rewrite
+// compares the file with before replacing it.
+void fixJob(const Job& job, const FixOptions& options, RewriteFiles& rewriteFiles, JobResult* result) {
+  result->file.path = job.path;
+  std::string bytes, error;
+  if (job.source == Job::Source::kDisk) {
+    if (!rewriteFiles.read(job.path, &bytes, &error)) {
+      result->outcome = JobResult::Outcome::kUnreadable;
+      result->error = error;
+      return;
+    }
+  } else if (!job.archive->read(*job.entry, &bytes, &error)) {
+    result->outcome = JobResult::Outcome::kUnreadable;
+    result->error = "cannot be read: " + error;
+    return;
+  }
+  std::istringstream in(bytes, std::ios::in | std::ios::binary);
+  if (skipsAi(job, in)) {
+    result->outcome = JobResult::Outcome::kSkipped;
+    return;
+  }
+  RunOptions run{false, job.path, job.infoPath};
+  DiskFileSystem disk;
+  EntryFileSystem entries;
+  if (job.source == Job::Source::kArchive && job.infoEntry != nullptr) {
+    std::string info;
+    if (job.archive->read(*job.infoEntry, &info, &error)) {
+      entries.add(*job.infoPath, std::move(info));
+    } else {
+      result->infoError = "cannot be read: " + error;
+      run.infoFileName.reset();
+    }
+  }
+  FileSystem& files = job.source == Job::Source::kDisk ? static_cast<FileSystem&>(disk) : entries;
+  TextChecker check = [&](std::string_view text) { return checkText(text, run, files); };
+  result->fix = job.source == Job::Source::kDisk
+                    ? fixDiskFile(job.path, bytes, check, options, rewriteFiles)
+                    : fixArchiveEntry(job.path, job.entry->name, bytes, check, options, rewriteFiles);
+  result->file.findings = std::move(result->fix.findings);
+}
+
+JobResult runJob(const Job& job, bool report, const FixOptions& fix, RewriteFiles& rewriteFiles) {
   JobResult result;
   if (job.source == Job::Source::kUnreadable) {
     result.outcome = JobResult::Outcome::kUnreadable;
     result.error = job.error;
+    return result;
+  }
+  if (fix.mode != FixOptions::Mode::kOff) {
+    fixJob(job, fix, rewriteFiles, &result);
     return result;
   }
   if (job.source == Job::Source::kDisk) {
@@ -386,6 +441,44 @@ class Progress {
   std::size_t width_ = 0;
 };
 
+// What --fix or --fix-dry-run did to one file: the diff on out, the fixes left out and a write that
+// failed on err.
+void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions& options, std::ostream& out,
+                 std::ostream& err, Totals* totals) {
+  if (options.mode == FixOptions::Mode::kOff) return;
+  std::string shown = shownOnOneLine(path);
+  for (const std::string& note : outcome.leftOut) err << "zoolint: " << shown << ": " << note << '\n';
+  if (!outcome.writeError.empty()) {
+    err << "zoolint: " << shown << ": not fixed, the file is unchanged: " << outcome.writeError << '\n';
+    ++totals->notWritten;
+    return;
+  }
+  totals->fixed += outcome.fixed;
+  if (options.mode == FixOptions::Mode::kDiff) {
+    out << outcome.diff;
+  } else if (!outcome.writtenTo.empty()) {
+    err << "zoolint: " << shown << ": fixed copy written to " << shownOnOneLine(outcome.writtenTo) << '\n';
+  }
+}
+
+// The rules of --fix-only, comma-separated ids or names, each of which must have a fix.
+std::optional<std::string> readFixOnly(std::string_view value, std::vector<std::string>* only) {
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    std::size_t comma = value.find(',', start);
+    if (comma == std::string_view::npos) comma = value.size();
+    std::string_view wanted = value.substr(start, comma - start);
+    start = comma + 1;
+    if (wanted.empty()) continue;
+    const Rule* rule = findRule(wanted);
+    if (rule == nullptr) return "--fix-only: there is no rule " + std::string(wanted) + " (zoolint --list-rules lists them)";
+    if (!rule->hasFix) return "--fix-only: " + std::string(rule->id) + " has no automatic fix";
+    only->emplace_back(rule->id);
+  }
+  if (only->empty()) return std::string("--fix-only needs a rule id or name");
+  return std::nullopt;
+}
+
 }  // namespace
 
 LintCommand readLintCommandLine(std::span<const std::string> arguments) {
@@ -414,6 +507,18 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       report = true;
       continue;
     }
+    if (argument == "--fix" || argument == "--fix-dry-run" || argument == "--diff") {
+      FixOptions::Mode mode = argument == "--fix" ? FixOptions::Mode::kApply : FixOptions::Mode::kDiff;
+      if (command.fix.mode != FixOptions::Mode::kOff && command.fix.mode != mode) {
+        return bad("--fix cannot be combined with --fix-dry-run or --diff");
+      }
+      command.fix.mode = mode;
+      continue;
+    }
+    if (argument == "--backup") {
+      command.fix.backup = true;
+      continue;
+    }
     // The options with a value take it as "--name=value" or as the next argument.
     std::string name = argument, value;
     std::size_t equals = argument.find('=');
@@ -421,7 +526,9 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
-    if (name != "--format" && name != "--fail-on" && name != "--jobs") return bad("unknown option " + argument);
+    if (name != "--format" && name != "--fail-on" && name != "--jobs" && name != "--fix-only" && name != "--fix-out") {
+      return bad("unknown option " + argument);
+    }
     if (equals == std::string::npos) {
       if (i + 1 == arguments.size()) return bad(name + " needs a value");
       value = arguments[++i];
@@ -431,6 +538,12 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       if (!format) return bad("unknown format " + value + " (text, json or sarif)");
       command.format = *format;
       formatGiven = true;
+    } else if (name == "--fix-only") {
+      std::optional<std::string> problem = readFixOnly(value, &command.fix.only);
+      if (problem) return bad(*problem);
+    } else if (name == "--fix-out") {
+      if (value.empty()) return bad("--fix-out needs a folder");
+      command.fix.outFolder = value;
     } else if (name == "--fail-on") {
       bool known = false;
       for (const FailOnName& row : kFailOnNames) {
@@ -451,14 +564,24 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   }
   if (report) {
     if (formatGiven && command.format != OutputFormat::kText) return bad("--report cannot be combined with --format");
+    if (command.fix.mode != FixOptions::Mode::kOff) return bad("--report cannot be combined with --fix or --diff");
     command.format = OutputFormat::kReport;
+  }
+  if (command.fix.mode == FixOptions::Mode::kOff && !command.fix.only.empty()) {
+    return bad("--fix-only needs --fix or --fix-dry-run");
+  }
+  if (command.fix.mode != FixOptions::Mode::kApply && (command.fix.backup || command.fix.outFolder)) {
+    return bad(std::string(command.fix.backup ? "--backup" : "--fix-out") + " needs --fix");
+  }
+  if (command.fix.mode == FixOptions::Mode::kDiff && formatGiven && command.format != OutputFormat::kText) {
+    return bad("--fix-dry-run prints a diff and cannot be combined with --format");
   }
   if (command.paths.empty()) return bad("no path given");
   return command;
 }
 
 int exitStatus(const Totals& totals, FailOn failOn) {
-  if (totals.unreadable > 0) return kStatusUnreadable;
+  if (totals.unreadable > 0 || totals.notWritten > 0) return kStatusUnreadable;
   if (failOn == FailOn::kNever) return kStatusClean;
   if (totals.errors > 0) return kStatusErrors;
   if (failOn == FailOn::kError) return kStatusClean;
@@ -476,7 +599,7 @@ std::string summaryLine(const Totals& totals) {
 }
 
 int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
-               bool outputOnTerminal) {
+               bool outputOnTerminal, RewriteFiles* rewriteFiles) {
   LintCommand command = readLintCommandLine(arguments);
   if (command.kind == LintCommand::Kind::kHelp) {
     out << kUsage;
@@ -490,6 +613,18 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   std::vector<Job> jobs;
   Planner planner(&jobs);
   for (const std::string& path : command.paths) planner.addPath(path);
+  const FixOptions& fix = command.fix;
+  if (fix.mode == FixOptions::Mode::kApply && !fix.outFolder) {
+    // Nothing is fixed at all rather than the loose files only.
+    for (const Job& job : jobs) {
+      if (job.source != Job::Source::kArchive) continue;
+      err << "zoolint: " << shownOnOneLine(job.path)
+          << ": files inside a .ztd archive are not rewritten; give --fix-out DIR to write the fixed files there\n";
+      return kStatusUsage;
+    }
+  }
+  DiskRewriteFiles diskRewriteFiles;
+  RewriteFiles& rewrite = rewriteFiles != nullptr ? *rewriteFiles : diskRewriteFiles;
 
   bool report = command.format == OutputFormat::kReport;
   if (report) setUpTimeZone();
@@ -505,7 +640,7 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   };
   runInOrder(
       jobs.size(), command.threads == 0 ? defaultThreadCount() : command.threads,
-      [&](std::size_t i) { results[i] = runJob(jobs[i], report); },
+      [&](std::size_t i) { results[i] = runJob(jobs[i], report, fix, rewrite); },
       [&](std::size_t i) {
         JobResult result = std::move(results[i]);
         switch (result.outcome) {
@@ -533,7 +668,8 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
                   break;
               }
             }
-            output->file(result.file);
+            reportFixes(jobs[i].path, result.fix, fix, out, err, &totals);
+            if (fix.mode != FixOptions::Mode::kDiff) output->file(result.file);
             break;
         }
         progress.update(i + 1);
@@ -545,7 +681,10 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
     err << "zoolint: the results could not be written to standard output\n";
     return kStatusUsage;
   }
-  err << "zoolint: " << summaryLine(totals) << '\n';
+  std::string summary = summaryLine(totals);
+  if (fix.mode == FixOptions::Mode::kApply) summary += ", " + counted(totals.fixed, "finding") + " fixed";
+  if (fix.mode == FixOptions::Mode::kDiff) summary += ", " + counted(totals.fixed, "finding") + " fixable";
+  err << "zoolint: " << summary << '\n';
   return exitStatus(totals, command.failOn);
 }
 

@@ -1,5 +1,7 @@
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 #include "pass1/first_pass.h"
+#include "profile/fix_lines.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -124,8 +126,10 @@ void firstPassChecks(AnimalProfile& profile, Reporter& reporter) {
   }
   reporter.setLine(0);
   if (!profile.actionsSeen.idle) reporter.warning("There is no 'idle=' action setting");
-  reporter.setLine(profile.lines.emptySectionHeader);
-  if (profile.emptySectionSeen) reporter.efficiency("The [] section is unnecessary and could be removed");
+  if (profile.emptySectionSeen) {
+    reporter.report(ruleNamed("empty-section-name"), profile.lines.emptySectionHeader, {},
+                    profile.fixLines != nullptr ? profile.fixLines->emptyNamedSections() : std::vector<Edit>());
+  }
   for (int i = 0; i < 3; ++i) {
     reporter.setLine(profile.lines.characteristicsStringsHeader[i]);
     if (profile.characteristicsStringsSeen[i] && !profile.cPrefIconSeen[i]) reporter.warning(kMissingPrefIcon[i]);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
+#include "profile/fix_lines.h"
 #include "profile/key_index.h"
 #include "profile/numbers.h"
 
@@ -64,7 +66,8 @@ void recordLcid(const ScannedLine& line, FirstPassSection section, AnimalProfile
   ShortText& stored = profile.LCID.text;
   if (!stored.empty()) {
     if (stored == line.value) {
-      reporter.efficiency("There are duplicate LCID lines");
+      reporter.report(ruleNamed("duplicate-lines"), line.lineNumber, {"LCID"},
+                      reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine) : std::vector<Edit>());
     } else {
       reporter.warning("LCID has multiple settings");
     }
@@ -229,6 +232,7 @@ bool surveySetting(const ScannedLine& line, FirstPassSection section, AnimalProf
   Setting before = setting;
   applyTextRule(*rule, line.value, setting.text, reporter);
   applyFlagRule(rule->flag, line.value, setting);
+  if (profile.fixLines != nullptr && isExactlyZero(line.value)) profile.fixLines->zeroSetting(setting, line);
   if (rule->special != nullptr) rule->special(line, section, profile, reporter);
   if (setting.text != before.text.view() || setting.flag != before.flag || setting.present != before.present) {
     setting.line = line.lineNumber;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
+#include "profile/fix_lines.h"
 #include "profile/key_index.h"
 #include "profile/numbers.h"
 
@@ -23,6 +25,7 @@ struct CharacteristicLine {
   std::string_view value;
   bool inDefaultSection;
   std::int64_t lineNumber;
+  bool wholeLine;
 };
 
 using Record = void (*)(const CharacteristicLine&, AnimalProfile&);
@@ -179,7 +182,8 @@ bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine
       if (text != line.value) {
         reporter.report(Severity::kWarning, {rule.key, " has multiple settings"});
       } else {
-        reporter.report(Severity::kEfficiency, {"There are duplicate ", rule.key, " lines"});
+        reporter.report(ruleNamed("duplicate-lines"), line.lineNumber, {rule.key},
+                        reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine) : std::vector<Edit>());
       }
     }
     text.assign(line.value);
@@ -254,7 +258,8 @@ bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, Ani
     reporter.report(Severity::kWarning, {rule->key, " has nothing after '='"});
     return true;
   }
-  CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers, line.lineNumber};
+  CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers, line.lineNumber,
+                                    line.wholeLine};
   if (rule->setting == nullptr) {
     applyRule(*rule, characteristic, profile, reporter);
     return true;
@@ -262,6 +267,7 @@ bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, Ani
   Setting& setting = profile.*(rule->setting);
   Setting before = setting;
   applyRule(*rule, characteristic, profile, reporter);
+  if (profile.fixLines != nullptr && isExactlyZero(line.value)) profile.fixLines->zeroSetting(setting, line);
   if (setting.text != before.text.view() || setting.flag != before.flag) setting.line = line.lineNumber;
   return true;
 }

@@ -6,6 +6,7 @@
 #include "catalogue/object_catalogue.h"
 #include "catalogue/terrain_names.h"
 #include "driver/reporter.h"
+#include "profile/fix_lines.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -136,6 +137,8 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
   }
   if (!idPending_) {
     pendingId_.assign(line.value);
+    pendingIdLine_ = line.lineNumber;
+    pendingIdWhole_ = line.wholeLine;
     idPending_ = true;
     return;
   }
@@ -160,6 +163,12 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
     if (section.kind == SecondPassKind::kCompatibleTerrain) {
       profile.zeroTerrainPairSeen = true;
       noteLine(profile.lines.zeroTerrainPair, line.lineNumber);
+    }
+    bool pairSection =
+        section.kind == SecondPassKind::kSuitableObjects || section.kind == SecondPassKind::kCompatibleTerrain;
+    if (pairSection && profile.fixLines != nullptr) {
+      profile.fixLines->zeroPair(section.kind == SecondPassKind::kSuitableObjects, pendingIdLine_, pendingIdWhole_,
+                                 line);
     }
   }
   std::string_view id = pendingId_.view();

@@ -1,5 +1,7 @@
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 #include "pass2/second_pass.h"
+#include "profile/fix_lines.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -201,43 +203,48 @@ void checkEggs(const AnimalProfile& p, Reporter& reporter) {
 
 struct ZeroOnlySetting {
   Setting AnimalProfile::*setting;
-  std::string_view message;
+  std::string_view key;
+  const Rule* rule;
 };
+
+constexpr const Rule* kZeroSetting = &ruleNamed("zero-setting-not-needed");
+constexpr const Rule* kZeroMurkyChange = &ruleNamed("zero-murky-water-change-not-needed");
+constexpr const Rule* kZeroMurkyHealthChange = &ruleNamed("zero-murky-water-health-change-not-needed");
+constexpr const Rule* kZeroMurkyThreshold = &ruleNamed("zero-murky-water-threshold-not-needed");
 
 // Settings given only as 0 do what their absence does; the wording of each message is the game
 // community's own, irregular spacing included.
 constexpr ZeroOnlySetting kZeroOnly[] = {
-    {&AnimalProfile::cAvoidEdges, "'cAvoidEdges = 0' is not needed and can be removed"},
-    {&AnimalProfile::cBreathIncrement, "'cBreathIncrement = 0' is not needed and can be removed"},
-    {&AnimalProfile::cBreathThreshold, "'cBreathThreshold = 0' is not needed and can be removed"},
-    {&AnimalProfile::cCrushesFences, "'cCrushesFences = 0' is not needed and can be removed"},
-    {&AnimalProfile::cDepth, "'cDepth = 0' is not needed and can be removed"},
-    {&AnimalProfile::cDepthChange, "'cDepthChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cDepthMax, "'cDepthMax = 0' is not needed and can be removed"},
-    {&AnimalProfile::cDepthMin, "'cDepthMin = 0' is not needed and can be removed"},
-    {&AnimalProfile::cDinoZoodoo, "'cDinoZoodoo = 0' is not needed and can be removed"},
-    {&AnimalProfile::cExtremelyMurkyWaterChange, "'cExtremelyMurkyWaterChange=0' is not needed and can be removed"},
-    {&AnimalProfile::cExtremelyMurkyWaterHealthChange,
-     "'cExtremelyMurkyWaterHealthChange=0' not needed + can be removed"},
-    {&AnimalProfile::cExtremelyMurkyWaterThreshold, "'cExtremelyMurkyWaterThreshold=0' not needed and can be removed"},
-    {&AnimalProfile::cHeliRecovery, "'cHeliRecovery = 0' is not needed and can be removed"},
-    {&AnimalProfile::cIsSpecialAnimal, "'cIsSpecialAnimal = 0' is not needed and can be removed"},
-    {&AnimalProfile::cKeepMoving, "'cKeepMoving = 0' is not needed and can be removed"},
-    {&AnimalProfile::cLaysEggs, "'cLaysEggs = 0' is not needed and can be removed"},
-    {&AnimalProfile::cMurkyWaterChange, "'cMurkyWaterChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cMurkyWaterHealthChange, "'cMurkyWaterHealthChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cMurkyWaterThreshold, "'cMurkyWaterThreshold = 0' is not needed and can be removed"},
-    {&AnimalProfile::cRampageChance, "'cRampageChance = 0' is not needed and can be removed"},
-    {&AnimalProfile::cRampageThreshold, "'cRampageThreshold = 0' is not needed and can be removed"},
-    {&AnimalProfile::cRampageTimeMin, "'cRampageTimeMin = 0' is not needed and can be removed"},
-    {&AnimalProfile::cRampageTimeMax, "'cRampageTimeMax = 0' is not needed and can be removed"},
-    {&AnimalProfile::cSalinityChange, "'cSalinityChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cSalinityHealthChange, "'cSalinityHealthChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cSmallZoodoo, "'cSmallZoodoo = 0' is not needed and can be removed"},
-    {&AnimalProfile::cStaySick, "'cStaySick = 0' is not needed and can be removed"},
-    {&AnimalProfile::cTimeToHatch, "'cTimeToHatch = 0' is not needed and can be removed"},
-    {&AnimalProfile::cVeryMurkyWaterChange, "'cVeryMurkyWaterChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cVeryMurkyWaterThreshold, "'cVeryMurkyWaterThreshold = 0' is not needed and can be removed"},
+    {&AnimalProfile::cAvoidEdges, "cAvoidEdges", kZeroSetting},
+    {&AnimalProfile::cBreathIncrement, "cBreathIncrement", kZeroSetting},
+    {&AnimalProfile::cBreathThreshold, "cBreathThreshold", kZeroSetting},
+    {&AnimalProfile::cCrushesFences, "cCrushesFences", kZeroSetting},
+    {&AnimalProfile::cDepth, "cDepth", kZeroSetting},
+    {&AnimalProfile::cDepthChange, "cDepthChange", kZeroSetting},
+    {&AnimalProfile::cDepthMax, "cDepthMax", kZeroSetting},
+    {&AnimalProfile::cDepthMin, "cDepthMin", kZeroSetting},
+    {&AnimalProfile::cDinoZoodoo, "cDinoZoodoo", kZeroSetting},
+    {&AnimalProfile::cExtremelyMurkyWaterChange, "cExtremelyMurkyWaterChange", kZeroMurkyChange},
+    {&AnimalProfile::cExtremelyMurkyWaterHealthChange, "cExtremelyMurkyWaterHealthChange", kZeroMurkyHealthChange},
+    {&AnimalProfile::cExtremelyMurkyWaterThreshold, "cExtremelyMurkyWaterThreshold", kZeroMurkyThreshold},
+    {&AnimalProfile::cHeliRecovery, "cHeliRecovery", kZeroSetting},
+    {&AnimalProfile::cIsSpecialAnimal, "cIsSpecialAnimal", kZeroSetting},
+    {&AnimalProfile::cKeepMoving, "cKeepMoving", kZeroSetting},
+    {&AnimalProfile::cLaysEggs, "cLaysEggs", kZeroSetting},
+    {&AnimalProfile::cMurkyWaterChange, "cMurkyWaterChange", kZeroSetting},
+    {&AnimalProfile::cMurkyWaterHealthChange, "cMurkyWaterHealthChange", kZeroSetting},
+    {&AnimalProfile::cMurkyWaterThreshold, "cMurkyWaterThreshold", kZeroSetting},
+    {&AnimalProfile::cRampageChance, "cRampageChance", kZeroSetting},
+    {&AnimalProfile::cRampageThreshold, "cRampageThreshold", kZeroSetting},
+    {&AnimalProfile::cRampageTimeMin, "cRampageTimeMin", kZeroSetting},
+    {&AnimalProfile::cRampageTimeMax, "cRampageTimeMax", kZeroSetting},
+    {&AnimalProfile::cSalinityChange, "cSalinityChange", kZeroSetting},
+    {&AnimalProfile::cSalinityHealthChange, "cSalinityHealthChange", kZeroSetting},
+    {&AnimalProfile::cSmallZoodoo, "cSmallZoodoo", kZeroSetting},
+    {&AnimalProfile::cStaySick, "cStaySick", kZeroSetting},
+    {&AnimalProfile::cTimeToHatch, "cTimeToHatch", kZeroSetting},
+    {&AnimalProfile::cVeryMurkyWaterChange, "cVeryMurkyWaterChange", kZeroSetting},
+    {&AnimalProfile::cVeryMurkyWaterThreshold, "cVeryMurkyWaterThreshold", kZeroSetting},
 };
 static_assert(std::size(kZeroOnly) == 30);
 
@@ -254,15 +261,13 @@ void checkRepeatedAnimations(const AnimalProfile& p, Reporter& reporter) {
   }
   std::string_view record = p.actionRecords[defaultSubtype].text.view();
   if (record.empty()) return;
-  constexpr std::string_view kRemovable[] = {
-      "[m/Animations] section can be removed; it matches DefaultSubtype",
-      "[f/Animations] section can be removed; it matches DefaultSubtype",
-      "[y/Animations] section can be removed; it matches DefaultSubtype",
-  };
+  constexpr std::string_view kSubtypes[] = {"m", "f", "y"};
   for (int other = 0; other < 3; ++other) {
     if (other == defaultSubtype || p.actionRecords[other].text.view() != record) continue;
-    reporter.setLine(p.lines.animationsHeader[other]);
-    reporter.efficiency(kRemovable[other]);
+    reporter.report(ruleNamed("animations-repeat-default-subtype"), p.lines.animationsHeader[other],
+                    {kSubtypes[other]},
+                    p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kAnimations, other)
+                                          : std::vector<Edit>());
   }
 }
 
@@ -389,16 +394,22 @@ void secondPassChecks(AnimalProfile& p, Reporter& reporter) {
   for (const ZeroOnlySetting& row : kZeroOnly) {
     const Setting& setting = p.*(row.setting);
     if (setting.flag != SettingFlag::kZeroOnly) continue;
-    reporter.setLine(setting.line);
-    reporter.efficiency(row.message);
+    reporter.report(*row.rule, setting.line, {row.key}, p.fixLines != nullptr ? p.fixLines->zeroLines(setting) : std::vector<Edit>());
   }
-  reporter.setLine(p.lines.zeroObjectPair);
-  if (p.zeroObjectPairSeen) reporter.efficiency("Line pair with 2nd being 'v=0' not needed in [cSuitableObjects]");
-  reporter.setLine(p.lines.zeroTerrainPair);
-  if (p.zeroTerrainPairSeen) reporter.efficiency("Line pair with 2nd being 'v=0' not needed in cCompatibleTerrain");
+  if (p.zeroObjectPairSeen) {
+    reporter.report(ruleNamed("zero-object-pair"), p.lines.zeroObjectPair, {},
+                    p.fixLines != nullptr ? p.fixLines->zeroPairs(true) : std::vector<Edit>());
+  }
+  if (p.zeroTerrainPairSeen) {
+    reporter.report(ruleNamed("zero-terrain-pair"), p.lines.zeroTerrainPair, {},
+                    p.fixLines != nullptr ? p.fixLines->zeroPairs(false) : std::vector<Edit>());
+  }
   checkRepeatedAnimations(p, reporter);
-  reporter.setLine(p.lines.iCharacteristicsHeader);
-  if (p.iCharacteristicsSeen) reporter.efficiency("iCharacteristics/Integers] sections are unused + can be removed");
+  if (p.iCharacteristicsSeen) {
+    reporter.report(ruleNamed("unused-i-characteristics"), p.lines.iCharacteristicsHeader, {},
+                    p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kICharacteristics)
+                                          : std::vector<Edit>());
+  }
   reporter.setLine(0);
   if (p.cHappyReproduceThreshold.text.empty()) p.cHappyReproduceThreshold.text.assign("0");
   if (p.cReproductionChance.text.empty()) p.cReproductionChance.text.assign("0");

@@ -1,0 +1,161 @@
+#include "lint/fix_plan.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "driver/run.h"
+#include "findings/rule.h"
+
+namespace zoocheck {
+namespace {
+
+class CollectingSink : public FindingSink {
+ public:
+  explicit CollectingSink(std::vector<Finding>* findings) : findings_(findings) {}
+  void finding(const Finding& finding) override { findings_->push_back(finding); }
+
+ private:
+  std::vector<Finding>* findings_;
+};
+
+// Drops the first count lines of text.
+std::string_view afterLines(std::string_view text, std::size_t count) {
+  for (; count > 0 && !text.empty(); --count) {
+    std::size_t newline = text.find('\n');
+    text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+  }
+  return text;
+}
+
+// The summary of a compact report: what follows the four header lines (the date line is empty), one
+// line per Error and the tallies, which are "No Errors or Warnings to show." or a NOTE line per kind
+// counted.
+std::string summaryOf(std::string_view report, const std::vector<Finding>& findings) {
+  std::size_t errors = 0, warnings = 0, efficiency = 0;
+  for (const Finding& finding : findings) {
+    switch (finding.rule->severity) {
+      case Severity::kError: ++errors; break;
+      case Severity::kWarning: ++warnings; break;
+      case Severity::kEfficiency: ++efficiency; break;
+    }
+  }
+  std::size_t tallies = findings.empty() ? 1 : (warnings > 0 ? 1 : 0) + (efficiency > 0 ? 1 : 0);
+  return std::string(afterLines(report, 4 + errors + tallies));
+}
+
+std::string described(const Finding& finding) {
+  std::string text = "\"" + std::string(finding.rule->id) + " " + finding.text + "\"";
+  if (finding.line > 0) text += " at line " + std::to_string(finding.line);
+  return text;
+}
+
+bool sameFinding(const Finding& a, const Finding& b) {
+  return a.rule == b.rule && a.text == b.text && a.line == b.line;
+}
+
+// Applies the fixes of the chosen findings and checks the result; an empty text when it passes, else
+// why not.
+std::string tryFixes(std::string_view bytes, const CheckedText& before, const std::vector<std::size_t>& chosen,
+                     const TextChecker& check, EditedFile* edited, CheckedText* after) {
+  std::vector<Edit> edits;
+  std::vector<bool> fixed(before.findings.size());
+  for (std::size_t i : chosen) {
+    fixed[i] = true;
+    edits.insert(edits.end(), before.findings[i].fix.begin(), before.findings[i].fix.end());
+  }
+  std::string error;
+  if (!applyEdits(bytes, edits, edited, &error)) return error;
+  *after = check(edited->bytes);
+  std::vector<Finding> expected;
+  for (std::size_t i = 0; i < before.findings.size(); ++i) {
+    if (fixed[i]) continue;
+    Finding moved = before.findings[i];
+    if (moved.line > 0) {
+      std::int64_t to = edited->newLine[static_cast<std::size_t>(moved.line - 1)];
+      if (to == 0) return "it would remove the line of " + described(moved);
+      moved.line = to;
+    }
+    expected.push_back(std::move(moved));
+  }
+  auto [left, right] = std::mismatch(expected.begin(), expected.end(), after->findings.begin(),
+                                     after->findings.end(), sameFinding);
+  if (right != after->findings.end()) return "it would bring " + described(*right);
+  if (left != expected.end()) return "it would take away " + described(*left);
+  if (after->summary != before.summary) return "it would change the summary of the animal";
+  return {};
+}
+
+}  // namespace
+
+CheckedText checkText(std::string_view bytes, const RunOptions& options, FileSystem& files) {
+  RunOptions compact = options;
+  compact.compact = true;
+  // A newline in the name would make the header longer than summaryOf counts.
+  std::replace(compact.configFileName.begin(), compact.configFileName.end(), '\n', '?');
+  CheckedText checked;
+  CollectingSink sink(&checked.findings);
+  std::istringstream in{std::string(bytes), std::ios::in | std::ios::binary};
+  std::ostringstream out;
+  checkConfiguration(compact, in, "\n", files, out, &sink);
+  checked.summary = summaryOf(out.view(), checked.findings);
+  return checked;
+}
+
+bool ruleSelected(const Rule* rule, std::span<const std::string> only) {
+  if (only.empty()) return true;
+  return std::any_of(only.begin(), only.end(),
+                     [rule](const std::string& wanted) { return wanted == rule->id || wanted == rule->name; });
+}
+
+FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check,
+                  std::span<const std::string> only) {
+  std::vector<std::size_t> candidates;
+  for (std::size_t i = 0; i < before.findings.size(); ++i) {
+    const Finding& finding = before.findings[i];
+    if (!finding.fix.empty() && ruleSelected(finding.rule, only)) candidates.push_back(i);
+  }
+  FixPlan plan;
+  auto keep = [&](const std::vector<std::size_t>& chosen, EditedFile& edited, CheckedText& after) {
+    plan.changed = true;
+    plan.edited = std::move(edited);
+    plan.findings = std::move(after.findings);
+    plan.fixed = static_cast<std::int64_t>(chosen.size());
+  };
+  if (!candidates.empty()) {
+    EditedFile edited;
+    CheckedText after;
+    if (tryFixes(bytes, before, candidates, check, &edited, &after).empty()) {
+      keep(candidates, edited, after);
+      return plan;
+    }
+    // One fix spoils the lot: keep each that passes with those kept before it.
+    std::vector<std::size_t> kept;
+    EditedFile keptFile;
+    CheckedText keptAfter;
+    for (std::size_t candidate : candidates) {
+      std::vector<std::size_t> chosen = kept;
+      chosen.push_back(candidate);
+      std::string why = tryFixes(bytes, before, chosen, check, &edited, &after);
+      if (why.empty()) {
+        kept = std::move(chosen);
+        keptFile = std::move(edited);
+        keptAfter = std::move(after);
+        continue;
+      }
+      const Finding& finding = before.findings[candidate];
+      std::string line = finding.line > 0 ? "line " + std::to_string(finding.line) + ": " : std::string();
+      plan.leftOut.push_back(line + "fix for " + std::string(finding.rule->id) + " left out: " + why);
+    }
+    if (!kept.empty()) {
+      keep(kept, keptFile, keptAfter);
+      return plan;
+    }
+  }
+  plan.edited.bytes = std::string(bytes);
+  auto lines = static_cast<std::int64_t>(physicalLines(bytes).size());
+  for (std::int64_t n = 1; n <= lines; ++n) plan.edited.newLine.push_back(n);
+  plan.findings = before.findings;
+  return plan;
+}
+
+}  // namespace zoocheck
