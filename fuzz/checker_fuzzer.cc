@@ -41,7 +41,7 @@ class InfoOnlyFileSystem : public zoocheck::FileSystem {
  public:
   InfoOnlyFileSystem(std::string_view info, bool exists) : info_(info), exists_(exists) {}
 
-  std::unique_ptr<std::istream> open(const std::string& name) override {
+  std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
     if (!exists_ || name != kInfoName) return nullptr;
     return std::make_unique<std::istringstream>(std::string(info_), std::ios::in | std::ios::binary);
   }

@@ -106,7 +106,7 @@ class CollectingSink : public FindingSink {
 class EntryFileSystem : public FileSystem {
  public:
   void add(std::string name, std::string contents) { files_.emplace(std::move(name), std::move(contents)); }
-  std::unique_ptr<std::istream> open(const std::string& name) override {
+  std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
     auto found = files_.find(name);
     if (found == files_.end()) return nullptr;
     return std::make_unique<std::istringstream>(found->second, std::ios::in | std::ios::binary);
@@ -208,7 +208,7 @@ JobResult runJob(const Job& job, bool report, const FixOptions& fix, RewriteFile
   }
   if (job.source == Job::Source::kDisk) {
     DiskFileSystem files;
-    std::unique_ptr<std::istream> in = files.open(job.path);
+    std::unique_ptr<std::istream> in = files.open(job.path, nullptr);
     if (in == nullptr) {
       result.outcome = JobResult::Outcome::kUnreadable;
       result.error = "cannot be opened";
