@@ -101,6 +101,61 @@ CheckedText checkText(std::string_view bytes, const RunOptions& options, FileSys
   return checked;
 }
 
+std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, const FixPlan& plan,
+                           const TextChecker& check, std::span<const std::string> only) {
+  std::vector<std::string_view> oldLines = physicalLines(bytes), newLines = physicalLines(plan.edited.bytes);
+  if (plan.edited.newLine.size() != oldLines.size()) return "the line map does not cover the file";
+  std::vector<bool> gone(oldLines.size());
+  for (std::size_t i = 0; i < oldLines.size(); ++i) {
+    std::int64_t to = plan.edited.newLine[i];
+    if (to == 0) {
+      gone[i] = true;
+      continue;
+    }
+    if (to < 1 || static_cast<std::size_t>(to) > newLines.size()) return "line " + std::to_string(i + 1) + " went nowhere";
+    std::string_view kept = newLines[static_cast<std::size_t>(to - 1)];
+    bool last = static_cast<std::size_t>(to) == newLines.size();
+    if (kept != oldLines[i] && !(last && oldLines[i].starts_with(kept) && kept.back() != '\n')) {
+      return "line " + std::to_string(i + 1) + " lost bytes";
+    }
+  }
+  CheckedText after = check(plan.edited.bytes);
+  if (after.findings.size() != plan.findings.size() ||
+      !std::equal(after.findings.begin(), after.findings.end(), plan.findings.begin(), sameFinding)) {
+    return "the plan's findings are not those of the fixed file";
+  }
+  std::vector<bool> matched(before.findings.size());
+  for (const Finding& finding : after.findings) {
+    bool found = false;
+    for (std::size_t i = 0; i < before.findings.size() && !found; ++i) {
+      const Finding& old = before.findings[i];
+      std::int64_t moved = old.line > 0 ? plan.edited.newLine[static_cast<std::size_t>(old.line - 1)] : 0;
+      if (!matched[i] && old.rule == finding.rule && old.text == finding.text && moved == finding.line) {
+        matched[i] = found = true;
+      }
+    }
+    if (!found) return "a new finding: " + described(finding);
+  }
+  if (after.summary != before.summary) return "the summary changed";
+  std::int64_t fixed = 0;
+  std::vector<bool> covered(oldLines.size());
+  for (std::size_t i = 0; i < before.findings.size(); ++i) {
+    if (matched[i]) continue;
+    const Finding& old = before.findings[i];
+    if (old.fix.empty() || !ruleSelected(old.rule, only)) return "a finding without a fix went: " + described(old);
+    for (const Edit& edit : old.fix) {
+      if (edit.kind == Edit::Kind::kRemoveLine) covered[static_cast<std::size_t>(edit.line - 1)] = true;
+    }
+    ++fixed;
+  }
+  if (fixed != plan.fixed) return "the plan counts " + std::to_string(plan.fixed) + " fixed, not " + std::to_string(fixed);
+  for (std::size_t i = 0; i < oldLines.size(); ++i) {
+    if (gone[i] && !covered[i]) return "line " + std::to_string(i + 1) + " went without a fix that removes it";
+  }
+  if (planFixes(plan.edited.bytes, after, check, only).changed) return "a second --fix would change the file again";
+  return {};
+}
+
 bool ruleSelected(const Rule* rule, std::span<const std::string> only) {
   if (only.empty()) return true;
   return std::any_of(only.begin(), only.end(),
@@ -143,8 +198,7 @@ FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextC
         continue;
       }
       const Finding& finding = before.findings[candidate];
-      std::string line = finding.line > 0 ? "line " + std::to_string(finding.line) + ": " : std::string();
-      plan.leftOut.push_back(line + "fix for " + std::string(finding.rule->id) + " left out: " + why);
+      plan.leftOut.push_back({finding.line, "fix for " + std::string(finding.rule->id) + " left out: " + why});
     }
     if (!kept.empty()) {
       keep(kept, keptFile, keptAfter);

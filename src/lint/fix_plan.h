@@ -30,13 +30,18 @@ CheckedText checkText(std::string_view bytes, const RunOptions& options, FileSys
 
 using TextChecker = std::function<CheckedText(std::string_view bytes)>;
 
+// A fix that was not made: the line of its finding (0: the file as a whole) and why.
+struct LeftOutFix {
+  std::int64_t line = 0;
+  std::string why;  // "fix for ZT301 left out: it would bring ..."
+};
+
 struct FixPlan {
   bool changed = false;           // some fix was kept
   EditedFile edited;              // the file with the kept fixes; the old bytes when none was kept
   std::vector<Finding> findings;  // the findings of that file
   std::int64_t fixed = 0;         // findings that the kept fixes took away
-  // The fixes left out, one line each, with why: "line 4: fix for ZT301 left out: it would add ...".
-  std::vector<std::string> leftOut;
+  std::vector<LeftOutFix> leftOut;
 };
 
 // The fixes of before's findings whose rule is in only (every rule when only is empty), kept together
@@ -44,6 +49,14 @@ struct FixPlan {
 // those already kept, and the others are left out with the reason.
 FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check,
                   std::span<const std::string> only);
+
+// What is wrong with plan as the fixes of bytes, judged afresh rather than trusted: empty when every line
+// the fixes kept has its bytes (only a new last line may lose its line end), the fixed file's findings
+// are those of the plan, each of them is one of before's at its moved line, the findings gone are as
+// many as plan.fixed and each had a fix of a rule in only, the summary is the same, and planning the
+// fixed file again changes nothing. For the tests and the fuzzer.
+std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, const FixPlan& plan,
+                           const TextChecker& check, std::span<const std::string> only);
 
 // Whether rule is one of only (ids or names), or only is empty.
 bool ruleSelected(const Rule* rule, std::span<const std::string> only);

@@ -28,7 +28,7 @@ struct FixOutcome {
   std::vector<Finding> findings;      // of the file as it now is: fixed, or as it was
   std::int64_t fixed = 0;             // findings that the fixes took away (or, for a diff, would)
   std::string diff;                   // for Mode::kDiff
-  std::vector<std::string> leftOut;   // fixes not made, and why
+  std::vector<LeftOutFix> leftOut;    // fixes not made, and why
   std::string writeError;             // the fixed file could not be written; nothing was changed
   std::string writtenTo;              // where an archive entry's fixed copy went
 };

@@ -447,7 +447,11 @@ void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions&
                  std::ostream& err, Totals* totals) {
   if (options.mode == FixOptions::Mode::kOff) return;
   std::string shown = shownOnOneLine(path);
-  for (const std::string& note : outcome.leftOut) err << "zoolint: " << shown << ": " << note << '\n';
+  for (const LeftOutFix& note : outcome.leftOut) {
+    err << "zoolint: " << shown;
+    if (note.line > 0) err << ':' << note.line;
+    err << ": " << note.why << '\n';
+  }
   if (!outcome.writeError.empty()) {
     err << "zoolint: " << shown << ": not fixed, the file is unchanged: " << outcome.writeError << '\n';
     ++totals->notWritten;
