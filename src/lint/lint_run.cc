@@ -19,6 +19,7 @@
 #include "driver/native_names.h"
 #include "driver/reporter.h"
 #include "driver/run.h"
+#include "driver/version.h"
 #include "findings/rule.h"
 #include "lint/fix_plan.h"
 #include "lint/folder_entries.h"
@@ -55,6 +56,7 @@ constexpr std::string_view kUsage =
     "  --backup                  with --fix, keep each original as NAME.bak\n"
     "  --fix-out DIR             with --fix, write the fixed files of .ztd archives into DIR\n"
     "  --help                    show this text\n"
+    "  --version                 show zoolint's version\n"
     "\n"
     "Exit status: 0 nothing to fail on, 1 warnings, 2 errors, 3 a path could not be read\n"
     "or a fixed file not written, 4 a bad command line.\n";
@@ -507,6 +509,10 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       command.kind = LintCommand::Kind::kHelp;
       return command;
     }
+    if (argument == "--version") {
+      command.kind = LintCommand::Kind::kVersion;
+      return command;
+    }
     if (argument == "--report") {
       report = true;
       continue;
@@ -607,6 +613,10 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   LintCommand command = readLintCommandLine(arguments);
   if (command.kind == LintCommand::Kind::kHelp) {
     out << kUsage;
+    return kStatusClean;
+  }
+  if (command.kind == LintCommand::Kind::kVersion) {
+    out << "zoolint " << projectVersion() << "\n";
     return kStatusClean;
   }
   if (command.kind == LintCommand::Kind::kBadUsage) {

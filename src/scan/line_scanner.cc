@@ -97,12 +97,17 @@ bool LineScanner::next(ScannedLine* line) {
     std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) + 1 : limit;
     begin_ += length;
     std::int64_t number = lineNumber_;
-    bool startsLine = atLineStart_;
-    atLineStart_ = newline != nullptr;
-    if (newline != nullptr) ++lineNumber_;
+    std::size_t pieceStart = pieceStart_;
+    if (newline != nullptr) {
+      ++lineNumber_;
+      pieceStart_ = 0;
+    } else {
+      pieceStart_ += length;
+    }
     if (scanPiece(std::string_view(start, length), line)) {
       line->lineNumber = number;
-      line->wholeLine = startsLine && (newline != nullptr || (begin_ == end_ && inputEnded_));
+      line->pieceStart = pieceStart;
+      line->wholeLine = pieceStart == 0 && (newline != nullptr || (begin_ == end_ && inputEnded_));
       return true;
     }
   }
@@ -113,8 +118,13 @@ void LineScanner::rewind() {
   in_.seekg(0);
   begin_ = end_ = 0;
   inputEnded_ = false;
-  atLineStart_ = true;
   lineNumber_ = 1;
+  pieceStart_ = 0;
+}
+
+Location keyLocation(const ScannedLine& line) {
+  std::size_t column = line.pieceStart + static_cast<std::size_t>(line.key.data() - line.text.data()) + 1;
+  return Location(line.lineNumber, static_cast<std::int32_t>(column), static_cast<std::int32_t>(line.key.size()));
 }
 
 }  // namespace zoocheck
