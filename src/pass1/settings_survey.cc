@@ -67,7 +67,7 @@ void recordLcid(const ScannedLine& line, FirstPassSection section, AnimalProfile
   if (!stored.empty()) {
     if (stored == line.value) {
       reporter.report(ruleNamed("duplicate-lines"), key, {line.key},
-                      reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine) : std::vector<Edit>());
+                      reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
     } else {
       reporter.report(ruleNamed("setting-given-twice"), key, {line.key});
     }

@@ -27,6 +27,7 @@ struct CharacteristicLine {
   std::int64_t lineNumber;
   Location key;
   bool wholeLine;
+  std::string_view text;
 };
 
 using Record = void (*)(const CharacteristicLine&, AnimalProfile&);
@@ -181,7 +182,7 @@ bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine
         reporter.report(ruleNamed("setting-given-twice"), line.key, {rule.key});
       } else {
         reporter.report(ruleNamed("duplicate-lines"), line.key, {rule.key},
-                        reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine) : std::vector<Edit>());
+                        reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
       }
     }
     text.assign(line.value);
@@ -257,7 +258,7 @@ bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, Ani
     return true;
   }
   CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers, line.lineNumber,
-                                    keyLocation(line), line.wholeLine};
+                                    keyLocation(line), line.wholeLine, line.text};
   if (rule->setting == nullptr) {
     applyRule(*rule, characteristic, profile, reporter);
     return true;

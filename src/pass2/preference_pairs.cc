@@ -139,7 +139,7 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
   if (!idPending_) {
     pendingId_.assign(line.value);
     pendingIdLine_ = line.lineNumber;
-    pendingIdWhole_ = line.wholeLine;
+    pendingIdWhole_ = profile.fixLines != nullptr && removable(line.wholeLine, line.text);
     idPending_ = true;
     return;
   }

@@ -13,7 +13,7 @@ void FixLines::piece(const ScannedLine& line) {
   if (line.isSectionHeader) {
     Section section;
     section.header = section.last = line.lineNumber;
-    section.whole = line.wholeLine;
+    section.whole = removable(line.wholeLine, line.text);
     sections_.push_back(section);
     return;
   }
@@ -21,7 +21,7 @@ void FixLines::piece(const ScannedLine& line) {
   Section& section = sections_.back();
   section.last = line.lineNumber;
   section.hasContent = true;
-  section.whole = section.whole && line.wholeLine;
+  section.whole = section.whole && removable(line.wholeLine, line.text);
 }
 
 void FixLines::markSection(SectionKind kind, int subtype) {
@@ -31,11 +31,11 @@ void FixLines::markSection(SectionKind kind, int subtype) {
 }
 
 void FixLines::zeroSetting(const Setting& setting, const ScannedLine& line) {
-  zeroLines_.push_back({&setting, line.lineNumber, line.wholeLine});
+  zeroLines_.push_back({&setting, line.lineNumber, removable(line.wholeLine, line.text)});
 }
 
 void FixLines::zeroPair(bool objects, std::int64_t idLine, bool idWhole, const ScannedLine& valueLine) {
-  zeroPairs_.push_back({objects, idLine, valueLine.lineNumber, idWhole && valueLine.wholeLine});
+  zeroPairs_.push_back({objects, idLine, valueLine.lineNumber, idWhole && removable(valueLine.wholeLine, valueLine.text)});
 }
 
 std::vector<Edit> FixLines::emptyNamedSections() const {
@@ -80,8 +80,10 @@ std::vector<Edit> FixLines::zeroPairs(bool objects) const {
   return edits;
 }
 
-std::vector<Edit> removalOf(std::int64_t line, bool wholeLine) {
-  if (!wholeLine) return {};
+bool removable(bool wholeLine, std::string_view text) { return wholeLine && text.find('\r') == std::string_view::npos; }
+
+std::vector<Edit> removalOf(std::int64_t line, bool wholeLine, std::string_view text) {
+  if (!removable(wholeLine, text)) return {};
   return {removal(line)};
 }
 

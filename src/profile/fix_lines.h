@@ -5,6 +5,7 @@
 #define ZOOCHECK_PROFILE_FIX_LINES_H_
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "findings/finding.h"
@@ -59,8 +60,12 @@ class FixLines {
   std::vector<ZeroPair> zeroPairs_;
 };
 
-// Removes a line, when the piece the check saw is all of it (wholeLine); empty otherwise.
-std::vector<Edit> removalOf(std::int64_t line, bool wholeLine);
+// Whether removing the physical line of a piece removes that piece alone: the piece is all of its line,
+// and holds no carriage return, which an editor would show as a line end of its own.
+bool removable(bool wholeLine, std::string_view text);
+
+// Removes line, when removable(wholeLine, text); empty otherwise.
+std::vector<Edit> removalOf(std::int64_t line, bool wholeLine, std::string_view text);
 
 }  // namespace zoocheck
 
