@@ -44,8 +44,9 @@ std::string summaryOf(std::string_view report, const std::vector<Finding>& findi
 }
 
 std::string described(const Finding& finding) {
-  std::string text = "\"" + std::string(finding.rule->id) + " " + finding.text + "\"";
-  if (finding.line > 0) text += " at line " + std::to_string(finding.line);
+  std::string text = "\"";
+  text.append(finding.rule->id).append(" ").append(finding.text).append("\"");
+  if (finding.line > 0) text.append(" at line ").append(std::to_string(finding.line));
   return text;
 }
 

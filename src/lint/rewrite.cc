@@ -49,7 +49,6 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 bool flushToDisk(int fd) { return _commit(fd) == 0; }
 int closeFile(int fd) { return _close(fd); }
-void syncFolder(const fs::path&) {}
 #else
 int processId() { return static_cast<int>(getpid()); }
 
@@ -117,7 +116,8 @@ bool DiskRewriteFiles::writeTemporary(const std::string& name, const std::string
                                       std::string_view bytes, std::string* temporary, std::string* error) {
   fs::path target = nativePath(name);
   fs::path folder = target.parent_path();
-  std::string stem = "." + nameOf(target.filename()) + ".zoolint-" + std::to_string(processId()) + "-";
+  std::string stem = ".";
+  stem.append(nameOf(target.filename())).append(".zoolint-").append(std::to_string(processId())).append("-");
   int fd = -1;
   std::string chosen;
   for (int i = 0; i < kTemporaryTries && fd < 0; ++i) {
