@@ -54,8 +54,9 @@ class CountingSink : public FindingSink {
 std::string animal(int blocks) {
   std::string text = "Type = wolf\ncFamily = 5206\ncNameID = 5007\nDefaultSubtype = m\n[defaultLCID]\nLCID = 1033\n";
   for (int i = 0; i < blocks; ++i) {
-    text += "LCID = 1033\n[]\n; note\ncIsSpecialAnimal = 0\n[cSuitableObjects]\nv = 8100\nv = 0\n"
-            "[m/iCharacteristics/Integers]\ncFoo = 1\n";
+    text +=
+        "LCID = 1033\n[]\n; note\ncIsSpecialAnimal = 0\n[cSuitableObjects]\nv = 8100\nv = 0\n"
+        "[m/iCharacteristics/Integers]\ncFoo = 1\n";
   }
   return text;
 }

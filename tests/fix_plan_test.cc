@@ -71,8 +71,7 @@ TEST(FixPlan, FixesEachRuleWhoseRemedyIsCertain) {
        "; same as m\nsleep = m_sleep\ndie = m_die\ndustball = m_dust\n\n; sounds\n",
        "; the female\n\n; sounds\n"},
       {"ZT311", "[y/Characteristics/Integers]\ncPrefIconID = 8100\n",
-       "[m/iCharacteristics/Integers]\ncFoo = 3\n[f/iCharacteristics/Integers]\n; old\n",
-       "; old\n"},
+       "[m/iCharacteristics/Integers]\ncFoo = 3\n[f/iCharacteristics/Integers]\n; old\n", "; old\n"},
   };
   Checker checker;
   for (const Case& c : kCases) {
@@ -142,9 +141,10 @@ TEST(FixPlan, LeavesOutAFixThatWouldChangeOtherFindings) {
   FixPlan plan = planFixes(animal, before, checker.check(), {});
   ASSERT_EQ(1u, plan.leftOut.size());
   EXPECT_EQ(38, plan.leftOut[0].line);
-  EXPECT_EQ("fix for ZT304 left out: it would remove the line of \"ZT242 cLaysEggs in non-DefaultSubtype "
-            "'/Characteristics/Integers]'\" at line 38",
-            plan.leftOut[0].why);
+  EXPECT_EQ(
+      "fix for ZT304 left out: it would remove the line of \"ZT242 cLaysEggs in non-DefaultSubtype "
+      "'/Characteristics/Integers]'\" at line 38",
+      plan.leftOut[0].why);
   EXPECT_EQ(1, plan.fixed);
   std::string expected = animal;
   expected.erase(expected.find("cIsSpecialAnimal = 0\n"), 21);

@@ -93,12 +93,20 @@ TEST(FixRun, ReadsFixOptions) {
       {{"--fix-only", "ZT304", "a"}, M::kOff, false, {}, "", "--fix-only needs --fix or --fix-dry-run"},
       {{"--backup", "a"}, M::kOff, false, {}, "", "--backup needs --fix"},
       {{"--diff", "--fix-out", "o", "a"}, M::kOff, false, {}, "", "--fix-out needs --fix"},
-      {{"--fix", "--fix-only", "ZT999", "a"}, M::kOff, false, {}, "",
+      {{"--fix", "--fix-only", "ZT999", "a"},
+       M::kOff,
+       false,
+       {},
+       "",
        "--fix-only: there is no rule ZT999 (zoolint --list-rules lists them)"},
       {{"--fix", "--fix-only", "ZT101", "a"}, M::kOff, false, {}, "", "--fix-only: ZT101 has no automatic fix"},
       {{"--fix", "--fix-only", ",", "a"}, M::kOff, false, {}, "", "--fix-only needs a rule id or name"},
       {{"--fix", "--report", "a"}, M::kOff, false, {}, "", "--report cannot be combined with --fix or --diff"},
-      {{"--diff", "--format", "json", "a"}, M::kOff, false, {}, "",
+      {{"--diff", "--format", "json", "a"},
+       M::kOff,
+       false,
+       {},
+       "",
        "--fix-dry-run prints a diff and cannot be combined with --format"},
   };
   for (const Case& c : kCases) {
@@ -150,9 +158,8 @@ TEST(FixRun, DryRunPrintsADiffAndChangesNothing) {
       "--- wolf.uca\n+++ wolf.uca\n@@ -1,7 +1,6 @@\n Type = wolf\n cNameID = 5007\n cFamily = 5206\n"
       "-cIsSpecialAnimal = 0\n cHabitat = 9405\n DefaultSubtype = m\n [defaultLCID]\n",
       result.out);
-  EXPECT_EQ(
-      "zoolint: 1 file checked, 0 skipped, 0 errors, 0 warnings, 1 efficiency message, 1 finding fixable\n",
-      result.err);
+  EXPECT_EQ("zoolint: 1 file checked, 0 skipped, 0 errors, 0 warnings, 1 efficiency message, 1 finding fixable\n",
+            result.err);
   EXPECT_EQ(kFixable, folder.read("wolf.uca"));
 }
 
@@ -246,11 +253,16 @@ TEST(FixRun, KeepsArchiveEntriesInsideTheOutFolder) {
     std::optional<std::string> path;
   };
   const Case kCases[] = {
-      {"animals/wolf.uca", "animals/wolf.uca"}, {"animals\\wolf.uca", "animals/wolf.uca"},
-      {"wolf.uca", "wolf.uca"},                 {"../wolf.uca", std::nullopt},
-      {"animals/../../wolf.uca", std::nullopt}, {"/etc/wolf.uca", std::nullopt},
-      {"\\wolf.uca", std::nullopt},             {"C:wolf.uca", std::nullopt},
-      {"animals//wolf.uca", std::nullopt},      {"./wolf.uca", std::nullopt},
+      {"animals/wolf.uca", "animals/wolf.uca"},
+      {"animals\\wolf.uca", "animals/wolf.uca"},
+      {"wolf.uca", "wolf.uca"},
+      {"../wolf.uca", std::nullopt},
+      {"animals/../../wolf.uca", std::nullopt},
+      {"/etc/wolf.uca", std::nullopt},
+      {"\\wolf.uca", std::nullopt},
+      {"C:wolf.uca", std::nullopt},
+      {"animals//wolf.uca", std::nullopt},
+      {"./wolf.uca", std::nullopt},
       {"", std::nullopt},
   };
   for (const Case& c : kCases) {

@@ -61,8 +61,7 @@ TEST(Fixes, AppliesEditsKeepingLineEnds) {
       {"one line removed by two fixes", "a\nb\nc\n", {removal(2), removal(2)}, "a\nc\n", {1, 0, 2}},
       {"a file of lone CRs is one line", "a\rb\rc", {removal(1)}, "", {0}},
       {"text in a CR LF line", "cX = 10\r\nb\r\n", {replacement(1, 6, 2, "5")}, "cX = 5\r\nb\r\n", {1, 2}},
-      {"text at the end of a line", "ab\nc", {replacement(1, 3, 0, "x"), replacement(2, 1, 1, "y")}, "abx\ny",
-       {1, 2}},
+      {"text at the end of a line", "ab\nc", {replacement(1, 3, 0, "x"), replacement(2, 1, 1, "y")}, "abx\ny", {1, 2}},
       {"two texts in one line", "abcdef\n", {replacement(1, 5, 1, "E"), replacement(1, 1, 2, "")}, "cdEf\n", {1}},
       {"no edit", "a\r\n", {}, "a\r\n", {1}},
   };
@@ -88,11 +87,14 @@ TEST(Fixes, RefusesEditsThatDoNotFit) {
       {"into the line end", {replacement(1, 2, 2, "")}, "the edit of line 1, column 2 runs past the end of its line"},
       {"column 0", {replacement(1, 0, 1, "")}, "the edit of line 1, column 0 runs past the end of its line"},
       {"a new line end", {replacement(2, 1, 1, "x\ny")}, "the edit of line 2, column 1 would break its line"},
-      {"a removed line edited", {replacement(1, 1, 1, "x"), removal(1)},
+      {"a removed line edited",
+       {replacement(1, 1, 1, "x"), removal(1)},
        "the edit of line 1 overlaps the edit of line 1, column 1"},
-      {"overlapping texts", {replacement(2, 1, 2, "x"), replacement(2, 2, 1, "y")},
+      {"overlapping texts",
+       {replacement(2, 1, 2, "x"), replacement(2, 2, 1, "y")},
        "the edit of line 2, column 1 overlaps the edit of line 2, column 2"},
-      {"two insertions at one place", {replacement(2, 2, 0, "x"), replacement(2, 2, 0, "y")},
+      {"two insertions at one place",
+       {replacement(2, 2, 0, "x"), replacement(2, 2, 0, "y")},
        "the edit of line 2, column 2 overlaps the edit of line 2, column 2"},
   };
   for (const Case& c : kCases) {
@@ -156,8 +158,8 @@ TEST(Fixes, RemovalsKeepEveryByteOfTheOtherLines) {
       ASSERT_GT(to, 0);
       std::string_view kept = after[static_cast<std::size_t>(to - 1)];
       // Only the line that becomes the last can lose its line end, and only to keep a final newline out.
-      ASSERT_TRUE(kept == physical[i] || (static_cast<std::size_t>(to) == after.size() &&
-                                          physical[i].substr(0, kept.size()) == kept));
+      ASSERT_TRUE(kept == physical[i] ||
+                  (static_cast<std::size_t>(to) == after.size() && physical[i].substr(0, kept.size()) == kept));
     }
   }
 }

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 class FakeFiles : public RewriteFiles {
  public:
   std::map<std::string, std::string> files;
-  std::string failWrite;     // writeTemporary of this name fails with this text
+  std::string failWrite;  // writeTemporary of this name fails with this text
   std::string failWriteWith;
   bool readOnly = false;
   bool failReplace = false;

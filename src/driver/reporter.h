@@ -30,8 +30,7 @@ class Reporter {
   // "* Efficiency: TEXT.\n". The text is composed for the sink only when there is one.
   void report(const Rule& rule, Location where, std::initializer_list<std::string_view> values = {});
   // The same with the edits that would mend it, for the sink.
-  void report(const Rule& rule, Location where, std::initializer_list<std::string_view> values,
-              std::vector<Edit> fix);
+  void report(const Rule& rule, Location where, std::initializer_list<std::string_view> values, std::vector<Edit> fix);
 
   // Whether findings go to a sink: a check works out a fix only then, so that without one it allocates
   // nothing.

@@ -78,8 +78,8 @@ std::string tryFixes(std::string_view bytes, const CheckedText& before, const st
     }
     expected.push_back(std::move(moved));
   }
-  auto [left, right] = std::mismatch(expected.begin(), expected.end(), after->findings.begin(),
-                                     after->findings.end(), sameFinding);
+  auto [left, right] =
+      std::mismatch(expected.begin(), expected.end(), after->findings.begin(), after->findings.end(), sameFinding);
   if (right != after->findings.end()) return "it would bring " + described(*right);
   if (left != expected.end()) return "it would take away " + described(*left);
   if (after->summary != before.summary) return "it would change the summary of the animal";
@@ -113,7 +113,8 @@ std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, co
       gone[i] = true;
       continue;
     }
-    if (to < 1 || static_cast<std::size_t>(to) > newLines.size()) return "line " + std::to_string(i + 1) + " went nowhere";
+    if (to < 1 || static_cast<std::size_t>(to) > newLines.size())
+      return "line " + std::to_string(i + 1) + " went nowhere";
     std::string_view kept = newLines[static_cast<std::size_t>(to - 1)];
     bool last = static_cast<std::size_t>(to) == newLines.size();
     if (kept != oldLines[i] && !(last && oldLines[i].starts_with(kept) && kept.back() != '\n')) {
@@ -149,7 +150,8 @@ std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, co
     }
     ++fixed;
   }
-  if (fixed != plan.fixed) return "the plan counts " + std::to_string(plan.fixed) + " fixed, not " + std::to_string(fixed);
+  if (fixed != plan.fixed)
+    return "the plan counts " + std::to_string(plan.fixed) + " fixed, not " + std::to_string(fixed);
   for (std::size_t i = 0; i < oldLines.size(); ++i) {
     if (gone[i] && !covered[i]) return "line " + std::to_string(i + 1) + " went without a fix that removes it";
   }

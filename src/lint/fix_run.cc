@@ -58,7 +58,8 @@ FixOutcome fixArchiveEntry(const std::string& shownPath, const std::string& entr
     outcome.findings = check(bytes).findings;
     return outcome;
   };
-  if (!options.outFolder) return fail("files inside an archive are not rewritten; --fix-out DIR takes the fixed copies");
+  if (!options.outFolder)
+    return fail("files inside an archive are not rewritten; --fix-out DIR takes the fixed copies");
   if (!relative) return fail("its name could reach outside the --fix-out folder");
   std::string target = *options.outFolder + "/" + *relative;
   std::error_code ec;

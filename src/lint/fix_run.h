@@ -25,12 +25,12 @@ struct FixOptions {
 };
 
 struct FixOutcome {
-  std::vector<Finding> findings;      // of the file as it now is: fixed, or as it was
-  std::int64_t fixed = 0;             // findings that the fixes took away (or, for a diff, would)
-  std::string diff;                   // for Mode::kDiff
-  std::vector<LeftOutFix> leftOut;    // fixes not made, and why
-  std::string writeError;             // the fixed file could not be written; nothing was changed
-  std::string writtenTo;              // where an archive entry's fixed copy went
+  std::vector<Finding> findings;    // of the file as it now is: fixed, or as it was
+  std::int64_t fixed = 0;           // findings that the fixes took away (or, for a diff, would)
+  std::string diff;                 // for Mode::kDiff
+  std::vector<LeftOutFix> leftOut;  // fixes not made, and why
+  std::string writeError;           // the fixed file could not be written; nothing was changed
+  std::string writtenTo;            // where an archive entry's fixed copy went
 };
 
 // The fixes of a file on disk, read as bytes from path (the name it is shown and opened by).

@@ -41,7 +41,7 @@ std::string editName(const Edit& edit) {
 }
 
 struct DiffLine {
-  char mark;           // ' ', '-' or '+'
+  char mark;              // ' ', '-' or '+'
   std::string_view text;  // with its line end, when it has one
 };
 

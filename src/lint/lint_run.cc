@@ -477,7 +477,8 @@ std::optional<std::string> readFixOnly(std::string_view value, std::vector<std::
     start = comma + 1;
     if (wanted.empty()) continue;
     const Rule* rule = findRule(wanted);
-    if (rule == nullptr) return "--fix-only: there is no rule " + std::string(wanted) + " (zoolint --list-rules lists them)";
+    if (rule == nullptr)
+      return "--fix-only: there is no rule " + std::string(wanted) + " (zoolint --list-rules lists them)";
     if (!rule->hasFix) return "--fix-only: " + std::string(rule->id) + " has no automatic fix";
     only->emplace_back(rule->id);
   }

@@ -112,8 +112,8 @@ bool DiskRewriteFiles::writable(const std::string& name, std::string* error) {
   return true;
 }
 
-bool DiskRewriteFiles::writeTemporary(const std::string& name, const std::string& permissionsOf,
-                                      std::string_view bytes, std::string* temporary, std::string* error) {
+bool DiskRewriteFiles::writeTemporary(const std::string& name, const std::string& permissionsOf, std::string_view bytes,
+                                      std::string* temporary, std::string* error) {
   fs::path target = nativePath(name);
   fs::path folder = target.parent_path();
   std::string stem = ".";

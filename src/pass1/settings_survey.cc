@@ -66,8 +66,9 @@ void recordLcid(const ScannedLine& line, FirstPassSection section, AnimalProfile
   ShortText& stored = profile.LCID.text;
   if (!stored.empty()) {
     if (stored == line.value) {
-      reporter.report(ruleNamed("duplicate-lines"), key, {line.key},
-                      reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
+      reporter.report(
+          ruleNamed("duplicate-lines"), key, {line.key},
+          reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
     } else {
       reporter.report(ruleNamed("setting-given-twice"), key, {line.key});
     }

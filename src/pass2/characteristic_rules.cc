@@ -181,8 +181,9 @@ bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine
       if (text != line.value) {
         reporter.report(ruleNamed("setting-given-twice"), line.key, {rule.key});
       } else {
-        reporter.report(ruleNamed("duplicate-lines"), line.key, {rule.key},
-                        reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
+        reporter.report(
+            ruleNamed("duplicate-lines"), line.key, {rule.key},
+            reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
       }
     }
     text.assign(line.value);
@@ -257,8 +258,9 @@ bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, Ani
     reporter.report(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
     return true;
   }
-  CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers, line.lineNumber,
-                                    keyLocation(line), line.wholeLine, line.text};
+  CharacteristicLine characteristic{line.value,      section.kind == SecondPassKind::kDefaultSubtypeIntegers,
+                                    line.lineNumber, keyLocation(line),
+                                    line.wholeLine,  line.text};
   if (rule->setting == nullptr) {
     applyRule(*rule, characteristic, profile, reporter);
     return true;

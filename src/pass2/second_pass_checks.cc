@@ -407,18 +407,18 @@ void checkRepeatedAnimations(const P& p, Reporter& reporter) {
   if (record.empty()) return;
   for (int other = 0; other < 3; ++other) {
     if (other == defaultSubtype || p.actionRecords[other].text.view() != record) continue;
-    reporter.report(ruleNamed("animations-repeat-default-subtype"), p.lines.animationsHeader[other],
-                    {std::string_view(&kSubtypeLetters[other], 1)},
-                    p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kAnimations, other)
-                                          : std::vector<Edit>());
+    reporter.report(
+        ruleNamed("animations-repeat-default-subtype"), p.lines.animationsHeader[other],
+        {std::string_view(&kSubtypeLetters[other], 1)},
+        p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kAnimations, other) : std::vector<Edit>());
   }
 }
 
 void checkUnusedSections(const P& p, Reporter& reporter) {
   if (!p.iCharacteristicsSeen) return;
-  reporter.report(ruleNamed("unused-i-characteristics"), p.lines.iCharacteristicsHeader, {},
-                  p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kICharacteristics)
-                                        : std::vector<Edit>());
+  reporter.report(
+      ruleNamed("unused-i-characteristics"), p.lines.iCharacteristicsHeader, {},
+      p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kICharacteristics) : std::vector<Edit>());
 }
 
 struct Step {

@@ -35,7 +35,8 @@ void FixLines::zeroSetting(const Setting& setting, const ScannedLine& line) {
 }
 
 void FixLines::zeroPair(bool objects, std::int64_t idLine, bool idWhole, const ScannedLine& valueLine) {
-  zeroPairs_.push_back({objects, idLine, valueLine.lineNumber, idWhole && removable(valueLine.wholeLine, valueLine.text)});
+  zeroPairs_.push_back(
+      {objects, idLine, valueLine.lineNumber, idWhole && removable(valueLine.wholeLine, valueLine.text)});
 }
 
 std::vector<Edit> FixLines::emptyNamedSections() const {

@@ -30,7 +30,7 @@ class FixLines {
 
   // The edits that take these away; each is empty when one of the lines is not a whole line of its own
   // or, for the [] sections, when one of them holds anything but comments and blank lines.
-  std::vector<Edit> emptyNamedSections() const;  // the "[]" headers
+  std::vector<Edit> emptyNamedSections() const;                          // the "[]" headers
   std::vector<Edit> sections(SectionKind kind, int subtype = -1) const;  // header to last content line
   std::vector<Edit> zeroLines(const Setting& setting) const;
   std::vector<Edit> zeroPairs(bool objects) const;
