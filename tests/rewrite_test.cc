@@ -1,6 +1,7 @@
 #include "lint/rewrite.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -158,6 +159,34 @@ TEST_F(DiskRewrite, KeepsPermissionsAndLeavesNoTemporaryFile) {
   EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
             fs::status(name).permissions() & fs::perms::mask);
   EXPECT_EQ((std::vector<std::string>{"bear.uca", "bear.uca.bak"}), names());
+}
+
+// A file of another user (rewritten by root, which may give it back) keeps its owner and group.
+TEST_F(DiskRewrite, KeepsTheOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  std::string name = path("bear.uca"), error;
+  write(name, "old\n");
+  ASSERT_EQ(0, chown(name.c_str(), 4321, 4322));
+  DiskRewriteFiles files;
+  ASSERT_TRUE(rewriteFile(files, name, "old\n", "new\n", false, &error)) << error;
+  struct stat status;
+  ASSERT_EQ(0, stat(name.c_str(), &status));
+  EXPECT_EQ(4321u, status.st_uid);
+  EXPECT_EQ(4322u, status.st_gid);
+}
+
+// A link to an animal file in another folder stays a link; the file it leads to gets the fix.
+TEST_F(DiskRewrite, RewritesTheFileALinkLeadsTo) {
+  fs::create_directories(folder_ / "real");
+  write(path("real/bear.uca"), "old\n");
+  fs::create_symlink("real/bear.uca", folder_ / "bear.uca");
+  DiskRewriteFiles files;
+  std::string error;
+  ASSERT_TRUE(rewriteFile(files, path("bear.uca"), "old\n", "new\n", true, &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(folder_ / "bear.uca"));
+  EXPECT_EQ("new\n", contents(path("real/bear.uca")));
+  EXPECT_EQ("old\n", contents(path("bear.uca.bak")));
+  EXPECT_EQ((std::vector<std::string>{"bear.uca", "bear.uca.bak", "real"}), names());
 }
 
 TEST_F(DiskRewrite, RefusesReadOnlyChangedAndVanishedFiles) {

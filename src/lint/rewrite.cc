@@ -14,6 +14,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -49,6 +50,7 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 bool flushToDisk(int fd) { return _commit(fd) == 0; }
 int closeFile(int fd) { return _close(fd); }
+void keepOwner(const std::string&, const std::string&) {}
 #else
 int processId() { return static_cast<int>(getpid()); }
 
@@ -64,6 +66,16 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 bool flushToDisk(int fd) { return fsync(fd) == 0; }
 int closeFile(int fd) { return close(fd); }
+// The owner and group of from, where the process may give them (a user keeps the group of a file only
+// when a member of it); otherwise the new file stays the process's.
+void keepOwner(const std::string& from, const std::string& to) {
+  struct stat status;
+  if (stat(nativePath(from).c_str(), &status) != 0) return;
+  if (chown(nativePath(to).c_str(), status.st_uid, status.st_gid) != 0) {
+    [[maybe_unused]] int ignored = chown(nativePath(to).c_str(), static_cast<uid_t>(-1), status.st_gid);
+  }
+}
+
 // The rename itself reaches the disk only with its folder.
 void syncFolder(const fs::path& folder) {
   int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
@@ -151,6 +163,7 @@ bool DiskRewriteFiles::writeTemporary(const std::string& name, const std::string
       *error = "its permissions cannot be kept: " + ec.message();
       return false;
     }
+    keepOwner(permissionsOf, chosen);
   }
   *temporary = chosen;
   return true;
@@ -191,16 +204,25 @@ bool writeFileAtomically(RewriteFiles& files, const std::string& name, const std
   return true;
 }
 
-bool rewriteFile(RewriteFiles& files, const std::string& name, std::string_view expected, std::string_view bytes,
+std::string DiskRewriteFiles::resolved(const std::string& name) {
+  std::error_code ec;
+  if (!fs::is_symlink(nativePath(name), ec)) return name;
+  fs::path target = fs::canonical(nativePath(name), ec);
+  return ec ? name : nameOf(target);
+}
+
+bool rewriteFile(RewriteFiles& files, const std::string& shownName, std::string_view expected, std::string_view bytes,
                  bool backup, std::string* error) {
+  // A symbolic link stays one: the file it leads to is the one rewritten.
+  std::string name = files.resolved(shownName);
   if (!files.writable(name, error)) return false;
   std::string temporary;
   if (!files.writeTemporary(name, name, bytes, &temporary, error)) return false;
   if (backup) {
     std::string backupError;
-    if (!writeFileAtomically(files, name + ".bak", name, expected, &backupError)) {
+    if (!writeFileAtomically(files, shownName + ".bak", name, expected, &backupError)) {
       files.discard(temporary);
-      *error = "its backup " + name + ".bak " + backupError;
+      *error = "its backup " + shownName + ".bak " + backupError;
       return false;
     }
   }

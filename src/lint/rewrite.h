@@ -30,6 +30,9 @@ class RewriteFiles {
 
   // Removes a temporary file that is not needed after all.
   virtual void discard(const std::string& temporary) = 0;
+
+  // The file that writing name changes: the file a symbolic link leads to, else name itself.
+  virtual std::string resolved(const std::string& name) { return name; }
 };
 
 // The real files (names as DiskFileSystem takes them).
@@ -41,10 +44,12 @@ class DiskRewriteFiles : public RewriteFiles {
                       std::string* temporary, std::string* error) override;
   bool replace(const std::string& temporary, const std::string& name, std::string* error) override;
   void discard(const std::string& temporary) override;
+  std::string resolved(const std::string& name) override;
 };
 
 // Replaces the contents of name, which held expected when it was read, with bytes; with backup, first
-// keeps expected as NAME.bak (replacing an older one). Nothing is written over a file that is read-only,
+// keeps expected as NAME.bak (replacing an older one). The new file has the permissions of the old one
+// and, where the process may give them, its owner and group. Nothing is written over a file that is read-only,
 // that has gone, or whose bytes are no longer expected. False, with *error saying why ("is read-only"),
 // when the file was left as it was; the original is then intact, whatever step failed.
 bool rewriteFile(RewriteFiles& files, const std::string& name, std::string_view expected, std::string_view bytes,
