@@ -157,7 +157,7 @@ TEST(FixPlan, FixesOnlyTheRulesAskedFor) {
   animal.insert(animal.find("DefaultSubtype"), "cIsSpecialAnimal = 0\n");
   Checker checker;
   CheckedText before = checker.check()(animal);
-  const std::vector<std::string> only = {"ZT308"};
+  FixWanted only = rulesIn({"zero-object-pair"});
   FixPlan plan = planFixes(animal, before, checker.check(), only);
   EXPECT_EQ(1, plan.fixed);
   EXPECT_TRUE(hasRule(plan.findings, "ZT304"));

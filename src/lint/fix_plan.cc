@@ -103,7 +103,7 @@ CheckedText checkText(std::string_view bytes, const RunOptions& options, FileSys
 }
 
 std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, const FixPlan& plan,
-                           const TextChecker& check, std::span<const std::string> only) {
+                           const TextChecker& check, const FixWanted& wanted) {
   std::vector<std::string_view> oldLines = physicalLines(bytes), newLines = physicalLines(plan.edited.bytes);
   if (plan.edited.newLine.size() != oldLines.size()) return "the line map does not cover the file";
   std::vector<bool> gone(oldLines.size());
@@ -144,7 +144,7 @@ std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, co
   for (std::size_t i = 0; i < before.findings.size(); ++i) {
     if (matched[i]) continue;
     const Finding& old = before.findings[i];
-    if (old.fix.empty() || !ruleSelected(old.rule, only)) return "a finding without a fix went: " + described(old);
+    if (old.fix.empty() || (wanted && !wanted(old))) return "a finding without a fix went: " + described(old);
     for (const Edit& edit : old.fix) {
       if (edit.kind == Edit::Kind::kRemoveLine) covered[static_cast<std::size_t>(edit.line - 1)] = true;
     }
@@ -155,22 +155,25 @@ std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, co
   for (std::size_t i = 0; i < oldLines.size(); ++i) {
     if (gone[i] && !covered[i]) return "line " + std::to_string(i + 1) + " went without a fix that removes it";
   }
-  if (planFixes(plan.edited.bytes, after, check, only).changed) return "a second --fix would change the file again";
+  if (planFixes(plan.edited.bytes, after, check, wanted).changed) return "a second --fix would change the file again";
   return {};
 }
 
-bool ruleSelected(const Rule* rule, std::span<const std::string> only) {
-  if (only.empty()) return true;
-  return std::any_of(only.begin(), only.end(),
-                     [rule](const std::string& wanted) { return wanted == rule->id || wanted == rule->name; });
+FixWanted rulesIn(std::vector<std::string> only) {
+  if (only.empty()) return {};
+  return [only = std::move(only)](const Finding& finding) {
+    return std::any_of(only.begin(), only.end(), [&finding](const std::string& wanted) {
+      return wanted == finding.rule->id || wanted == finding.rule->name;
+    });
+  };
 }
 
 FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check,
-                  std::span<const std::string> only) {
+                  const FixWanted& wanted) {
   std::vector<std::size_t> candidates;
   for (std::size_t i = 0; i < before.findings.size(); ++i) {
     const Finding& finding = before.findings[i];
-    if (!finding.fix.empty() && ruleSelected(finding.rule, only)) candidates.push_back(i);
+    if (!finding.fix.empty() && (!wanted || wanted(finding))) candidates.push_back(i);
   }
   FixPlan plan;
   auto keep = [&](const std::vector<std::size_t>& chosen, EditedFile& edited, CheckedText& after) {

@@ -44,22 +44,25 @@ struct FixPlan {
   std::vector<LeftOutFix> leftOut;
 };
 
-// The fixes of before's findings whose rule is in only (every rule when only is empty), kept together
+// Which findings may be fixed (a finding whose rule was not asked for, or that a suppression keeps, may
+// not); an empty function lets every finding with a fix be fixed.
+using FixWanted = std::function<bool(const Finding&)>;
+
+// The fixes of before's findings that wanted lets through, kept together
 // when the result passes the re-check; otherwise each in turn is kept when it passes together with
 // those already kept, and the others are left out with the reason.
-FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check,
-                  std::span<const std::string> only);
+FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check, const FixWanted& wanted);
 
 // What is wrong with plan as the fixes of bytes, judged afresh rather than trusted: empty when every line
 // the fixes kept has its bytes (only a new last line may lose its line end), the fixed file's findings
 // are those of the plan, each of them is one of before's at its moved line, the findings gone are as
-// many as plan.fixed and each had a fix of a rule in only, the summary is the same, and planning the
+// many as plan.fixed and each had a fix that wanted lets through, the summary is the same, and planning the
 // fixed file again changes nothing. For the tests and the fuzzer.
 std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, const FixPlan& plan,
-                           const TextChecker& check, std::span<const std::string> only);
+                           const TextChecker& check, const FixWanted& wanted);
 
-// Whether rule is one of only (ids or names), or only is empty.
-bool ruleSelected(const Rule* rule, std::span<const std::string> only);
+// The findings of the rules in only (ids or names); every finding when only is empty.
+FixWanted rulesIn(std::vector<std::string> only);
 
 }  // namespace zoocheck
 

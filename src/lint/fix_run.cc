@@ -14,9 +14,9 @@ namespace fs = std::filesystem;
 
 // The plan, and for a diff the diff; the findings are the fixed file's only once it is written.
 FixOutcome planned(const std::string& shownPath, std::string_view bytes, const TextChecker& check,
-                   const FixOptions& options, FixPlan* plan) {
+                   const FixWanted& wanted, const FixOptions& options, FixPlan* plan) {
   CheckedText before = check(bytes);
-  *plan = planFixes(bytes, before, check, options.only);
+  *plan = planFixes(bytes, before, check, wanted);
   FixOutcome outcome;
   outcome.leftOut = std::move(plan->leftOut);
   if (options.mode == FixOptions::Mode::kDiff || !plan->changed) {
@@ -32,9 +32,9 @@ FixOutcome planned(const std::string& shownPath, std::string_view bytes, const T
 }  // namespace
 
 FixOutcome fixDiskFile(const std::string& path, std::string_view bytes, const TextChecker& check,
-                       const FixOptions& options, RewriteFiles& files) {
+                       const FixWanted& wanted, const FixOptions& options, RewriteFiles& files) {
   FixPlan plan;
-  FixOutcome outcome = planned(path, bytes, check, options, &plan);
+  FixOutcome outcome = planned(path, bytes, check, wanted, options, &plan);
   if (options.mode != FixOptions::Mode::kApply || !plan.changed) return outcome;
   std::string error;
   if (!rewriteFile(files, path, bytes, plan.edited.bytes, options.backup, &error)) {
@@ -48,9 +48,10 @@ FixOutcome fixDiskFile(const std::string& path, std::string_view bytes, const Te
 }
 
 FixOutcome fixArchiveEntry(const std::string& shownPath, const std::string& entryName, std::string_view bytes,
-                           const TextChecker& check, const FixOptions& options, RewriteFiles& files) {
+                           const TextChecker& check, const FixWanted& wanted, const FixOptions& options,
+                           RewriteFiles& files) {
   FixPlan plan;
-  FixOutcome outcome = planned(shownPath, bytes, check, options, &plan);
+  FixOutcome outcome = planned(shownPath, bytes, check, wanted, options, &plan);
   if (options.mode != FixOptions::Mode::kApply || !plan.changed) return outcome;
   std::optional<std::string> relative = relativeEntryPath(entryName);
   auto fail = [&](std::string error) {

@@ -33,14 +33,16 @@ struct FixOutcome {
   std::string writtenTo;            // where an archive entry's fixed copy went
 };
 
-// The fixes of a file on disk, read as bytes from path (the name it is shown and opened by).
+// The fixes of a file on disk, read as bytes from path (the name it is shown and opened by), of the
+// findings that wanted lets through.
 FixOutcome fixDiskFile(const std::string& path, std::string_view bytes, const TextChecker& check,
-                       const FixOptions& options, RewriteFiles& files);
+                       const FixWanted& wanted, const FixOptions& options, RewriteFiles& files);
 
 // The fixes of the archive entry entryName, shown as shownPath; the fixed copy goes to the options'
 // outFolder under the entry's name.
 FixOutcome fixArchiveEntry(const std::string& shownPath, const std::string& entryName, std::string_view bytes,
-                           const TextChecker& check, const FixOptions& options, RewriteFiles& files);
+                           const TextChecker& check, const FixWanted& wanted, const FixOptions& options,
+                           RewriteFiles& files);
 
 // entryName as a path below a folder: its parts joined by '/', or nullopt when it could reach outside
 // the folder (an absolute name, a drive, "..") or has an empty part.

@@ -194,9 +194,10 @@ void fixJob(const Job& job, const FixOptions& options, RewriteFiles& rewriteFile
   }
   FileSystem& files = job.source == Job::Source::kDisk ? static_cast<FileSystem&>(disk) : entries;
   TextChecker check = [&](std::string_view text) { return checkText(text, run, files); };
+  FixWanted wanted = rulesIn(options.only);
   result->fix = job.source == Job::Source::kDisk
-                    ? fixDiskFile(job.path, bytes, check, options, rewriteFiles)
-                    : fixArchiveEntry(job.path, job.entry->name, bytes, check, options, rewriteFiles);
+                    ? fixDiskFile(job.path, bytes, check, wanted, options, rewriteFiles)
+                    : fixArchiveEntry(job.path, job.entry->name, bytes, check, wanted, options, rewriteFiles);
   result->file.findings = std::move(result->fix.findings);
 }
 
