@@ -152,6 +152,32 @@ TEST(FixPlan, LeavesOutAFixThatWouldChangeOtherFindings) {
   EXPECT_EQ("", fixPlanProblem(animal, before, plan, checker.check(), {}));
 }
 
+// A file whose fixes nearly all fail is checked a bounded number of times; the fix that passes is still
+// found and made.
+TEST(FixPlan, TriesFailingFixesABoundedNumberOfTimes) {
+  std::string animal = cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0\nLCID = 1033\n");
+  // Each repeated LCID line outside [defaultLCID] also draws a Warning, which removing it would take away.
+  std::string repeated;
+  for (int i = 0; i < 200; ++i) repeated += "LCID = 1033\n";
+  animal = animal.insert(animal.find("[defaultLCID]"), repeated);
+  Checker checker;
+  int checks = 0;
+  TextChecker counting = [&](std::string_view text) {
+    ++checks;
+    return checker.check()(text);
+  };
+  CheckedText before = checker.check()(animal);
+  FixPlan plan = planFixes(animal, before, counting, {});
+  EXPECT_EQ(64, checks);
+  EXPECT_TRUE(plan.exhausted);
+  EXPECT_EQ(1, plan.fixed);
+  EXPECT_FALSE(hasRule(plan.findings, "ZT304"));
+  ASSERT_EQ(200u, plan.leftOut.size());
+  EXPECT_EQ("fix for ZT301 left out: not tried, as too many of the file's fixes fail (run --fix again)",
+            plan.leftOut.back().why);
+  EXPECT_EQ("", fixPlanProblem(animal, before, plan, checker.check(), {}));
+}
+
 TEST(FixPlan, FixesOnlyTheRulesAskedFor) {
   std::string animal = cleanWith("v = 8100\nv = 30\n", "v = 8101\nv = 0\n");
   animal.insert(animal.find("DefaultSubtype"), "cIsSpecialAnimal = 0\n");

@@ -1,6 +1,7 @@
 #include "lint/fix_plan.h"
 
 #include <algorithm>
+#include <deque>
 #include <sstream>
 
 #include "driver/run.h"
@@ -8,6 +9,9 @@
 
 namespace zoocheck {
 namespace {
+
+// The most checks of one file's fixes, so that a file whose fixes keep failing is not checked without end.
+constexpr int kMaxChecks = 64;
 
 class CollectingSink : public FindingSink {
  public:
@@ -155,7 +159,8 @@ std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, co
   for (std::size_t i = 0; i < oldLines.size(); ++i) {
     if (gone[i] && !covered[i]) return "line " + std::to_string(i + 1) + " went without a fix that removes it";
   }
-  if (planFixes(plan.edited.bytes, after, check, wanted).changed) return "a second --fix would change the file again";
+  if (!plan.exhausted && planFixes(plan.edited.bytes, after, check, wanted).changed)
+    return "a second --fix would change the file again";
   return {};
 }
 
@@ -182,34 +187,77 @@ FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextC
     plan.findings = std::move(after.findings);
     plan.fixed = static_cast<std::int64_t>(chosen.size());
   };
-  if (!candidates.empty()) {
-    EditedFile edited;
-    CheckedText after;
-    if (tryFixes(bytes, before, candidates, check, &edited, &after).empty()) {
-      keep(candidates, edited, after);
-      return plan;
-    }
-    // One fix spoils the lot: keep each that passes with those kept before it.
-    std::vector<std::size_t> kept;
-    EditedFile keptFile;
-    CheckedText keptAfter;
-    for (std::size_t candidate : candidates) {
+  // All the fixes together first; a group that fails is split (by rule, then in halves), and a single
+  // fix that fails is left out for the round. Once a round has kept something, the fixes it left out are
+  // tried again with all that is kept, so that the kept set is one a second --fix would not grow.
+  std::vector<std::size_t> kept;
+  EditedFile edited, keptFile;
+  CheckedText after, keptAfter;
+  std::vector<std::pair<std::size_t, std::string>> failed;
+  std::vector<std::size_t> pending = std::move(candidates);
+  int checks = 0;
+  while (!pending.empty()) {
+    std::size_t keptBefore = kept.size();
+    failed.clear();
+    std::deque<std::vector<std::size_t>> groups;
+    groups.push_back(std::move(pending));
+    pending.clear();
+    while (!groups.empty()) {
+      std::vector<std::size_t> group = std::move(groups.front());
+      groups.pop_front();
+      if (checks == kMaxChecks) {
+        plan.exhausted = true;
+        for (std::size_t index : group) {
+          failed.emplace_back(index, "not tried, as too many of the file's fixes fail (run --fix again)");
+        }
+        continue;
+      }
+      ++checks;
       std::vector<std::size_t> chosen = kept;
-      chosen.push_back(candidate);
+      chosen.insert(chosen.end(), group.begin(), group.end());
       std::string why = tryFixes(bytes, before, chosen, check, &edited, &after);
       if (why.empty()) {
         kept = std::move(chosen);
         keptFile = std::move(edited);
         keptAfter = std::move(after);
-        continue;
+      } else if (group.size() == 1) {
+        failed.emplace_back(group.front(), std::move(why));
+      } else {
+        // The fixes of one rule tend to pass or fail together: a group of several rules is split by rule.
+        std::vector<std::vector<std::size_t>> parts;
+        for (std::size_t index : group) {
+          auto part = std::find_if(parts.begin(), parts.end(), [&](const std::vector<std::size_t>& p) {
+            return before.findings[p.front()].rule == before.findings[index].rule;
+          });
+          if (part == parts.end()) {
+            parts.push_back({index});
+          } else {
+            part->push_back(index);
+          }
+        }
+        if (parts.size() == 1) {
+          auto half = group.begin() + static_cast<std::ptrdiff_t>(group.size() / 2);
+          parts = {std::vector<std::size_t>(group.begin(), half), std::vector<std::size_t>(half, group.end())};
+        }
+        // Breadth first, so that every rule's fixes are tried before the checks go to splitting one of them.
+        for (std::vector<std::size_t>& part : parts) groups.push_back(std::move(part));
       }
-      const Finding& finding = before.findings[candidate];
-      plan.leftOut.push_back({finding.line, "fix for " + std::string(finding.rule->id) + " left out: " + why});
     }
-    if (!kept.empty()) {
-      keep(kept, keptFile, keptAfter);
-      return plan;
+    if (kept.size() > keptBefore && !plan.exhausted) {
+      for (const auto& [index, why] : failed) pending.push_back(index);
+      std::sort(pending.begin(), pending.end());
     }
+  }
+  for (const auto& [index, why] : failed) {
+    const Finding& finding = before.findings[index];
+    plan.leftOut.push_back({finding.line, "fix for " + std::string(finding.rule->id) + " left out: " + why});
+  }
+  std::stable_sort(plan.leftOut.begin(), plan.leftOut.end(),
+                   [](const LeftOutFix& a, const LeftOutFix& b) { return a.line < b.line; });
+  if (!kept.empty()) {
+    std::sort(kept.begin(), kept.end());
+    keep(kept, keptFile, keptAfter);
+    return plan;
   }
   plan.edited.bytes = std::string(bytes);
   auto lines = static_cast<std::int64_t>(physicalLines(bytes).size());

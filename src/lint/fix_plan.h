@@ -42,15 +42,17 @@ struct FixPlan {
   std::vector<Finding> findings;  // the findings of that file
   std::int64_t fixed = 0;         // findings that the kept fixes took away
   std::vector<LeftOutFix> leftOut;
+  bool exhausted = false;  // some fixes were not tried, as too many failed
 };
 
 // Which findings may be fixed (a finding whose rule was not asked for, or that a suppression keeps, may
 // not); an empty function lets every finding with a fix be fixed.
 using FixWanted = std::function<bool(const Finding&)>;
 
-// The fixes of before's findings that wanted lets through, kept together
-// when the result passes the re-check; otherwise each in turn is kept when it passes together with
-// those already kept, and the others are left out with the reason.
+// The fixes of before's findings that wanted lets through: all of them when the result passes the
+// re-check; otherwise the groups of them (by rule, then halves, down to single fixes) that pass
+// together with those already kept, each fix that fails on its own left out with the reason. After 64
+// re-checks the fixes not yet tried are left out as well (exhausted).
 FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check, const FixWanted& wanted);
 
 // What is wrong with plan as the fixes of bytes, judged afresh rather than trusted: empty when every line
