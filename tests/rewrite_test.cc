@@ -175,6 +175,21 @@ TEST_F(DiskRewrite, KeepsTheOwner) {
   EXPECT_EQ(4322u, status.st_gid);
 }
 
+TEST_F(DiskRewrite, ReadsFilesUpToTheLimitAndNoFolders) {
+  DiskRewriteFiles files(8);
+  std::string bytes, error;
+  write(path("eight.uca"), "12345678");
+  write(path("nine.uca"), "123456789");
+  EXPECT_TRUE(files.read(path("eight.uca"), &bytes, &error)) << error;
+  EXPECT_EQ("12345678", bytes);
+  EXPECT_FALSE(files.read(path("nine.uca"), &bytes, &error));
+  EXPECT_EQ(0u, error.find("cannot be read: ")) << error;
+  EXPECT_FALSE(files.read(folder_.string(), &bytes, &error));
+  EXPECT_EQ("cannot be read: is a folder", error);
+  ASSERT_EQ(0, mkfifo(path("fifo.uca").c_str(), 0600));
+  EXPECT_FALSE(files.read(path("fifo.uca"), &bytes, &error));
+}
+
 // A link to an animal file in another folder stays a link; the file it leads to gets the fix.
 TEST_F(DiskRewrite, RewritesTheFileALinkLeadsTo) {
   fs::create_directories(folder_ / "real");

@@ -3,8 +3,6 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #ifdef _WIN32
@@ -93,18 +91,10 @@ bool DiskRewriteFiles::read(const std::string& name, std::string* bytes, std::st
     *error = "no longer exists";
     return false;
   }
-  if (status.kind != NameStatus::Kind::kFile) {
-    *error = "is not a file";
-    return false;
-  }
-  std::ifstream in(nativePath(name), std::ios::in | std::ios::binary);
-  if (!in.is_open()) {
-    *error = "cannot be read";
-    return false;
-  }
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    *error = "cannot be read";
+  // Only a regular file can be rewritten, and a FIFO in its place must not make the run wait.
+  std::error_code code;
+  if (!readWholeFile(name, FileUse::kFoundFile, maxSize_, bytes, &code)) {
+    *error = "cannot be read: " + openFailureReason(name, code);
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 #ifndef ZOOCHECK_LINT_REWRITE_H_
 #define ZOOCHECK_LINT_REWRITE_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,13 @@ class RewriteFiles {
   virtual std::string resolved(const std::string& name) { return name; }
 };
 
-// The real files (names as DiskFileSystem takes them).
+// The largest file that is read to be fixed: it is held in memory a few times over while it is.
+constexpr std::uint64_t kMaxRewrittenSize = std::uint64_t{256} << 20;
+
+// The real files (names as DiskFileSystem takes them); read() takes regular files of at most maxSize bytes.
 class DiskRewriteFiles : public RewriteFiles {
  public:
+  explicit DiskRewriteFiles(std::uint64_t maxSize = kMaxRewrittenSize) : maxSize_(maxSize) {}
   bool read(const std::string& name, std::string* bytes, std::string* error) override;
   bool writable(const std::string& name, std::string* error) override;
   bool writeTemporary(const std::string& name, const std::string& permissionsOf, std::string_view bytes,
@@ -45,6 +50,9 @@ class DiskRewriteFiles : public RewriteFiles {
   bool replace(const std::string& temporary, const std::string& name, std::string* error) override;
   void discard(const std::string& temporary) override;
   std::string resolved(const std::string& name) override;
+
+ private:
+  std::uint64_t maxSize_;
 };
 
 // Replaces the contents of name, which held expected when it was read, with bytes; with backup, first
