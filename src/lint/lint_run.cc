@@ -268,7 +268,8 @@ JobResult fixJob(const Job& job, const FixOptions& options, RewriteFiles& rewrit
     if (read) {
       infos.add(*job.infoPath, std::move(info));
     } else {
-      result.infoError = job.source == Job::Source::kDisk ? cannotBeRead(*job.infoPath, code) : "cannot be read: " + error;
+      result.infoError =
+          job.source == Job::Source::kDisk ? cannotBeRead(*job.infoPath, code) : "cannot be read: " + error;
       run.infoFileName.reset();
     }
   }
