@@ -21,6 +21,7 @@ struct Scanned {
   bool isSectionHeader;
   std::int64_t lineNumber;
   Location place;
+  bool wholeLine;
   bool operator==(const Scanned&) const = default;
 };
 
@@ -31,7 +32,8 @@ std::vector<Scanned> scanWith(ScanPath path, const std::string& input) {
   ScannedLine line;
   while (scanner.next(&line)) {
     lines.push_back({std::string(line.text), std::string(line.key), std::string(line.value), line.hasValuePart,
-                     line.valueStart, line.restPosition, line.isSectionHeader, line.lineNumber, keyLocation(line)});
+                     line.valueStart, line.restPosition, line.isSectionHeader, line.lineNumber, keyLocation(line),
+                     line.wholeLine});
   }
   return lines;
 }
@@ -182,6 +184,34 @@ TEST(LineScanner, CountsPhysicalLines) {
   EXPECT_EQ(1, lines[0].lineNumber);
   EXPECT_EQ(4, lines[1].lineNumber);
   EXPECT_EQ(6, lines[2].lineNumber);
+}
+
+// A fix may remove a physical line only where the piece is all of it: a long line's pieces are not.
+TEST(LineScanner, SaysWhichPiecesAreWholeLines) {
+  struct Case {
+    std::string input;
+    std::vector<bool> whole;
+  };
+  const Case kCases[] = {
+      {"a = 1\nb = 2", {true, true}},
+      {"a = 1\r\n  b = 2\r\n", {true, true}},
+      {std::string(199, 'k') + "x = 1\nb = 2\n", {false, false, true}},
+      {std::string(198, 'k') + "\n" + std::string(199, 'k') + "\n", {true, false}},
+      {std::string(199, 'k'), {true}},
+      {"a = 1\rb = 2\r", {true}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.input.size());
+    std::istringstream in(c.input);
+    LineScanner scanner(in);
+    ScannedLine line;
+    std::vector<bool> whole;
+    while (scanner.next(&line)) whole.push_back(line.wholeLine);
+    EXPECT_EQ(c.whole, whole);
+    scanner.rewind();
+    ASSERT_TRUE(scanner.next(&line));
+    EXPECT_EQ(c.whole.front(), line.wholeLine);
+  }
 }
 
 TEST(LineScanner, RewindReadsTheSameLinesAgain) {

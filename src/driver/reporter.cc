@@ -76,6 +76,13 @@ void Reporter::report(const Rule& rule, Location where, std::initializer_list<st
   print(".\n");
 }
 
+void Reporter::report(const Rule& rule, Location where, std::initializer_list<std::string_view> values,
+                      std::vector<Edit> fix) {
+  finding_.fix = std::move(fix);
+  report(rule, where, values);
+  finding_.fix.clear();
+}
+
 void Reporter::printTallies() {
   if (!messageShown_) {
     print("No Errors or Warnings to show.\n");

@@ -3,12 +3,12 @@
 // template filled with the finding's values.
 //
 // Ids: "ZT" and three digits, grouped by hundreds.
-//   ZT1xx  Errors: the game cannot use the animal as written.
+//   ZT1xx  Errors: something every animal of its kind needs is missing or wrong.
 //   ZT2xx  Warnings about settings and their values: names and language, icons, habitat and exhibit,
 //          swimming and tanks, characteristics, object and terrain preferences, the info text.
 //   ZT3xx  Efficiency messages: lines the game does not need, which keep the file tidy when removed.
 //   ZT4xx  Warnings about animations, sounds, behaviour sets and 'f=' lines.
-//   ZT9xx  kept for zoolint's own notes about a run (an unused suppression, say); no check emits them.
+//   ZT9xx  zoolint's own notes about a run (an unused suppression, say), emitted by zoolint, not the checks.
 // Inside a hundred, rules sit in groups by area of the file; a new rule takes the next free id of its
 // hundred. An id, once released, keeps its meaning: a retired rule's id is never given to another.
 #ifndef ZOOCHECK_FINDINGS_RULE_CATALOGUE_H_
@@ -178,27 +178,27 @@ inline constexpr Rule kRules[] = {
 
     // Efficiency messages.
     {"ZT301", "duplicate-lines", F, "The same setting is given twice with the same value",
-     "There are duplicate {key} lines", false},
+     "There are duplicate {key} lines", true},
     {"ZT302", "repeated-default-lcid", F, "The file has more than one [defaultLCID] section",
      "There are multiple [defaultLCID] sections", false},
     {"ZT303", "empty-section-name", F, "The file has a section with an empty name, '[]'",
-     "The [] section is unnecessary and could be removed", false},
+     "The [] section is unnecessary and could be removed", true},
     {"ZT304", "zero-setting-not-needed", F, "A setting given only as 0 does what leaving it out does",
-     "'{key} = 0' is not needed and can be removed", false},
+     "'{key} = 0' is not needed and can be removed", true},
     {"ZT305", "zero-murky-water-change-not-needed", F, "cExtremelyMurkyWaterChange given only as 0 is not needed",
-     "'{key}=0' is not needed and can be removed", false},
+     "'{key}=0' is not needed and can be removed", true},
     {"ZT306", "zero-murky-water-health-change-not-needed", F,
-     "cExtremelyMurkyWaterHealthChange given only as 0 is not needed", "'{key}=0' not needed + can be removed", false},
+     "cExtremelyMurkyWaterHealthChange given only as 0 is not needed", "'{key}=0' not needed + can be removed", true},
     {"ZT307", "zero-murky-water-threshold-not-needed", F,
-     "cExtremelyMurkyWaterThreshold given only as 0 is not needed", "'{key}=0' not needed and can be removed", false},
+     "cExtremelyMurkyWaterThreshold given only as 0 is not needed", "'{key}=0' not needed and can be removed", true},
     {"ZT308", "zero-object-pair", F, "An object pair in [cSuitableObjects] has the value 0",
-     "Line pair with 2nd being 'v=0' not needed in [cSuitableObjects]", false},
+     "Line pair with 2nd being 'v=0' not needed in [cSuitableObjects]", true},
     {"ZT309", "zero-terrain-pair", F, "A terrain pair in cCompatibleTerrain has the value 0",
-     "Line pair with 2nd being 'v=0' not needed in cCompatibleTerrain", false},
+     "Line pair with 2nd being 'v=0' not needed in cCompatibleTerrain", true},
     {"ZT310", "animations-repeat-default-subtype", F, "A subtype's Animations section repeats the default subtype's",
-     "[{subtype}/Animations] section can be removed; it matches DefaultSubtype", false},
+     "[{subtype}/Animations] section can be removed; it matches DefaultSubtype", true},
     {"ZT311", "unused-i-characteristics", F, "iCharacteristics/Integers sections are not read by the game",
-     "iCharacteristics/Integers] sections are unused + can be removed", false},
+     "iCharacteristics/Integers] sections are unused + can be removed", true},
 
     // Warnings: actions and ambient animations.
     {"ZT401", "no-idle-action", W, "The animal has no 'idle=' action", "There is no 'idle=' action setting", false},

@@ -1,7 +1,6 @@
 #include "pass2/behaviour_lines.h"
 
 #include <algorithm>
-#include <array>
 
 #include "driver/reporter.h"
 #include "pass2/content_facts.h"
@@ -33,39 +32,6 @@ constexpr auto kFunctionIndex = indexKeys<128>(kFunctions);
 static_assert(findsEveryKey(kFunctionIndex, kFunctions));
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
-// The rows of the content facts that the scan looks for in one way, in table order: the calls, and
-// the words.
-constexpr bool isCall(ContentMatch match) { return match == ContentMatch::kCall || match == ContentMatch::kCallNoComma; }
-constexpr bool isWord(ContentMatch match) { return match == ContentMatch::kWord; }
-
-template <bool (*Selected)(ContentMatch)>
-constexpr auto selectFacts() {
-  constexpr std::size_t count = [] {
-    std::size_t n = 0;
-    for (const ContentFact& row : kContentFacts) n += Selected(row.match) ? 1 : 0;
-    return n;
-  }();
-  std::array<ContentFact, count> rows{};
-  std::size_t next = 0;
-  for (const ContentFact& row : kContentFacts) {
-    if (Selected(row.match)) rows[next++] = row;
-  }
-  return rows;
-}
-
-constexpr auto kCallFacts = selectFacts<&isCall>();
-constexpr auto kWordFacts = selectFacts<&isWord>();
-
-// Every call begins with "fPlay", so a line whose value does not is passed over, and the byte after
-// it tells most calls apart.
-constexpr std::size_t kCallsDifferAt = 5;
-static_assert([] {
-  for (const ContentFact& row : kCallFacts) {
-    if (!row.text.starts_with("fPlay") || row.text.size() <= kCallsDifferAt) return false;
-  }
-  return true;
-}());
 
 // Sets a fact and keeps the first line that set it.
 void meet(bool& fact, std::int64_t& line, std::int64_t lineNumber) {
@@ -162,7 +128,7 @@ void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile
     if (line.value == "fPlaySet" && afterFPlaySet && function.substr(8).starts_with("Prob")) {
       meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
     }
-    for (const ContentFact& row : kCallFacts) {
+    for (const ContentFact& row : callFacts()) {
       if (function.size() <= kCallsDifferAt || function[kCallsDifferAt] != row.text[kCallsDifferAt]) continue;
       switch (row.match) {
         case ContentMatch::kCall:
@@ -187,7 +153,7 @@ void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile
   // The words, "(keeper," among them, are 8 characters or more.
   std::string_view afterKey = afterKeyOf(line);
   if (afterKey.size() < 8) return;
-  for (const ContentFact& row : kWordFacts) {
+  for (const ContentFact& row : wordFacts()) {
     if (contains(afterKey, row.text)) meet(facts.*(row.fact), lines.*(row.line), at);
   }
   if (contains(afterKey, "(keeper,")) facts.keeperArgumentSeen = true;

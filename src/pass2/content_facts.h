@@ -3,11 +3,12 @@
 #ifndef ZOOCHECK_PASS2_CONTENT_FACTS_H_
 #define ZOOCHECK_PASS2_CONTENT_FACTS_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "findings/rule.h"
-#include "findings/rule_catalogue.h"
 #include "profile/animal_profile.h"
 
 namespace zoocheck {
@@ -29,29 +30,15 @@ struct ContentFact {
   std::string_view text;
 };
 
-// A line that has one of the calls is not searched for the words.
-inline constexpr ContentFact kContentFacts[] = {
-    {&BehaviourFacts::undefinedSeen, &FactLines::undefined, &ruleNamed("word-undefined"), {}, ContentMatch::kWord,
-     "Undefined"},
-    {&BehaviourFacts::fPlaySeen, &FactLines::fPlay, &ruleNamed("empty-play-call"), "fPlay", ContentMatch::kCall,
-     "fPlay()"},
-    {&BehaviourFacts::fPlayPingPongSeen, &FactLines::fPlayPingPong, &ruleNamed("empty-play-call"), "fPlayPingPong",
-     ContentMatch::kCall, "fPlayPingPong()"},
-    {&BehaviourFacts::fPlayReverseSeen, &FactLines::fPlayReverse, &ruleNamed("empty-play-call"), "fPlayReverse",
-     ContentMatch::kCall, "fPlayReverse()"},
-    {&BehaviourFacts::fPlaySpecialSeen, &FactLines::fPlaySpecial, &ruleNamed("empty-play-call"), "fPlaySpecial",
-     ContentMatch::kCall, "fPlaySpecial()"},
-    {&BehaviourFacts::fPlayStopAtEndSeen, &FactLines::fPlayStopAtEnd, &ruleNamed("empty-play-call"),
-     "fPlayStopAtEnd", ContentMatch::kCall, "fPlayStopAtEnd()"},
-    {&BehaviourFacts::fPlayTimeSeen, &FactLines::fPlayTime, &ruleNamed("empty-play-call"), "fPlayTime",
-     ContentMatch::kCall, "fPlayTime()"},
-    {&BehaviourFacts::fPlayWithSoundSeen, &FactLines::fPlayWithSound, &ruleNamed("empty-play-call"),
-     "fPlayWithSound", ContentMatch::kCall, "fPlayWithSound()"},
-    {&BehaviourFacts::fPlayWithSoundWithoutComma, &FactLines::fPlayWithSoundWithoutComma,
-     &ruleNamed("play-with-sound-without-comma"), {}, ContentMatch::kCallNoComma, "fPlayWithSound("},
-    {&BehaviourFacts::duplicateFPlaySetLines, &FactLines::duplicateFPlaySet, &ruleNamed("duplicate-behaviour-lines"),
-     {}, ContentMatch::kDuplicate, {}},
-};
+// Every content fact, in report order; a line that has one of the calls is not searched for the words.
+std::span<const ContentFact> contentFacts();
+
+// The facts found by a call (kCall and kCallNoComma), and those found by a word, each in table order.
+std::span<const ContentFact> callFacts();
+std::span<const ContentFact> wordFacts();
+
+// Every call begins with "fPlay", and its next byte tells most calls apart.
+constexpr std::size_t kCallsDifferAt = 5;
 
 }  // namespace zoocheck
 

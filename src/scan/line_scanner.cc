@@ -215,6 +215,7 @@ bool LineScanner::nextPiece(ScannedLine* line) {
     if (path_ == ScanPath::kMasked ? cutMasked(limit, line) : cutBytewise(limit, line)) {
       line->lineNumber = number;
       line->pieceStart = pieceStart;
+      line->wholeLine = pieceStart == 0 && (lineNumber_ != number || (begin_ == end_ && inputEnded_));
       return true;
     }
   }
