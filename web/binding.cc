@@ -1,0 +1,145 @@
+// The page's way into the checker: a few C functions over bytes in the module's memory. Each answer is
+// one record that page.js decodes: unsigned 32-bit numbers (little-endian) and byte strings (a length,
+// then the bytes as they are, so that nothing in a report or a finding is re-encoded on the way).
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/check.h"
+#include "driver/reporter.h"
+#include "lint/mod_files.h"
+#include "lint/zip_reader.h"
+
+namespace zoocheck {
+namespace {
+
+class Record {
+ public:
+  void number(std::uint64_t value) {
+    for (int shift = 0; shift < 32; shift += 8) data_.push_back(static_cast<char>((value >> shift) & 0xff));
+  }
+  void bytes(std::string_view text) {
+    number(text.size());
+    data_.append(text);
+  }
+  const std::string& data() const { return data_; }
+
+ private:
+  std::string data_;
+};
+
+// The last answer, kept until the next call so that the page can copy it out.
+std::string& lastAnswer() {
+  static std::string* answer = new std::string;
+  return *answer;
+}
+
+const char* answer(const Record& record) {
+  lastAnswer() = record.data();
+  return lastAnswer().data();
+}
+
+struct PageFinding {
+  Severity severity;
+  std::int64_t line;
+  std::string text;
+};
+
+class CollectingSink : public FindingSink {
+ public:
+  void finding(Severity severity, std::string_view text, std::int64_t line) override {
+    findings.push_back(PageFinding{severity, line, std::string(text)});
+  }
+  std::vector<PageFinding> findings;
+};
+
+bool configuresAnimal(std::string_view bytes) {
+  std::istringstream in{std::string(bytes)};
+  return declaresAnimal(in);
+}
+
+std::string_view viewOf(const char* data, std::uint32_t size) {
+  return size == 0 ? std::string_view() : std::string_view(data, size);
+}
+
+}  // namespace
+}  // namespace zoocheck
+
+extern "C" {
+
+// The size of the last answer.
+EMSCRIPTEN_KEEPALIVE std::uint32_t zoocheckAnswerSize() {
+  return static_cast<std::uint32_t>(zoocheck::lastAnswer().size());
+}
+
+// The largest animal file, info text or archive entry that is checked.
+EMSCRIPTEN_KEEPALIVE std::uint32_t zoocheckMaxFileSize() { return zoocheck::ZipArchive::kMaxEntrySize; }
+
+// Checks one animal file. The answer: exit status, whether it configures an animal (a .uca always
+// does; an .ai when it has the sections of one), the report, the number of findings and for each its
+// severity (0 Error, 1 Warning, 2 Efficiency), line (0: the file as a whole) and text.
+EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32_t contentsSize, const char* name,
+                                               std::uint32_t nameSize, const char* modificationTime,
+                                               std::uint32_t modificationTimeSize, const char* info,
+                                               std::uint32_t infoSize, int hasInfo, int compact) {
+  using namespace zoocheck;
+  std::string_view bytes = viewOf(contents, contentsSize);
+  std::string_view fileName = viewOf(name, nameSize);
+  std::optional<std::string_view> infoBytes;
+  if (hasInfo) infoBytes = viewOf(info, infoSize);
+  CollectingSink sink;
+  CheckResult result = check(bytes, fileName, viewOf(modificationTime, modificationTimeSize), infoBytes,
+                             CheckOptions{compact != 0}, &sink);
+  bool animal = kindOfName(fileName) != FileKind::kAi || configuresAnimal(bytes);
+  Record record;
+  record.number(static_cast<std::uint32_t>(result.status));
+  record.number(animal ? 1 : 0);
+  record.bytes(result.report);
+  record.number(sink.findings.size());
+  for (const PageFinding& finding : sink.findings) {
+    record.number(static_cast<std::uint32_t>(finding.severity));
+    record.number(static_cast<std::uint64_t>(finding.line));
+    record.bytes(finding.text);
+  }
+  return answer(record);
+}
+
+// Whether an .ai file configures an animal (it has a [cSuitableObjects] or [cCompatibleTerrain] section):
+// the answer is 1 or 0.
+EMSCRIPTEN_KEEPALIVE const char* zoocheckDeclaresAnimal(const char* contents, std::uint32_t size) {
+  zoocheck::Record record;
+  record.number(zoocheck::configuresAnimal(zoocheck::viewOf(contents, size)) ? 1 : 0);
+  return zoocheck::answer(record);
+}
+
+// The files of a folder tree that are checked, from the paths of all its files ('/'-separated, relative to
+// the folder, each ending in a NUL byte). The answer: the number of items and for each its kind (as
+// FileKind: 0 .uca, 1 .ai, 3 archive), the index of its path, and the index of its info text plus one
+// (0: none).
+EMSCRIPTEN_KEEPALIVE const char* zoocheckPlanTree(const char* names, std::uint32_t namesSize) {
+  using namespace zoocheck;
+  std::vector<std::string> paths;
+  std::string_view all = viewOf(names, namesSize);
+  while (!all.empty()) {
+    std::size_t end = all.find('\0');
+    if (end == std::string_view::npos) end = all.size();
+    paths.emplace_back(all.substr(0, end));
+    all.remove_prefix(end == all.size() ? end : end + 1);
+  }
+  Record record;
+  std::vector<TreeItem> items = planTree(paths);
+  record.number(items.size());
+  for (const TreeItem& item : items) {
+    record.number(static_cast<std::uint32_t>(item.kind));
+    record.number(item.path);
+    record.number(item.info ? *item.info + 1 : 0);
+  }
+  return answer(record);
+}
+
+}  // extern "C"
