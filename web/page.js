@@ -47,8 +47,11 @@
     return count + ' ' + (count === 1 ? one : many);
   }
 
+  // The size in megabytes, rounded up so that a size over a limit never reads as the limit itself.
   function megabytes(size) {
-    return (size / (1024 * 1024)).toFixed(size < 10 * 1024 * 1024 ? 1 : 0) + ' MB';
+    const digits = size < 10 * 1024 * 1024 ? 1 : 0;
+    const scale = Math.pow(10, digits);
+    return (Math.ceil(size / (1024 * 1024) * scale) / scale).toFixed(digits) + ' MB';
   }
 
   // ---- The module ----
@@ -191,8 +194,8 @@
     'probably configures a building, scenery or staff rather than an animal. The report below may not mean much.';
 
   function tooBigText(path, size, limit) {
-    return path + ' is too big to check (' + megabytes(size) + '; the limit is ' + megabytes(limit) +
-      '). Animal files and info texts are a few kilobytes: is this the right file?';
+    return path + ' is too big to check: it holds ' + megabytes(size) + ', more than the ' + megabytes(limit) +
+      ' that zoocheck reads. Animal files and info texts are a few kilobytes: is this the right file?';
   }
 
   // Each job is one animal file to check: path, file, info (a given file or null), notices.
