@@ -3,7 +3,9 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Ninja when it is installed, looked up as each tree is configured (scripts/install-deps may just have
+# installed it).
+GENERATOR = $$(command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ACCEPTANCE ?= ../shared/acceptance/check.py
 # Acceptance cases kept out of `make test` while their expected output is in question (by name).
@@ -16,23 +18,40 @@ WEB_BUILD ?= build-web
 WEB_PYTHON ?= $(shell test -x /usr/bin/python3 && echo /usr/bin/python3 || echo python3)
 # Emscripten's tools run under node and need its acorn; their library cache is built once inside the web
 # build folder (Debian's own cache is read-only), with at most JOBS compilers at a time.
+EMSCRIPTEN_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 WEB_ENV := NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE= EMCC_CORES=$(JOBS)
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_MAX_LEN ?= 65536
 FUZZ_SEEDS ?= tests/cases examples
 EXAMPLE := examples/bengal_tiger.ai examples/bengal_tiger.txt
+# Extra options for every build tree (`make CMAKE_OPTIONS=-DZOOCHECK_BUILD_LINT=OFF`); a change
+# configures the trees again.
+CMAKE_OPTIONS ?=
+# Installs the Debian packages of the groups it is given, or says how to (scripts/install-deps).
+# `make INSTALL_DEPS=true` skips it, for a machine whose libraries come from elsewhere.
+INSTALL_DEPS ?= scripts/install-deps
+CONFIGURE := scripts/configure
+# What the build tree needs: the compilers, zoolint's libraries and those of the tests it configures.
+BUILD_DEPS := build zoolint tests
 
-.PHONY: all build run test test-release test-sanitize windows test-windows acceptance bench fuzz fuzz-build web test-web clean
+.PHONY: all build programs run test test-release test-sanitize windows test-windows acceptance bench fuzz \
+  fuzz-build web test-web clean configure-build
 
 all: build
 
-build:
-	@test -f $(BUILD)/CMakeCache.txt || \
-	  cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOOCHECK_WERROR=ON
+configure-build:
+	@$(INSTALL_DEPS) $(BUILD_DEPS)
+	@$(CONFIGURE) $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOOCHECK_WERROR=ON $(CMAKE_OPTIONS)
+
+build: configure-build
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The two executables alone, without the tests.
+programs: configure-build
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+
+run: programs
 	./$(BUILD)/zoocheck $(EXAMPLE)
 
 test: test-release test-sanitize acceptance
@@ -42,17 +61,21 @@ test-release: build
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite, built with clang.
 test-sanitize:
-	@test -f $(SANITIZE_BUILD)/CMakeCache.txt || cmake -S . -B $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZOOCHECK_WERROR=ON \
+	@$(INSTALL_DEPS) $(BUILD_DEPS) clang
+	@$(CONFIGURE) $(SANITIZE_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZOOCHECK_WERROR=ON \
 	  -DCMAKE_CXX_COMPILER=clang++ \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+	  $(CMAKE_OPTIONS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Windows executables, cross-compiled with mingw-w64 and linked statically (see
 # cmake/mingw-w64-x86_64.cmake). GoogleTest is not packaged for mingw, so the unit tests stay off here.
 windows:
-	@test -f $(WINDOWS_BUILD)/CMakeCache.txt || cmake -S . -B $(WINDOWS_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
-	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	@$(INSTALL_DEPS) build zoolint windows
+	@$(CONFIGURE) $(WINDOWS_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  $(CMAKE_OPTIONS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Every executable of the Windows build runs its golden cases under Wine; each needs an entry NAME=FOLDER
@@ -60,6 +83,7 @@ windows:
 WINDOWS_GOLDEN := zoocheck=tests/cases zoolint=tests/lint_cases
 
 test-windows: windows
+	@$(INSTALL_DEPS) tests
 	@for exe in $(WINDOWS_BUILD)/*.exe; do \
 	  name=$$(basename "$$exe" .exe); cases=; \
 	  for entry in $(WINDOWS_GOLDEN); do if [ "$${entry%%=*}" = "$$name" ]; then cases=$${entry#*=}; fi; done; \
@@ -67,7 +91,7 @@ test-windows: windows
 	  python3 tests/run_golden.py --wine --cases "$$cases" "$$exe" || exit 1; \
 	done
 
-acceptance: build
+acceptance: programs
 	@if [ -f $(ACCEPTANCE) ]; then \
 	  python3 $(ACCEPTANCE) --product $(BUILD)/zoocheck $(foreach case,$(ACCEPTANCE_SKIP),--skip $(case)); \
 	else \
@@ -76,20 +100,23 @@ acceptance: build
 
 # The browser page, build-web/zoocheck.html: one self-contained file (web/).
 web:
-	@test -f $(WEB_BUILD)/CMakeCache.txt || $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(GENERATOR) \
+	@$(INSTALL_DEPS) build web
+	@$(WEB_ENV) $(CONFIGURE) $(WEB_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DZOOCHECK_WERROR=ON -DZOOCHECK_PAGE_PYTHON=$(WEB_PYTHON)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page in headless Chromium: every single-file golden case gives the command line's report, an
 # archive gives zoolint's findings; a screenshot is left in build-web/.
-test-web: web build
+test-web: web programs
+	@$(INSTALL_DEPS) webtest
 	$(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
 	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD)
 
 # The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), then
 # the in-process micro-benchmarks. A Release build of its own, so that `make bench` measures what ships.
 bench:
-	@test -f $(BENCH_BUILD)/CMakeCache.txt || cmake -S . -B $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	@$(INSTALL_DEPS) build bench
+	@$(CONFIGURE) $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_LINT=OFF -DZOOCHECK_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zoocheck checker_bench
 	./bench/run_bench.sh $(BENCH_BUILD)/zoocheck $(BENCH_MEGABYTES)
@@ -98,7 +125,8 @@ bench:
 # libFuzzer on whole in-process runs: `make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=8`. The corpus starts from
 # the input files of FUZZ_SEEDS and grows in $(FUZZ_BUILD)/corpus; crashes land in $(FUZZ_BUILD)/findings.
 fuzz-build:
-	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@$(INSTALL_DEPS) $(BUILD_DEPS) clang
+	@$(CONFIGURE) $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target checker_fuzzer
 

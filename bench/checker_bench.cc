@@ -54,7 +54,7 @@ class DiscardBuffer : public std::streambuf {
 // Serves the example's info text from memory.
 class MemoryFileSystem : public zoocheck::FileSystem {
  public:
-  std::unique_ptr<std::istream> open(const std::string&) override {
+  std::unique_ptr<std::istream> open(const std::string&, std::string*) override {
     return std::make_unique<std::istringstream>(exampleInfo(), std::ios::in | std::ios::binary);
   }
   std::string modificationTime(const std::string&) override { return "Sat Oct 29 14:03:00 2022\n"; }

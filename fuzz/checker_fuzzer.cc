@@ -32,7 +32,7 @@ class DiscardBuffer : public std::streambuf {
 
 class CountingSink : public zoocheck::FindingSink {
  public:
-  void finding(zoocheck::Severity, std::string_view, std::int64_t) override { ++count; }
+  void finding(const zoocheck::Finding&) override { ++count; }
   std::size_t count = 0;
 };
 
@@ -41,7 +41,7 @@ class InfoOnlyFileSystem : public zoocheck::FileSystem {
  public:
   InfoOnlyFileSystem(std::string_view info, bool exists) : info_(info), exists_(exists) {}
 
-  std::unique_ptr<std::istream> open(const std::string& name) override {
+  std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
     if (!exists_ || name != kInfoName) return nullptr;
     return std::make_unique<std::istringstream>(std::string(info_), std::ios::in | std::ios::binary);
   }

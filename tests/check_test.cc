@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "findings/finding.h"
 
 namespace zoocheck {
 namespace {
@@ -62,16 +62,17 @@ TEST(Check, GivesTheReportOfEverySingleFileCase) {
 
 class Collecting : public FindingSink {
  public:
-  void finding(Severity severity, std::string_view text, std::int64_t line) override {
-    seen.push_back(std::to_string(static_cast<int>(severity)) + ":" + std::to_string(line) + ": " +
-                   std::string(text));
+  void finding(const Finding& finding) override {
+    ASSERT_NE(nullptr, finding.rule);
+    seen.push_back(std::string(severityName(finding.rule->severity)) + ":" + std::to_string(finding.line) + ": " +
+                   finding.text);
   }
   std::vector<std::string> seen;
 };
 
 TEST(Check, HandsTheSameFindingsToTheSinkInCompactMode) {
   const std::string animal = "[cCompatibleTerrain]\nv = 1\ncIsSpecialAnimal = 0\n";
-  const std::string efficiency = "2:3: 'cIsSpecialAnimal = 0' is not needed and can be removed";
+  const std::string efficiency = "efficiency:3: 'cIsSpecialAnimal = 0' is not needed and can be removed";
   Collecting normal, compact;
   CheckResult shown = check(animal, "a.ai", kCaseDate, std::nullopt, CheckOptions{false}, &normal);
   CheckResult counted = check(animal, "a.ai", kCaseDate, std::nullopt, CheckOptions{true}, &compact);

@@ -212,9 +212,10 @@ std::string reportWithoutDate(const std::vector<std::string>& arguments) {
   std::vector<std::string> args = {"zoocheck"};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::istringstream in;
-  std::ostringstream out;
+  std::ostringstream out, err;
   DiskFileSystem files;
-  EXPECT_EQ(0, runChecker(args, in, out, files));
+  EXPECT_EQ(0, runChecker(args, in, out, err, files));
+  EXPECT_EQ("", err.str());
   std::string report = out.str();
   std::size_t date = report.find(" date: ");
   if (date != std::string::npos) report.erase(date, report.find('\n', date) - date);

@@ -5,24 +5,34 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "findings/rule.h"
+
 namespace zoocheck {
 namespace {
 
 using nlohmann::json;
+
+Finding madeFinding(std::string_view ruleName, std::string text, std::int64_t line) {
+  Finding finding;
+  finding.rule = findRule(ruleName);
+  finding.text = std::move(text);
+  finding.line = line;
+  return finding;
+}
 
 // Two files, a skipped one and an unreadable one, as a run would hand them over.
 std::string written(OutputFormat format) {
   std::ostringstream out;
   std::unique_ptr<LintOutput> output = makeOutput(format, out);
   output->file({"mod/bear.uca",
-                {{Severity::kError, "There is no cFamily setting", 0},
-                 {Severity::kWarning, "cSwims has nothing after '='", 12},
-                 {Severity::kEfficiency, "There are duplicate cTreePref lines", 40}},
+                {madeFinding("no-family", "There is no cFamily setting", 0),
+                 madeFinding("setting-without-value", "cSwims has nothing after '='", 12),
+                 madeFinding("duplicate-lines", "There are duplicate cTreePref lines", 40)},
                 "the report of bear.uca\n"});
   output->skipped("mod/fence.ai");
   output->file({"mod.ztd/animals/lion.uca",
-                {{Severity::kWarning, "cFlies has nothing after '='", 3},
-                 {Severity::kWarning, "'f\xff' is not a recognized function for 'f=' lines", 7}},
+                {madeFinding("setting-without-value", "cFlies has nothing after '='", 3),
+                 madeFinding("unknown-function", "'f\xff' is not a recognized function for 'f=' lines", 7)},
                 "the report of lion.uca\n"});
   output->unreadable("missing dir", "cannot be read: No such file or directory");
   output->finish({2, 1, 1, 1, 3, 1});
@@ -45,16 +55,16 @@ TEST(OutputFormats, WritesOneLinePerFinding) {
   };
   const Case kCases[] = {
       {"mod/bear.uca",
-       {Severity::kWarning, "cSwims has nothing after '='", 12},
+       madeFinding("setting-without-value", "cSwims has nothing after '='", 12),
        "mod/bear.uca:12: warning: cSwims has nothing after '='"},
       {"mod/bear.uca",
-       {Severity::kError, "There is no cFamily setting", 0},
+       madeFinding("no-family", "There is no cFamily setting", 0),
        "mod/bear.uca: error: There is no cFamily setting"},
       {"m.ztd/a/b.uca",
-       {Severity::kEfficiency, "The [] section is unnecessary and could be removed", 1},
+       madeFinding("empty-section-name", "The [] section is unnecessary and could be removed", 1),
        "m.ztd/a/b.uca:1: efficiency: The [] section is unnecessary and could be removed"},
       {"a\nb.uca",
-       {Severity::kWarning, "'f\r\x1b[2J\t%s' is not", 3},
+       madeFinding("unknown-function", "'f\r\x1b[2J\t%s' is not", 3),
        "a\\x0Ab.uca:3: warning: 'f\\x0D\\x1B[2J\t%s' is not"},
   };
   for (const Case& c : kCases) {

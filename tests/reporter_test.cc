@@ -108,8 +108,8 @@ struct Recorded {
 class RecordingSink : public FindingSink {
  public:
   std::vector<Recorded> findings;
-  void finding(Severity severity, std::string_view text, std::int64_t line) override {
-    findings.push_back({severity, std::string(text), line});
+  void finding(const Finding& finding) override {
+    findings.push_back({finding.rule->severity, finding.text, finding.line});
   }
 };
 
@@ -126,7 +126,7 @@ TEST(Reporter, HandsFindingsToTheSinkInBothModes) {
     reporter.composedWarning("*** Warning: f= has %s,", "bNone", " but there is no BehaviorSet\\%s].\n");
     reporter.setLine(0);
     reporter.composedError("***** Error: LCID is set to %s, but [%s]", "1033", " section does not exist.");
-    reporter.efficiency("x");
+    reporter.efficiency("The [] section is unnecessary and could be removed");
     ASSERT_EQ(4u, sink.findings.size());
     EXPECT_EQ("cSwims has nothing after '='", sink.findings[0].text);
     EXPECT_EQ(12, sink.findings[0].line);

@@ -4,11 +4,13 @@ in-process runner does.
 
 Each case runs in a copy of its folder whose input files are dated 2022-10-29 14:03:00 UTC, with TZ=UTC
 and argv[0] the executable's name; its standard output and exit status must match expected.txt and
-status. A case that holds expected_stderr.txt is one of zoolint's (tests/lint_cases/): it runs in a copy
-of its files/ folder, after the steps of its setup ("zip ARCHIVE FOLDER" packs the folder's contents into
-ARCHIVE and removes the folder, "truncate FILE BYTES" cuts a file), and its standard error must match
-too. Then come the checks that a case folder cannot hold: file names and paths as the platform writes
-them, the local time zone, and a report that cannot be written.
+status, and its standard error expected_notes.txt (nothing when the case has none; under Wine, where
+the reasons are in Windows' words, as many lines). A case that holds expected_stderr.txt is one of
+zoolint's (tests/lint_cases/): it runs in a copy of its files/ folder, after the steps of its setup
+("zip ARCHIVE FOLDER" packs the folder's contents into ARCHIVE and removes the folder, "truncate FILE
+BYTES" cuts a file), and its standard error must match too. Then come the checks that a case folder
+cannot hold: file names and paths as the platform writes them, the local time zone, a report that
+cannot be written, and on Windows the system's wording of why a file cannot be opened.
 
     tests/run_golden.py build/zoocheck
     tests/run_golden.py --cases tests/lint_cases build/zoolint
@@ -39,7 +41,7 @@ from pathlib import Path
 
 CASE_TIME = 1667052180  # 2022-10-29 14:03:00 UTC
 CASE_DATE = b"Sat Oct 29 14:03:00 2022"
-CASE_FILES = {"args", "stdin", "expected.txt", "status"}
+CASE_FILES = {"args", "stdin", "expected.txt", "status", "expected_notes.txt"}
 # A hang guard, not a test of speed: a run takes well under a second.
 RUN_LIMIT_SECONDS = 300
 
@@ -214,6 +216,18 @@ def compare(what, expected, expected_status, target, result, expected_errors=Non
     return failures
 
 
+def notes_failures(target, notes_file, result):
+    """Failure texts for a zoocheck case whose standard error is not the notes of notes_file."""
+    expected = notes_file.read_bytes() if notes_file.exists() else b""
+    actual = target.text(result.errors)
+    if target.windows:
+        if actual.count(b"\n") == expected.count(b"\n") and actual.startswith(expected[:10]):
+            return []
+    elif actual == expected:
+        return []
+    return ["run: standard error differs\n" + difference(expected, actual)]
+
+
 def unsupported(target, inputs, case_files):
     """Why a case whose input files are below inputs cannot exist on the target's platform, or None."""
     if not target.windows or not inputs.exists():
@@ -248,6 +262,8 @@ def run_case(target, source):
         result = run(target, read_lines(source / "args"), copy, typed)
         failures = compare("run", (source / "expected.txt").read_bytes(), expected_status, target, result,
                            errors_file.read_bytes() if lint else None)
+        if not lint:
+            failures += notes_failures(target, source / "expected_notes.txt", result)
     return ("fail" if failures else "ok"), failures
 
 
@@ -329,6 +345,22 @@ def names_typed_at_a_console(target, folder, report):
         result = run(target, [], folder, typed)
         failures += compare("typed %r" % typed, prompt + renamed(report, name), 0, target, result)
     return failures
+
+
+def reasons_are_the_systems(target, folder, report):
+    # Why a file cannot be opened is said in Windows' own words (not the C runtime's), on one line
+    # without its full stop, alike for the configuration file and the info text.
+    unopened = run(target, ["nosuch.ai"], folder)
+    prefix = b"zoocheck: nosuch.ai: "
+    errors = target.text(unopened.errors)
+    reason = errors[len(prefix):-1]
+    if (not errors.startswith(prefix) or not errors.endswith(b"\n") or not reason or b"\n" in reason
+            or b"\r" in reason or reason.endswith(b".") or reason == b"No such file or directory"):
+        return ["nosuch.ai: standard error %r is not one line with the system's reason" % unopened.errors]
+    note = b"zoocheck: note: info text nosuch.txt could not be opened (" + reason + \
+        b"); the report has no info text\n"
+    return compare("animal.ai nosuch.txt", report, 0, target, run(target, ["animal.ai", "nosuch.txt"], folder),
+                   note)
 
 
 def report_lines_end_in_cr_lf(target, folder, report):
@@ -440,7 +472,7 @@ CHECKS = {
     "zoolint": [mod_names_are_printed_as_given, mod_long_paths_are_read],
 }
 WINDOWS_CHECKS = {
-    "zoocheck": [names_typed_at_a_console, report_lines_end_in_cr_lf],
+    "zoocheck": [names_typed_at_a_console, reasons_are_the_systems, report_lines_end_in_cr_lf],
     "zoolint": [mod_lines_end_in_cr_lf],
 }
 

@@ -24,6 +24,7 @@ TEST(CommandLine, ReadsTheArgumentTable) {
     bool compact;
     std::string config;
     std::optional<std::string> info;
+    std::vector<std::string> ignored = {};
   };
   using K = Command::Kind;
   const Case kCases[] = {
@@ -35,12 +36,13 @@ TEST(CommandLine, ReadsTheArgumentTable) {
       {{""}, K::kCheck, false, "", std::nullopt},
       {{"-c", "bear.ai"}, K::kCheck, true, "bear.ai", std::nullopt},
       {{"-c", "bear.ai", "bear.txt"}, K::kCheck, true, "bear.ai", "bear.txt"},
-      {{"-c", "bear.ai", "bear.txt", "more"}, K::kCheck, true, "bear.ai", "bear.txt"},
+      {{"-c", "bear.ai", "bear.txt", "more"}, K::kCheck, true, "bear.ai", "bear.txt", {"more"}},
       {{"bear.ai", "bear.txt"}, K::kCheck, false, "bear.ai", "bear.txt"},
-      {{"bear.ai", "bear.txt", "x", "y"}, K::kCheck, false, "bear.ai", "bear.txt"},
+      {{"bear.ai", "bear.txt", "x", "y"}, K::kCheck, false, "bear.ai", "bear.txt", {"x", "y"}},
       {{"-x", "bear.ai"}, K::kCheck, false, "-x", "bear.ai"},
       {{"-C", "bear.ai"}, K::kCheck, false, "-C", "bear.ai"},
       {{"bear.ai", ""}, K::kCheck, false, "bear.ai", ""},
+      {{"bear.ai", "", "", "-c"}, K::kCheck, false, "bear.ai", "", {"", "-c"}},
   };
   for (const Case& c : kCases) {
     std::string label;
@@ -52,6 +54,7 @@ TEST(CommandLine, ReadsTheArgumentTable) {
     EXPECT_EQ(c.compact, command.options.compact);
     EXPECT_EQ(c.config, command.options.configFileName);
     EXPECT_EQ(c.info, command.options.infoFileName);
+    EXPECT_EQ(c.ignored, command.ignored);
   }
 }
 
@@ -59,8 +62,9 @@ TEST(Run, UsageNamesTheProgramAsCalled) {
   MemoryFileSystem files;
   std::vector<std::string> args = {"C:\\games\\%s%n.exe", "-c"};
   std::istringstream in;
-  std::ostringstream out;
-  EXPECT_EQ(0, runChecker(args, in, out, files));
+  std::ostringstream out, err;
+  EXPECT_EQ(0, runChecker(args, in, out, err, files));
+  EXPECT_EQ("", err.str());
   EXPECT_EQ(
       "\nUsage:\n C:\\games\\%s%n.exe [[-c] {uca or ai file name} [txt file name]]\n\n"
       "This program shows a summary of a Zoo Tycoon animal configuration file.\n\n"
@@ -99,6 +103,104 @@ TEST(Run, PromptTakesTheTypedNameAsItIs) {
   }
 }
 
+// What the report cannot show goes to the error stream; the report and the status stay exactly those of
+// the same run without the unread argument or the missing info text.
+TEST(Run, NotesSayWhatTheReportCannot) {
+  const std::string kHint =
+      " (only one animal file and one info text are read; to check several animals use zoolint)\n";
+  const std::string kNoInfo = "; the report has no info text\n";
+  MemoryFileSystem files;
+  files.files = {{"bear.ai", "[Global]\nType = bear\ncSwims = 1\n"},
+                 {"bear.txt", "Bears are big and like honey.\n"},
+                 {"g1.ai", "Type = goat\n"},
+                 {"g2.ai", "Type = gnu\n"},
+                 {"g3.ai", "Type = gazelle\n"},
+                 {"G2.UCA", "Type = gnu\n"},
+                 {"ai", "Called ai, but not an animal file.\n"},
+                 {"locked.ai", ""},
+                 {"locked.txt", ""}};
+  files.failures = {{"locked.ai", "Permission denied"}, {"locked.txt", "Permission denied"}, {"folder", "is a folder"}};
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> sameReportAs;  // the run whose output and status this one has; empty: output
+    std::string output;
+    std::string errors;
+    std::string typed = "";
+  };
+  const Case kCases[] = {
+      // Nothing to say.
+      {{"bear.ai"}, {}, "", ""},
+      {{"bear.ai", "bear.txt"}, {}, "", ""},
+      {{"-c", "bear.ai", "bear.txt"}, {}, "", ""},
+      {{"bear.ai", "ai"}, {}, "", ""},
+      {{"-c"}, {}, "", ""},
+      // An info text that cannot be opened.
+      {{"bear.ai", "bear.tx"},
+       {"bear.ai"},
+       "",
+       "zoocheck: note: info text bear.tx could not be opened (No such file or directory)" + kNoInfo},
+      {{"-c", "bear.ai", "bear.tx"},
+       {"-c", "bear.ai"},
+       "",
+       "zoocheck: note: info text bear.tx could not be opened (No such file or directory)" + kNoInfo},
+      {{"bear.ai", "locked.txt"},
+       {"bear.ai"},
+       "",
+       "zoocheck: note: info text locked.txt could not be opened (Permission denied)" + kNoInfo},
+      {{"bear.ai", "folder"},
+       {"bear.ai"},
+       "",
+       "zoocheck: note: info text folder could not be opened (is a folder)" + kNoInfo},
+      // A second animal file and the arguments after the info text.
+      {{"g1.ai", "g2.ai"}, {}, "", "zoocheck: note: reading g2.ai as the info text" + kHint},
+      {{"bear.ai", "G2.UCA"}, {}, "", "zoocheck: note: reading G2.UCA as the info text" + kHint},
+      {{"g1.ai", "g2.ai", "g3.ai"},
+       {"g1.ai", "g2.ai"},
+       "",
+       "zoocheck: note: reading g2.ai as the info text" + kHint + "zoocheck: note: ignoring g3.ai" + kHint},
+      {{"-c", "bear.ai", "bear.txt", "x", "%s.ai"},
+       {"-c", "bear.ai", "bear.txt"},
+       "",
+       "zoocheck: note: ignoring x" + kHint + "zoocheck: note: ignoring %s.ai" + kHint},
+      {{"g1.ai", "g9.ai", "g3.ai"},
+       {"g1.ai"},
+       "",
+       "zoocheck: note: reading g9.ai as the info text" + kHint + "zoocheck: note: ignoring g3.ai" + kHint +
+           "zoocheck: note: info text g9.ai could not be opened (No such file or directory)" + kNoInfo},
+      // The configuration file that cannot be opened: its reason, and nothing about the rest.
+      {{"nosuch.ai"}, {}, "File nosuch.ai could not be opened.\n", "zoocheck: nosuch.ai: No such file or directory\n"},
+      {{"locked.ai", "bear.txt"},
+       {},
+       "File locked.ai could not be opened.\n",
+       "zoocheck: locked.ai: Permission denied\n"},
+      {{"-c", "folder", "g2.ai", "g3.ai"}, {}, "File folder could not be opened.\n", "zoocheck: folder: is a folder\n"},
+      {{},
+       {},
+       "Which Zoo Tycoon animal uca or ai file do you want checked?\nFile locked.ai could not be opened.\n",
+       "zoocheck: locked.ai: Permission denied\n",
+       "locked.ai\n"},
+  };
+  for (const Case& c : kCases) {
+    std::string label;
+    for (const std::string& a : c.arguments) label += "[" + a + "]";
+    SCOPED_TRACE(label);
+    RunResult result = runOnFileSystem(c.arguments, files, c.typed);
+    EXPECT_EQ(c.errors, result.errors);
+    if (c.output.empty() && c.sameReportAs.empty()) {
+      EXPECT_EQ(0, result.status);
+      continue;
+    }
+    if (!c.output.empty()) {
+      EXPECT_EQ(c.output, result.output);
+      EXPECT_EQ(1, result.status);
+      continue;
+    }
+    RunResult plain = runOnFileSystem(c.sameReportAs, files);
+    EXPECT_EQ(plain.output, result.output);
+    EXPECT_EQ(plain.status, result.status);
+  }
+}
+
 TEST(Run, PromptModeHasNoInfoFile) {
   RunResult result = runOnFiles({}, {{"bear.ai", "Type = bear\n"}}, "bear.ai\n");
   EXPECT_EQ(0, result.status);
@@ -120,13 +222,42 @@ TEST(Run, TwoRunsInOneProcessDoNotShareState) {
 
 TEST(DiskFiles, DirectoryCannotBeOpened) {
   DiskFileSystem files;
-  EXPECT_EQ(nullptr, files.open(std::filesystem::temp_directory_path().string()));
-  EXPECT_EQ(nullptr, files.open("/nonexistent/zoocheck/file.ai"));
+  EXPECT_EQ(nullptr, files.open(std::filesystem::temp_directory_path().string(), nullptr));
+  EXPECT_EQ(nullptr, files.open("/nonexistent/zoocheck/file.ai", nullptr));
+}
+
+TEST(DiskFiles, OpenSaysWhyAFileCannotBeOpened) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "zoocheck_open_reason_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "animal.ai") << "[Global]\n";
+  struct Case {
+    std::string name;
+    std::string reason;
+  };
+  const Case kCases[] = {
+      {(folder / "none.ai").string(), "No such file or directory"},
+      {folder.string(), "is a folder"},
+      {folder.string() + "/", "is a folder"},
+      {(folder / "animal.ai" / "x.txt").string(), "Not a directory"},
+      {"", "No such file or directory"},
+  };
+  DiskFileSystem files;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string reason = "unset";
+    EXPECT_EQ(nullptr, files.open(c.name, &reason));
+    EXPECT_EQ(c.reason, reason);
+  }
+  std::string reason;
+  EXPECT_NE(nullptr, files.open((folder / "animal.ai").string(), &reason));
+  EXPECT_EQ("", reason);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(DiskFiles, PipesAreReadIntoMemorySoBothPassesSeeThem) {
   DiskFileSystem files;
-  std::unique_ptr<std::istream> in = files.open("/dev/null");
+  std::unique_ptr<std::istream> in = files.open("/dev/null", nullptr);
   ASSERT_NE(nullptr, in);
   EXPECT_EQ(std::char_traits<char>::eof(), in->get());
   in->clear();
@@ -172,6 +303,35 @@ TEST(Executable, WriteFailureIsNotSuccess) {
   EXPECT_NE(std::string::npos, errors.find("could not be written"));
 }
 
+// The notes reach the real standard error, after the report's own lines, and leave standard output alone.
+TEST(Executable, NotesGoToStandardError) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "zoocheck_notes_test";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "folder");
+  std::ofstream(folder / "g1.ai") << "Type = goat\n";
+  std::ofstream(folder / "g3.ai") << "Type = gazelle\n";
+  const std::string kHint =
+      " (only one animal file and one info text are read; to check several animals use zoolint)\n";
+  std::string plainErrors;
+  RunResult plain = runExecutable(ZOOCHECK_BINARY, {"g1.ai"}, "", folder.string(), &plainErrors);
+  EXPECT_EQ("", plainErrors);
+
+  std::string errors;
+  RunResult noted = runExecutable(ZOOCHECK_BINARY, {"g1.ai", "g2.ai", "g3.ai"}, "", folder.string(), &errors);
+  EXPECT_EQ(plain.output, noted.output);
+  EXPECT_EQ(0, noted.status);
+  EXPECT_EQ("zoocheck: note: reading g2.ai as the info text" + kHint + "zoocheck: note: ignoring g3.ai" + kHint +
+                "zoocheck: note: info text g2.ai could not be opened (No such file or directory); the report has "
+                "no info text\n",
+            errors);
+
+  RunResult unopened = runExecutable(ZOOCHECK_BINARY, {"folder"}, "", folder.string(), &errors);
+  EXPECT_EQ("File folder could not be opened.\n", unopened.output);
+  EXPECT_EQ(1, unopened.status);
+  EXPECT_EQ("zoocheck: folder: is a folder\n", errors);
+  std::filesystem::remove_all(folder);
+}
+
 TEST(Executable, ReadsAConfigurationFileFromAPipe) {
   // Both passes must see the whole file: the second pass reports the same message as the first.
   std::string report = runExecutable("/bin/sh", {"-c", std::string(ZOOCHECK_BINARY) +
@@ -189,7 +349,7 @@ namespace {
 class LineSink : public FindingSink {
  public:
   std::map<std::string, std::int64_t> lineOf;  // first line each text was reported at
-  void finding(Severity, std::string_view text, std::int64_t line) override { lineOf.emplace(text, line); }
+  void finding(const Finding& finding) override { lineOf.emplace(finding.text, finding.line); }
 };
 
 // Findings made while a line is read carry that line; findings made after a pass carry the line of the

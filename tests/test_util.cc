@@ -17,9 +17,13 @@
 
 namespace zoocheck {
 
-std::unique_ptr<std::istream> MemoryFileSystem::open(const std::string& name) {
+std::unique_ptr<std::istream> MemoryFileSystem::open(const std::string& name, std::string* reason) {
+  auto failure = failures.find(name);
   auto found = files.find(name);
-  if (found == files.end()) return nullptr;
+  if (failure != failures.end() || found == files.end()) {
+    if (reason != nullptr) *reason = failure != failures.end() ? failure->second : "No such file or directory";
+    return nullptr;
+  }
   return std::make_unique<std::istringstream>(found->second, std::ios::in | std::ios::binary);
 }
 
@@ -29,13 +33,20 @@ RunResult runOnFiles(const std::vector<std::string>& arguments, const std::map<s
                      const std::string& typed) {
   MemoryFileSystem fileSystem;
   fileSystem.files = files;
+  return runOnFileSystem(arguments, fileSystem, typed);
+}
+
+RunResult runOnFileSystem(const std::vector<std::string>& arguments, const MemoryFileSystem& files,
+                          const std::string& typed) {
+  MemoryFileSystem fileSystem = files;
   std::vector<std::string> args = {"zoocheck"};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::istringstream in(typed);
-  std::ostringstream out;
+  std::ostringstream out, err;
   RunResult result;
-  result.status = runChecker(args, in, out, fileSystem);
+  result.status = runChecker(args, in, out, err, fileSystem);
   result.output = out.str();
+  result.errors = err.str();
   return result;
 }
 

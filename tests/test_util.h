@@ -13,23 +13,28 @@
 
 namespace zoocheck {
 
-// Files by name; every file has the same fixed modification time.
+// Files by name; every file has the same fixed modification time. A name in failures cannot be opened
+// for the reason it maps to; any other name that is not in files is missing.
 class MemoryFileSystem : public FileSystem {
  public:
   std::map<std::string, std::string> files;
+  std::map<std::string, std::string> failures;
 
-  std::unique_ptr<std::istream> open(const std::string& name) override;
+  std::unique_ptr<std::istream> open(const std::string& name, std::string* reason) override;
   std::string modificationTime(const std::string& name) override;
 };
 
 struct RunResult {
   std::string output;
   int status = 0;
+  std::string errors;  // what the run wrote to its error stream (in-process runs only)
 };
 
 // Runs the checker with these arguments (the program's name is added) on files in memory.
 RunResult runOnFiles(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& files,
                      const std::string& typed = "");
+RunResult runOnFileSystem(const std::vector<std::string>& arguments, const MemoryFileSystem& files,
+                          const std::string& typed = "");
 
 // Runs the executable at path with argv[0] "zoocheck" and these arguments in directory cwd, with typed
 // as its standard input; captures standard output (and standard error into *errors when given).

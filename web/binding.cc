@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "driver/check.h"
-#include "driver/reporter.h"
+#include "findings/finding.h"
+#include "findings/rule.h"
 #include "lint/mod_files.h"
 #include "lint/zip_reader.h"
 
@@ -44,24 +45,19 @@ const char* answer(const Record& record) {
   return lastAnswer().data();
 }
 
-struct PageFinding {
-  Severity severity;
-  std::int64_t line;
-  std::string text;
-};
-
 class CollectingSink : public FindingSink {
  public:
-  void finding(Severity severity, std::string_view text, std::int64_t line) override {
-    findings.push_back(PageFinding{severity, line, std::string(text)});
-  }
-  std::vector<PageFinding> findings;
+  void finding(const Finding& finding) override { findings.push_back(finding); }
+  std::vector<Finding> findings;
 };
 
 bool configuresAnimal(std::string_view bytes) {
   std::istringstream in{std::string(bytes)};
   return declaresAnimal(in);
 }
+
+// In place of a rule's index: a finding that names no rule.
+constexpr std::uint32_t kNoRule = 0xffffffff;
 
 std::string_view viewOf(const char* data, std::uint32_t size) {
   return size == 0 ? std::string_view() : std::string_view(data, size);
@@ -80,9 +76,27 @@ EMSCRIPTEN_KEEPALIVE std::uint32_t zoocheckAnswerSize() {
 // The largest animal file, info text or archive entry that is checked.
 EMSCRIPTEN_KEEPALIVE std::uint32_t zoocheckMaxFileSize() { return zoocheck::ZipArchive::kMaxEntrySize; }
 
+// The rule catalogue: the number of rules and for each its id, name, severity (0 Error, 1 Warning,
+// 2 Efficiency), summary, message template and whether it has a fix.
+EMSCRIPTEN_KEEPALIVE const char* zoocheckRules() {
+  using namespace zoocheck;
+  Record record;
+  record.number(allRules().size());
+  for (const Rule& rule : allRules()) {
+    record.bytes(rule.id);
+    record.bytes(rule.name);
+    record.number(static_cast<std::uint32_t>(rule.severity));
+    record.bytes(rule.summary);
+    record.bytes(rule.message);
+    record.number(rule.hasFix ? 1 : 0);
+  }
+  return answer(record);
+}
+
 // Checks one animal file. The answer: exit status, whether it configures an animal (a .uca always
 // does; an .ai when it has the sections of one), the report, the number of findings and for each its
-// severity (0 Error, 1 Warning, 2 Efficiency), line (0: the file as a whole) and text.
+// rule (its index in the catalogue, see zoocheckRules), line (0: the file as a whole), column and length of
+// the key it is about (0 and 0: the whole line) and text.
 EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32_t contentsSize, const char* name,
                                                std::uint32_t nameSize, const char* modificationTime,
                                                std::uint32_t modificationTimeSize, const char* info,
@@ -101,9 +115,11 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32
   record.number(animal ? 1 : 0);
   record.bytes(result.report);
   record.number(sink.findings.size());
-  for (const PageFinding& finding : sink.findings) {
-    record.number(static_cast<std::uint32_t>(finding.severity));
+  for (const Finding& finding : sink.findings) {
+    record.number(finding.rule != nullptr ? static_cast<std::uint32_t>(finding.rule - allRules().data()) : kNoRule);
     record.number(static_cast<std::uint64_t>(finding.line));
+    record.number(static_cast<std::uint32_t>(finding.column));
+    record.number(static_cast<std::uint32_t>(finding.length));
     record.bytes(finding.text);
   }
   return answer(record);

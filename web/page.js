@@ -80,6 +80,7 @@
     constructor(module) {
       this.module = module;
       this.maxFileSize = module._zoocheckMaxFileSize();
+      this.rules = this.readRules();
     }
 
     // Calls the binding's function with each Uint8Array argument copied into the module's memory as a
@@ -114,9 +115,28 @@
       const result = {status: answer.number(), animal: answer.number() === 1, report: answer.text(), findings: []};
       const count = answer.number();
       for (let i = 0; i < count; ++i) {
-        result.findings.push({severity: answer.number(), line: answer.number(), text: decodeBytes(answer.text())});
+        const rule = this.rules[answer.number()] || null;
+        const line = answer.number();
+        const column = answer.number();
+        const length = answer.number();
+        const text = decodeBytes(answer.text());
+        // Every finding has its rule; one without would be shown as an Error rather than lost.
+        result.findings.push({rule, severity: rule ? rule.severity : 0, line, column, length, text});
       }
       return result;
+    }
+
+    // The rule catalogue, in id order.
+    readRules() {
+      const answer = this.call('zoocheckRules', []);
+      const rules = [];
+      const count = answer.number();
+      const ascii = (bytes) => decodeBytes(bytes);
+      for (let i = 0; i < count; ++i) {
+        rules.push({id: ascii(answer.text()), name: ascii(answer.text()), severity: answer.number(),
+          summary: ascii(answer.text()), message: ascii(answer.text()), hasFix: answer.number() === 1});
+      }
+      return rules;
     }
 
     // Whether a file configures an animal: a .uca always does, an .ai when it has the sections of one.
@@ -470,6 +490,13 @@
           item.append(button);
         }
         item.append(' ', element('span', {class: 'text'}, finding.text));
+        if (finding.rule) {
+          item.dataset.rule = finding.rule.id;
+          const link = element('a', {class: 'rule-link', href: '#rule-' + finding.rule.id, title: finding.rule.name},
+            finding.rule.id);
+          link.addEventListener('click', () => openRule(finding.rule.id));
+          item.append(' ', link);
+        }
         list.append(item);
       }
       box.append(element('h4', {}, plural(found.length, kSeverityNames[severity][0], kSeverityNames[severity][1])), list);
@@ -618,7 +645,8 @@
     return intake;
   }
 
-  function renderRules() {
+  // The rule reference: every rule of the catalogue, with its explanation where docs/rules has one.
+  function renderRules(rules) {
     let pages = {};
     try {
       pages = JSON.parse($('rule-data').textContent || '{}');
@@ -626,20 +654,38 @@
       pages = {};
     }
     const box = $('rule-pages');
-    const ids = Object.keys(pages).sort();
-    if (ids.length === 0) {
-      $('rules').hidden = true;
-      return;
-    }
-    for (const id of ids) {
-      const article = element('article', {class: 'rule', id: 'rule-' + id});
-      article.innerHTML = pages[id].html;  // written by us and converted when the page was built
+    box.replaceChildren();
+    $('rule-count').textContent = String(rules.length);
+    for (const rule of rules) {
+      const article = element('article', {class: 'rule', id: 'rule-' + rule.id});
+      if (pages[rule.id]) {
+        article.innerHTML = pages[rule.id].html;  // our own pages, converted when the page was built
+      } else {
+        article.append(element('h3', {}, rule.id + ': ' + rule.message),
+          element('p', {class: 'facts'}, rule.name + ' · ' + kSeverityNames[rule.severity][0] +
+            (rule.hasFix ? ' · can be fixed automatically' : '')),
+          element('p', {}, rule.summary));
+      }
       box.append(article);
     }
+    $('rules').hidden = rules.length === 0;
+  }
+
+  // Opens the rule reference, so that the link can move to the rule's explanation in it.
+  function openRule(id) {
+    $('rule-list').open = true;
+    const article = document.getElementById('rule-' + id);
+    if (article) article.tabIndex = -1;
   }
 
   function start(module) {
     checker = new Checker(module);
+    renderRules(checker.rules);
+    if (location.hash.startsWith('#rule-')) {
+      openRule(location.hash.slice(6));
+      const target = document.getElementById(location.hash.slice(1));
+      if (target) target.scrollIntoView();
+    }
     for (const id of ['file-input', 'folder-input']) {
       const input = $(id);
       input.disabled = false;
@@ -689,7 +735,6 @@
     setStatus('The report was copied: paste it into your forum post.');
   }
 
-  renderRules();
   createZoocheck().then(start, (error) => {
     setStatus('The checker could not be started in this browser: ' + error + '. Try a current Chrome, Edge, Firefox or Safari.');
     document.body.dataset.state = 'failed';

@@ -118,7 +118,7 @@ class Browser:
 
     def findings(self):
         return self.js("""return [...document.querySelectorAll('#findings .finding')].map(f => ({
-            severity: f.dataset.severity, line: Number(f.dataset.line),
+            severity: f.dataset.severity, line: Number(f.dataset.line), rule: f.dataset.rule || null,
             text: f.querySelector('.text').textContent}))""")
 
     def problems(self):
@@ -199,7 +199,7 @@ def lint_findings(options, path, cwd):
                           env=dict(os.environ, TZ="UTC"), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                           timeout=120)
     files = json.loads(done.stdout)["files"]
-    return {f["path"]: [{"severity": g["severity"], "line": g["line"] or 0, "text": g["text"]}
+    return {f["path"]: [{"severity": g["severity"], "line": g["line"] or 0, "rule": g.get("rule"), "text": g["text"]}
                         for g in f["findings"]] for f in files}
 
 

@@ -48,8 +48,11 @@ class BytesStream : public std::istream {
 class InfoFileSystem : public FileSystem {
  public:
   InfoFileSystem(std::string name, std::optional<std::string_view> info) : name_(std::move(name)), info_(info) {}
-  std::unique_ptr<std::istream> open(const std::string& name) override {
-    if (!info_ || name != name_) return nullptr;
+  std::unique_ptr<std::istream> open(const std::string& name, std::string* reason) override {
+    if (!info_ || name != name_) {
+      if (reason != nullptr) *reason = "No such file";
+      return nullptr;
+    }
     return std::make_unique<BytesStream>(*info_);
   }
   std::string modificationTime(const std::string&) override { return {}; }

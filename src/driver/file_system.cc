@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
 
 #include "driver/native_names.h"
 
@@ -77,14 +78,54 @@ NameStatus statusOfNative(const std::filesystem::path& native) {
   return status;
 }
 
+#ifdef _WIN32
+// The system's text for an error code, in the user's language, on one line and without its full stop.
+std::string systemMessage(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD length = FormatMessageW(flags, nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text(buffer != nullptr ? buffer : L"", length);
+  LocalFree(buffer);
+  for (wchar_t& c : text) {
+    if (c == L'\r' || c == L'\n') c = L' ';
+  }
+  while (!text.empty() && (text.back() == L' ' || text.back() == L'.' || text.back() == L'\u3002')) text.pop_back();
+  if (text.empty()) return "system error " + std::to_string(code);
+  return utf8FromWide(text);
+}
+#endif
+
+// Why the file functions would not open native for reading. The C runtime keeps only a coarse errno,
+// so on Windows the system itself is asked again for its own error.
+std::string openFailure([[maybe_unused]] const std::filesystem::path& native, int errorNumber,
+                        const std::error_code& statusError) {
+#ifdef _WIN32
+  HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return systemMessage(GetLastError());
+  CloseHandle(handle);
+#endif
+  if (errorNumber != 0) return std::generic_category().message(errorNumber);
+  if (statusError) return statusError.message();
+  return "the system gave no reason";
+}
+
 }  // namespace
 
-std::unique_ptr<std::istream> DiskFileSystem::open(const std::string& name) {
+std::unique_ptr<std::istream> DiskFileSystem::open(const std::string& name, std::string* reason) {
   const std::filesystem::path native = nativePath(name);
-  const NameStatus::Kind kind = statusOfNative(native).kind;
-  if (kind == NameStatus::Kind::kFolder) return nullptr;
+  const NameStatus status = statusOfNative(native);
+  const NameStatus::Kind kind = status.kind;
+  if (kind == NameStatus::Kind::kFolder) {
+    if (reason != nullptr) *reason = "is a folder";
+    return nullptr;
+  }
+  errno = 0;
   auto file = std::make_unique<std::ifstream>(native, std::ios::in | std::ios::binary);
-  if (!file->is_open()) return nullptr;
+  if (!file->is_open()) {
+    if (reason != nullptr) *reason = openFailure(native, errno, status.error);
+    return nullptr;
+  }
   if (kind == NameStatus::Kind::kFile) return file;
   // Pipes and devices cannot be rewound for the second pass: keep what they give in memory.
   std::string contents((std::istreambuf_iterator<char>(*file)), std::istreambuf_iterator<char>());

@@ -14,8 +14,9 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens a file for reading its raw bytes, positioned at its start and able to go back to it; nullptr
-  // when it cannot be opened or names a directory.
-  virtual std::unique_ptr<std::istream> open(const std::string& name) = 0;
+  // when it cannot be opened or names a directory, and then, when reason is given, *reason says why in
+  // a few words without a final full stop ("No such file or directory", "is a folder").
+  virtual std::unique_ptr<std::istream> open(const std::string& name, std::string* reason) = 0;
 
   // The last-modification time of name in the 25-character local-time ctime form
   // ("Sat Oct 29 14:03:00 2022\n").
@@ -24,10 +25,11 @@ class FileSystem {
 
 // The real files. A file that cannot go back to its start (a pipe, a FIFO, a terminal) is read into
 // memory when it is opened, so that every pass sees all of it; regular files are streamed. On Windows a
-// name is UTF-8 (one that is not is taken in the ANSI code page) and may be longer than MAX_PATH.
+// name is UTF-8 (one that is not is taken in the ANSI code page) and may be longer than MAX_PATH. The
+// reason a file cannot be opened is the system's own text, in the user's language on Windows.
 class DiskFileSystem : public FileSystem {
  public:
-  std::unique_ptr<std::istream> open(const std::string& name) override;
+  std::unique_ptr<std::istream> open(const std::string& name, std::string* reason) override;
   std::string modificationTime(const std::string& name) override;
 };
 

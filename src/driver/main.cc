@@ -12,7 +12,7 @@ namespace {
 int runWith(const std::vector<std::string>& args) {
   std::ios::sync_with_stdio(false);
   zoocheck::DiskFileSystem files;
-  int status = zoocheck::runChecker(args, std::cin, std::cout, files);
+  int status = zoocheck::runChecker(args, std::cin, std::cout, std::cerr, files);
   std::cout.flush();
   if (!std::cout) {
     // A report that did not reach its reader must not look like a successful check.

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+
 namespace zoocheck {
 namespace {
 
@@ -53,11 +54,40 @@ bool Reporter::count(Severity severity) {
   return !compact_;
 }
 
+void Reporter::sendText(Severity severity) {
+  finding_.rule = nullptr;
+  for (const Rule& rule : allRules()) {
+    if (rule.severity == severity && fitsTemplate(rule.message, finding_.text)) {
+      finding_.rule = &rule;
+      break;
+    }
+  }
+  finding_.line = line_;
+  finding_.column = finding_.length = 0;
+  sink_->finding(finding_);
+}
+
+void Reporter::report(const Rule& rule, Location where, std::initializer_list<std::string_view> values) {
+  if (sink_ != nullptr) {
+    finding_.rule = &rule;
+    finding_.text.clear();
+    compose(rule.message, values, &finding_.text);
+    finding_.line = where.line;
+    finding_.column = where.column;
+    finding_.length = where.length;
+    sink_->finding(finding_);
+  }
+  if (!count(rule.severity)) return;
+  out_ << prefixOf(rule.severity);
+  compose(rule.message, values, out_);
+  out_ << ".\n";
+}
+
 void Reporter::report(Severity severity, std::initializer_list<std::string_view> pieces) {
   if (sink_ != nullptr) {
-    text_.clear();
-    for (std::string_view piece : pieces) text_.append(piece);
-    sink_->finding(severity, text_, line_);
+    finding_.text.clear();
+    for (std::string_view piece : pieces) finding_.text.append(piece);
+    sendText(severity);
   }
   if (!count(severity)) return;
   out_ << prefixOf(severity);
@@ -69,12 +99,13 @@ void Reporter::composed(Severity severity, std::string_view first, std::string_v
                         std::string_view second) {
   if (!second.empty() && second.back() == '\n') second.remove_suffix(1);
   if (sink_ != nullptr) {
-    text_.clear();
+    std::string& text = finding_.text;
+    text.clear();
     std::string_view prefix = prefixOf(severity);
-    writeFilled(text_, first.starts_with(prefix) ? first.substr(prefix.size()) : first, argument);
-    writeFilled(text_, second, argument);
-    if (!text_.empty() && text_.back() == '.') text_.pop_back();
-    sink_->finding(severity, text_, line_);
+    writeFilled(text, first.starts_with(prefix) ? first.substr(prefix.size()) : first, argument);
+    writeFilled(text, second, argument);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    sendText(severity);
   }
   if (!count(severity)) return;
   StreamAppender appender{out_};

@@ -9,19 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "findings/finding.h"
+#include "findings/rule.h"
+
 namespace zoocheck {
-
-enum class Severity { kError, kWarning, kEfficiency };
-
-// Receives every finding as data, in the order reported, whether or not compact mode prints it.
-class FindingSink {
- public:
-  virtual ~FindingSink() = default;
-
-  // text is the message without its prefix and final full stop; line is the physical line of the
-  // configuration file that the finding is about, 0 when there is none.
-  virtual void finding(Severity severity, std::string_view text, std::int64_t line) = 0;
-};
 
 class Reporter {
  public:
@@ -44,6 +35,11 @@ class Reporter {
   void efficiency(std::string_view text) { report(Severity::kEfficiency, {text}); }
   void report(Severity severity, std::initializer_list<std::string_view> pieces);
 
+  // A finding of rule about where: prints its message, the rule's template filled with values, as
+  // "***** Error: TEXT.\n", "*** Warning: TEXT.\n" or "* Efficiency: TEXT.\n", counts it, and hands
+  // it to the sink.
+  void report(const Rule& rule, Location where, std::initializer_list<std::string_view> values = {});
+
   // The two-piece forms: the first piece already holds the prefix and a placeholder ("%s" or "%d"),
   // the second ends the sentence. Every placeholder in either piece stands for the argument, which is
   // inserted as text (never used as a format). The message is one line ending in one newline.
@@ -65,11 +61,13 @@ class Reporter {
   // Counts the message; returns whether it is to be printed.
   bool count(Severity severity);
   void composed(Severity severity, std::string_view first, std::string_view argument, std::string_view second);
+  // Hands finding_, its text already written, to the sink with the rule whose template the text fits.
+  void sendText(Severity severity);
 
   std::ostream& out_;
   FindingSink* sink_ = nullptr;
   std::int64_t line_ = 0;
-  std::string text_;  // the sink's text, built only when there is a sink
+  Finding finding_;  // the sink's finding, its text built only when there is a sink
   bool compact_ = false;
   bool messageShown_ = false;
   std::int64_t warningCount_ = 0;

@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <cctype>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -52,6 +53,34 @@ std::string readTypedName(std::istream& in) {
   return name;
 }
 
+// Why only part of the command line is read, for the notes about the rest.
+constexpr std::string_view kOneAnimalHint =
+    "only one animal file and one info text are read; to check several animals use zoolint";
+
+bool namesAnAnimalFile(std::string_view name) {
+  auto endsWith = [name](std::string_view suffix) {
+    if (name.size() < suffix.size()) return false;
+    std::string_view end = name.substr(name.size() - suffix.size());
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(end[i])) != suffix[i]) return false;
+    }
+    return true;
+  };
+  return endsWith(".ai") || endsWith(".uca");
+}
+
+// A second animal file (what a shell's wildcard or a drag of several files gives) is read as the info
+// text, and what follows is not read at all; neither shows in the report.
+void noteUnreadArguments(const Command& command, std::ostream& err) {
+  const std::optional<std::string>& info = command.options.infoFileName;
+  if (info && namesAnAnimalFile(*info)) {
+    err << "zoocheck: note: reading " << *info << " as the info text (" << kOneAnimalHint << ")\n";
+  }
+  for (const std::string& argument : command.ignored) {
+    err << "zoocheck: note: ignoring " << argument << " (" << kOneAnimalHint << ")\n";
+  }
+}
+
 }  // namespace
 
 Command readCommandLine(std::span<const std::string> arguments) {
@@ -69,10 +98,12 @@ Command readCommandLine(std::span<const std::string> arguments) {
   }
   command.options.configFileName = arguments[first];
   if (arguments.size() > first + 1) command.options.infoFileName = arguments[first + 1];
+  if (arguments.size() > first + 2) command.ignored.assign(arguments.begin() + first + 2, arguments.end());
   return command;
 }
 
-int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, FileSystem& files) {
+int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
+               FileSystem& files, FindingSink* findings) {
   std::string_view programName = args.empty() ? std::string_view() : std::string_view(args[0]);
   Command command = readCommandLine(args.empty() ? args : args.subspan(1));
   if (command.kind == Command::Kind::kUsage) {
@@ -84,17 +115,22 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
     out.flush();
     command.options.configFileName = readTypedName(in);
   }
-  std::unique_ptr<std::istream> config = files.open(command.options.configFileName);
+  std::string reason;
+  std::unique_ptr<std::istream> config = files.open(command.options.configFileName, &reason);
   if (config == nullptr) {
     out << "File " << command.options.configFileName << " could not be opened.\n";
+    // Flushed first, so that where both streams reach one terminal the reason follows the report's line.
+    out.flush();
+    if (!reason.empty()) err << "zoocheck: " << command.options.configFileName << ": " << reason << '\n';
     return 1;
   }
-  return checkConfiguration(command.options, *config, files.modificationTime(command.options.configFileName),
-                            files, out);
+  noteUnreadArguments(command, err);
+  return checkConfiguration(command.options, *config, files.modificationTime(command.options.configFileName), files,
+                            out, findings, &err);
 }
 
 int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,
-                       FileSystem& files, std::ostream& out, FindingSink* findings) {
+                       FileSystem& files, std::ostream& out, FindingSink* findings, std::ostream* notes) {
   Reporter reporter(out);
   if (options.compact) reporter.setCompact();
   reporter.setSink(findings);
@@ -112,14 +148,22 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
   secondPassChecks(*profile, reporter);
   reporter.printTallies();
 
-  // An info file that cannot be opened (a directory, a missing or empty name) is passed over silently.
+  // An info file that cannot be opened (a directory, a missing or empty name) leaves the report as it is
+  // without one; only the note tells it apart.
   std::unique_ptr<std::istream> info;
-  if (options.infoFileName) info = files.open(*options.infoFileName);
+  std::string infoReason;
+  if (options.infoFileName) info = files.open(*options.infoFileName, &infoReason);
   printIdentityAndInfo(*profile, info.get(), reporter, out);
   printCharacteristics(*profile, out);
   printPreferences(*profile, out);
   printConstructionAdvice(*profile, out);
   out << '\n';
+  if (notes != nullptr && options.infoFileName && info == nullptr) {
+    out.flush();
+    *notes << "zoocheck: note: info text " << *options.infoFileName << " could not be opened";
+    if (!infoReason.empty()) *notes << " (" << infoReason << ")";
+    *notes << "; the report has no info text\n";
+  }
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zoocheck {
 
@@ -25,22 +26,29 @@ struct Command {
   enum class Kind { kPrompt, kUsage, kCheck };
   Kind kind = Kind::kPrompt;
   RunOptions options;
+  std::vector<std::string> ignored;  // the arguments after the info text, which a check does not read
 };
 
 // Reads the arguments after the program's name.
 Command readCommandLine(std::span<const std::string> arguments);
 
 // A whole run. args[0] is the program's name (printed in the usage text); in is read only at the
-// prompt. Returns the exit status: 0 after the usage text or the summary, 1 when the configuration
-// file cannot be opened.
-int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, FileSystem& files);
+// prompt. The report goes to out; err gets what the report cannot say, one "zoocheck: ..." line each:
+// why the configuration file could not be opened, the arguments that are not read and an info text
+// that could not be opened. A run with nothing to say writes nothing to err. Every finding also goes to
+// findings when given. Returns the exit status: 0 after the usage text or the summary, 1 when the
+// configuration file cannot be opened.
+int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
+               FileSystem& files, FindingSink* findings = nullptr);
 
 // Everything after the configuration file was opened: the header with the given modification time (in
 // its ctime form, ending in a newline), the two passes over config, the checks and the summary. The
-// info file, when named, is opened through files. Every finding also goes to findings when given.
-// Returns the exit status.
+// info file, when named, is opened through files; when it cannot be, a note saying so goes to notes
+// (when given) after the report. Every finding also goes to findings when given. Returns the exit
+// status.
 int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,
-                       FileSystem& files, std::ostream& out, FindingSink* findings = nullptr);
+                       FileSystem& files, std::ostream& out, FindingSink* findings = nullptr,
+                       std::ostream* notes = nullptr);
 
 }  // namespace zoocheck
 

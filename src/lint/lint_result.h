@@ -6,15 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "findings/finding.h"
 
 namespace zoocheck {
-
-struct Finding {
-  Severity severity = Severity::kError;
-  std::string text;       // without prefix and final full stop
-  std::int64_t line = 0;  // physical line of the file, 0 when the finding has none
-};
 
 // One checked file: its path as shown ("mod/bear.uca", "mod.ztd/animals/bear.uca"), its findings in the
 // order the checker made them, and, for --report, the whole report.

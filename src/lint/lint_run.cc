@@ -86,9 +86,7 @@ struct JobResult {
 class CollectingSink : public FindingSink {
  public:
   explicit CollectingSink(std::vector<Finding>* findings) : findings_(findings) {}
-  void finding(Severity severity, std::string_view text, std::int64_t line) override {
-    findings_->push_back(Finding{severity, std::string(text), line});
-  }
+  void finding(const Finding& finding) override { findings_->push_back(finding); }
 
  private:
   std::vector<Finding>* findings_;
@@ -98,7 +96,7 @@ class CollectingSink : public FindingSink {
 class EntryFileSystem : public FileSystem {
  public:
   void add(std::string name, std::string contents) { files_.emplace(std::move(name), std::move(contents)); }
-  std::unique_ptr<std::istream> open(const std::string& name) override {
+  std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
     auto found = files_.find(name);
     if (found == files_.end()) return nullptr;
     return std::make_unique<std::istringstream>(found->second, std::ios::in | std::ios::binary);
@@ -155,7 +153,7 @@ JobResult runJob(const Job& job, bool report) {
   }
   if (job.source == Job::Source::kDisk) {
     DiskFileSystem files;
-    std::unique_ptr<std::istream> in = files.open(job.path);
+    std::unique_ptr<std::istream> in = files.open(job.path, nullptr);
     if (in == nullptr) {
       result.outcome = JobResult::Outcome::kUnreadable;
       result.error = "cannot be opened";
@@ -523,7 +521,7 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
             if (outputOnTerminal) progress.clear();
             ++totals.filesChecked;
             for (const Finding& finding : result.file.findings) {
-              switch (finding.severity) {
+              switch (finding.rule->severity) {
                 case Severity::kError:
                   ++totals.errors;
                   break;

@@ -79,10 +79,10 @@ class JsonOutput : public LintOutput {
     json findings = json::array();
     std::int64_t counts[3] = {0, 0, 0};
     for (const Finding& finding : result.findings) {
-      findings.push_back({{"severity", severityWord(finding.severity)},
+      findings.push_back({{"severity", severityWord(finding.rule->severity)},
                           {"line", finding.line > 0 ? json(finding.line) : json(nullptr)},
                           {"text", finding.text}});
-      ++counts[static_cast<int>(finding.severity)];
+      ++counts[static_cast<int>(finding.rule->severity)];
     }
     files_.push_back({{"path", result.path},
                       {"findings", std::move(findings)},
@@ -127,11 +127,11 @@ class SarifOutput : public LintOutput {
     for (const Finding& finding : result.findings) {
       std::string_view kind = messageKind(finding.text);
       std::string id = ruleIdOf(kind);
-      rules_.try_emplace(id, Rule{std::string(kind), finding.severity});
+      rules_.try_emplace(id, FiredRule{std::string(kind), finding.rule->severity});
       json location = {{"physicalLocation", {{"artifactLocation", {{"uri", artifactUri(result.path)}}}}}};
       if (finding.line > 0) location["physicalLocation"]["region"] = {{"startLine", finding.line}};
       results_.push_back({{"ruleId", id},
-                          {"level", sarifLevel(finding.severity)},
+                          {"level", sarifLevel(finding.rule->severity)},
                           {"message", {{"text", finding.text}}},
                           {"locations", json::array({std::move(location)})}});
     }
@@ -166,12 +166,12 @@ class SarifOutput : public LintOutput {
   }
 
  private:
-  struct Rule {
+  struct FiredRule {
     std::string kind;
     Severity severity;
   };
   std::ostream& out_;
-  std::map<std::string, Rule> rules_;
+  std::map<std::string, FiredRule> rules_;
   json results_ = json::array();
   json notifications_ = json::array();
 };
@@ -221,7 +221,7 @@ std::string findingLine(const std::string& path, const Finding& finding) {
   std::string line;
   appendShown(&line, path);
   if (finding.line > 0) line.append(":").append(std::to_string(finding.line));
-  line.append(": ").append(severityWord(finding.severity)).append(": ");
+  line.append(": ").append(severityWord(finding.rule->severity)).append(": ");
   appendShown(&line, finding.text);
   return line;
 }
