@@ -37,7 +37,7 @@ std::string referencesOf(const std::vector<std::string>& functions, AnimalProfil
                          SecondPassSection section = {}) {
   std::ostringstream out;
   Reporter reporter(out);
-  for (const std::string& function : functions) checkReferences(function, section, profile, reporter);
+  for (const std::string& function : functions) checkReferences(function, section, profile, 0, reporter);
   return out.str();
 }
 
@@ -223,8 +223,8 @@ TEST(BehaviourReferences, CompactModeStillRemembersReportedNames) {
   Reporter reporter(out);
   reporter.setCompact();
   for (int i = 0; i < 3; ++i) {
-    checkReferences("fPlayWithSound(gone, quiet)", SecondPassSection{}, *profile, reporter);
-    checkReferences("fPlaySet(bGone)", SecondPassSection{}, *profile, reporter);
+    checkReferences("fPlayWithSound(gone, quiet)", SecondPassSection{}, *profile, 0, reporter);
+    checkReferences("fPlaySet(bGone)", SecondPassSection{}, *profile, 0, reporter);
   }
   EXPECT_EQ("", out.str());
   EXPECT_EQ(3, reporter.warningCount());

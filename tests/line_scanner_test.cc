@@ -15,6 +15,7 @@ struct Scanned {
   std::size_t valueStart, restPosition;
   bool isSectionHeader;
   std::int64_t lineNumber;
+  Location place;
 };
 
 std::vector<Scanned> scanAll(const std::string& input) {
@@ -24,7 +25,7 @@ std::vector<Scanned> scanAll(const std::string& input) {
   ScannedLine line;
   while (scanner.next(&line)) {
     lines.push_back({std::string(line.text), std::string(line.key), std::string(line.value), line.hasValuePart,
-                     line.valueStart, line.restPosition, line.isSectionHeader, line.lineNumber});
+                     line.valueStart, line.restPosition, line.isSectionHeader, line.lineNumber, keyLocation(line)});
   }
   return lines;
 }
@@ -105,6 +106,24 @@ TEST(LineScanner, CutsLongLinesIntoPiecesOf199) {
   EXPECT_EQ(1, lines[1].lineNumber);
   EXPECT_EQ("next", lines[2].key);
   EXPECT_EQ(2, lines[2].lineNumber);
+}
+
+// A key's column counts from the start of its physical line, also in the second piece of a long line.
+TEST(LineScanner, PlacesKeysInTheirPhysicalLine) {
+  std::vector<Scanned> lines =
+      scanAll("cSwims = 1\n\t  cFlies=0\n" + std::string(199, 'k') + "  more = 2\n[Sounds]\nlast\n");
+  ASSERT_EQ(6u, lines.size());
+  struct Expected {
+    std::int64_t line;
+    std::int32_t column, length;
+  };
+  constexpr Expected kExpected[] = {{1, 1, 6}, {2, 4, 6}, {3, 1, 199}, {3, 202, 4}, {4, 1, 8}, {5, 1, 4}};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i].text);
+    EXPECT_EQ(kExpected[i].line, lines[i].place.line);
+    EXPECT_EQ(kExpected[i].column, lines[i].place.column);
+    EXPECT_EQ(kExpected[i].length, lines[i].place.length);
+  }
 }
 
 TEST(LineScanner, LineOf199CharactersLeavesItsNewlineAsAnEmptyPiece) {

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "findings/rule.h"
+#include "findings/rule_catalogue.h"
 
 namespace zoocheck {
 namespace {
@@ -109,7 +110,7 @@ TEST(OutputFormats, JsonHoldsFilesFindingsAndCounts) {
             document["counts"]);
 }
 
-TEST(OutputFormats, SarifHasOneRulePerMessageKind) {
+TEST(OutputFormats, SarifHasOneRulePerFiredRule) {
   json log = json::parse(written(OutputFormat::kSarif));
   EXPECT_EQ("2.1.0", log["version"]);
   ASSERT_EQ(1u, log["runs"].size());
@@ -119,11 +120,15 @@ TEST(OutputFormats, SarifHasOneRulePerMessageKind) {
   std::vector<std::string> ids;
   for (const json& rule : rules) ids.push_back(rule["id"]);
   // The two "has nothing after" warnings share a rule; the ids come sorted.
-  EXPECT_EQ((std::vector<std::string>{"function-is-not-a-recognized-function-for-f-lines", "key-has-nothing-after",
-                                      "there-are-duplicate-key-lines", "there-is-no-cfamily-setting"}),
-            ids);
-  EXPECT_EQ("{key} has nothing after '='", rules[1]["shortDescription"]["text"]);
-  EXPECT_EQ("warning", rules[1]["defaultConfiguration"]["level"]);
+  const Rule& noValue = ruleNamed("setting-without-value");
+  std::vector<std::string> expected = {std::string(ruleNamed("no-family").id), std::string(noValue.id),
+                                       std::string(ruleNamed("duplicate-lines").id),
+                                       std::string(ruleNamed("unknown-function").id)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, ids);
+  std::size_t noValueIndex = std::find(ids.begin(), ids.end(), noValue.id) - ids.begin();
+  EXPECT_EQ(noValue.summary, rules[noValueIndex]["shortDescription"]["text"]);
+  EXPECT_EQ("warning", rules[noValueIndex]["defaultConfiguration"]["level"]);
 
   const json& results = run["results"];
   ASSERT_EQ(5u, results.size());

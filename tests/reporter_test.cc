@@ -6,16 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "findings/rule_catalogue.h"
+
 namespace zoocheck {
 namespace {
 
 TEST(Reporter, PrintsEachKindWithItsPrefix) {
   std::ostringstream out;
   Reporter reporter(out);
-  reporter.error("There is no cFamily setting");
-  reporter.warning("There is no cNameID setting");
-  reporter.efficiency("The [] section is unnecessary and could be removed");
-  reporter.report(Severity::kWarning, {"cSwims", " has nothing after '='"});
+  reporter.report(ruleNamed("no-family"), 0);
+  reporter.report(ruleNamed("no-name-id"), 3);
+  reporter.report(ruleNamed("empty-section-name"), 4);
+  reporter.report(ruleNamed("setting-without-value"), 5, {"cSwims"});
   EXPECT_EQ(
       "***** Error: There is no cFamily setting.\n"
       "*** Warning: There is no cNameID setting.\n"
@@ -26,18 +28,19 @@ TEST(Reporter, PrintsEachKindWithItsPrefix) {
   EXPECT_EQ(1, reporter.efficiencyCount());
 }
 
-TEST(Reporter, ComposedFormsAreOneLineWithTheArgumentAsText) {
+// Values come from the file: they are written as they are, placeholders, format directives and all.
+TEST(Reporter, FillsTemplatesWithValuesAsText) {
   std::ostringstream out;
   Reporter reporter(out);
-  reporter.composedWarning("*** Warning: 'v =' value of '%s'", "%s%n", " is not a valid number.");
-  reporter.composedWarning("*** Warning: Item id %d has multiple", "7000", " settings in [cSuitableObjects].");
-  reporter.composedWarning("*** Warning: f= has %s,", "bNone", " but there is no BehaviorSet\\%s].\n");
-  reporter.composedError("***** Error: LCID is set to %s, but [%s]", "1033", " section does not exist.");
-  reporter.landAnimalInWater("fMove", "bRun");
+  reporter.report(ruleNamed("value-not-a-number"), 1, {"%s%n"});
+  reporter.report(ruleNamed("object-given-twice"), 2, {"7000"});
+  reporter.report(ruleNamed("behaviour-set-not-found"), 3, {"b{set}"});
+  reporter.report(ruleNamed("language-section-missing"), 4, {"1033"});
+  reporter.report(ruleNamed("land-animal-plays-in-water"), 5, {"fMove", "bRun"});
   EXPECT_EQ(
       "*** Warning: 'v =' value of '%s%n' is not a valid number.\n"
       "*** Warning: Item id 7000 has multiple settings in [cSuitableObjects].\n"
-      "*** Warning: f= has bNone, but there is no BehaviorSet\\bNone].\n"
+      "*** Warning: f= has b{set}, but there is no BehaviorSet\\b{set}].\n"
       "***** Error: LCID is set to 1033, but [1033] section does not exist.\n"
       "*** Warning: fMove in bRun for land animal that can be in water.\n",
       out.str());
@@ -54,9 +57,9 @@ TEST(Reporter, TalliesInNormalMode) {
   {
     std::ostringstream out;
     Reporter reporter(out);
-    reporter.efficiency("x");
+    reporter.report(ruleNamed("empty-section-name"), 1);
     reporter.printTallies();
-    EXPECT_EQ("* Efficiency: x.\n", out.str());
+    EXPECT_EQ("* Efficiency: The [] section is unnecessary and could be removed.\n", out.str());
   }
 }
 
@@ -81,11 +84,11 @@ TEST(Reporter, CompactModeCountsWithoutPrinting) {
     reporter.setCompact();
     std::string errors;
     for (int i = 0; i < c.errors; ++i) {
-      reporter.error("e");
-      errors += "***** Error: e.\n";
+      reporter.report(ruleNamed("no-family"), 0);
+      errors += "***** Error: There is no cFamily setting.\n";
     }
-    for (int i = 0; i < c.warnings; ++i) reporter.composedWarning("*** Warning: a %s", "b", " c.");
-    for (int i = 0; i < c.efficiencies; ++i) reporter.efficiency("x");
+    for (int i = 0; i < c.warnings; ++i) reporter.report(ruleNamed("unknown-function"), 1, {"fX("});
+    for (int i = 0; i < c.efficiencies; ++i) reporter.report(ruleNamed("empty-section-name"), 1);
     reporter.printTallies();
     EXPECT_EQ(errors + c.tallies, out.str());
     EXPECT_EQ(c.warnings, reporter.warningCount());
@@ -93,24 +96,10 @@ TEST(Reporter, CompactModeCountsWithoutPrinting) {
   }
 }
 
-}  // namespace
-}  // namespace zoocheck
-
-namespace zoocheck {
-namespace {
-
-struct Recorded {
-  Severity severity;
-  std::string text;
-  std::int64_t line;
-};
-
 class RecordingSink : public FindingSink {
  public:
-  std::vector<Recorded> findings;
-  void finding(const Finding& finding) override {
-    findings.push_back({finding.rule->severity, finding.text, finding.line});
-  }
+  std::vector<Finding> findings;
+  void finding(const Finding& finding) override { findings.push_back(finding); }
 };
 
 TEST(Reporter, HandsFindingsToTheSinkInBothModes) {
@@ -121,21 +110,25 @@ TEST(Reporter, HandsFindingsToTheSinkInBothModes) {
     if (compact) reporter.setCompact();
     RecordingSink sink;
     reporter.setSink(&sink);
-    reporter.setLine(12);
-    reporter.report(Severity::kWarning, {"cSwims", " has nothing after '='"});
-    reporter.composedWarning("*** Warning: f= has %s,", "bNone", " but there is no BehaviorSet\\%s].\n");
-    reporter.setLine(0);
-    reporter.composedError("***** Error: LCID is set to %s, but [%s]", "1033", " section does not exist.");
-    reporter.efficiency("The [] section is unnecessary and could be removed");
+    reporter.report(ruleNamed("setting-without-value"), Location(12, 3, 6), {"cSwims"});
+    reporter.report(ruleNamed("behaviour-set-not-found"), 13, {"bNone"});
+    reporter.report(ruleNamed("language-section-missing"), 0, {"1033"});
+    reporter.report(ruleNamed("empty-section-name"), 2);
     ASSERT_EQ(4u, sink.findings.size());
-    EXPECT_EQ("cSwims has nothing after '='", sink.findings[0].text);
-    EXPECT_EQ(12, sink.findings[0].line);
+    const Finding& first = sink.findings[0];
+    EXPECT_EQ(&ruleNamed("setting-without-value"), first.rule);
+    EXPECT_EQ("cSwims has nothing after '='", first.text);
+    EXPECT_EQ(12, first.line);
+    EXPECT_EQ(3, first.column);
+    EXPECT_EQ(6, first.length);
     EXPECT_EQ("f= has bNone, but there is no BehaviorSet\\bNone]", sink.findings[1].text);
-    EXPECT_EQ(12, sink.findings[1].line);
-    EXPECT_EQ(Severity::kError, sink.findings[2].severity);
+    EXPECT_EQ(13, sink.findings[1].line);
+    EXPECT_EQ(0, sink.findings[1].column);
+    EXPECT_EQ(0, sink.findings[1].length);
     EXPECT_EQ("LCID is set to 1033, but [1033] section does not exist", sink.findings[2].text);
     EXPECT_EQ(0, sink.findings[2].line);
-    EXPECT_EQ(Severity::kEfficiency, sink.findings[3].severity);
+    EXPECT_EQ(Severity::kEfficiency, sink.findings[3].rule->severity);
+    EXPECT_TRUE(sink.findings[3].fix.empty());
   }
 }
 

@@ -402,5 +402,49 @@ TEST(Run, FindingsNameTheLineTheyAreAbout) {
   }
 }
 
+// A finding about a key on a line gives the key's column and length; one about a whole line or about
+// something missing gives neither.
+TEST(Run, FindingsAboutAKeyPlaceTheKey) {
+  const std::string animal =
+      "cFamily = 5300\n"                   // 1
+      "  cSwims =\n"                       // 2
+      "LCID = 1033\n"                      // 3
+      "[m/Characteristics/Integers]\n"     // 4
+      "\tcCaptivity = 30\n"                // 5
+      "v\n";                               // 6
+  MemoryFileSystem files;
+  std::istringstream config(animal);
+  std::ostringstream out;
+  struct Placed {
+    std::int64_t line;
+    std::int32_t column, length;
+  };
+  class PlacingSink : public FindingSink {
+   public:
+    std::map<std::string, Placed> placeOf;
+    void finding(const Finding& finding) override {
+      placeOf.emplace(finding.text, Placed{finding.line, finding.column, finding.length});
+    }
+  } sink;
+  RunOptions options;
+  options.configFileName = "animal.ai";
+  checkConfiguration(options, config, "date\n", files, out, &sink);
+  const std::pair<const char*, Placed> kExpected[] = {
+      {"cSwims has nothing after '='", {2, 3, 6}},
+      {"LCID setting is not in [defaultLCID] section", {3, 1, 4}},
+      {"cCaptivity setting is greater than 20", {5, 2, 10}},
+      {"'v' is missing an '=' after it", {6, 1, 1}},
+      {"There is no cHabitat setting", {0, 0, 0}},
+      {"LCID is set to 1033, but [1033] section does not exist", {3, 0, 0}},
+  };
+  for (const auto& [text, place] : kExpected) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(1u, sink.placeOf.count(text));
+    EXPECT_EQ(place.line, sink.placeOf[text].line);
+    EXPECT_EQ(place.column, sink.placeOf[text].column);
+    EXPECT_EQ(place.length, sink.placeOf[text].length);
+  }
+}
+
 }  // namespace
 }  // namespace zoocheck

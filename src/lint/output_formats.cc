@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "lint/message_kinds.h"
 
 namespace zoocheck {
 namespace {
@@ -125,9 +124,9 @@ class SarifOutput : public LintOutput {
   explicit SarifOutput(std::ostream& out) : out_(out) {}
   void file(const FileResult& result) override {
     for (const Finding& finding : result.findings) {
-      std::string_view kind = messageKind(finding.text);
-      std::string id = ruleIdOf(kind);
-      rules_.try_emplace(id, FiredRule{std::string(kind), finding.rule->severity});
+      const Rule& rule = *finding.rule;
+      std::string id(rule.id);
+      rules_.try_emplace(id, &rule);
       json location = {{"physicalLocation", {{"artifactLocation", {{"uri", artifactUri(result.path)}}}}}};
       if (finding.line > 0) location["physicalLocation"]["region"] = {{"startLine", finding.line}};
       results_.push_back({{"ruleId", id},
@@ -150,8 +149,8 @@ class SarifOutput : public LintOutput {
     for (const auto& [id, rule] : rules_) {
       indexOf[id] = rules.size();
       rules.push_back({{"id", id},
-                       {"shortDescription", {{"text", rule.kind}}},
-                       {"defaultConfiguration", {{"level", sarifLevel(rule.severity)}}}});
+                       {"shortDescription", {{"text", rule->summary}}},
+                       {"defaultConfiguration", {{"level", sarifLevel(rule->severity)}}}});
     }
     for (json& result : results_) result["ruleIndex"] = indexOf[result["ruleId"].get<std::string>()];
     json invocation = {{"executionSuccessful", notifications_.empty()}};
@@ -166,12 +165,8 @@ class SarifOutput : public LintOutput {
   }
 
  private:
-  struct FiredRule {
-    std::string kind;
-    Severity severity;
-  };
   std::ostream& out_;
-  std::map<std::string, FiredRule> rules_;
+  std::map<std::string, const Rule*> rules_;  // the rules that fired, by id
   json results_ = json::array();
   json notifications_ = json::array();
 };

@@ -14,7 +14,6 @@ void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Reporter& report
   PreferenceTotals totals;
   ScannedLine line;
   while (scanner.next(&line)) {
-    reporter.setLine(line.lineNumber);
     // Made as the line is read, before its key is looked at, so a header line with an "=" is still
     // tested against the section it closes.
     testIntegerSectionValue(line, section, profile);
@@ -26,7 +25,6 @@ void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Reporter& report
     }
     recordActionOrSound(line, section, profile);
   }
-  reporter.setLine(0);
 }
 
 }  // namespace zoocheck

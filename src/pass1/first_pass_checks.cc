@@ -1,4 +1,5 @@
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 #include "pass1/first_pass.h"
 #include "profile/numbers.h"
 
@@ -7,97 +8,77 @@ namespace {
 
 // Each finding names the line of the setting or section it is about (none for a missing one).
 void checkFamilyAndName(const AnimalProfile& profile, Reporter& reporter) {
-  reporter.setLine(profile.cFamily.line);
+  std::int64_t line = profile.cFamily.line;
   if (profile.cFamily.text.empty()) {
-    reporter.error("There is no cFamily setting");
+    reporter.report(ruleNamed("no-family"), line);
   } else if (textNumber(profile.cFamily.text.view()) < 5200) {
-    reporter.error("cFamily setting is less than 5200");
+    reporter.report(ruleNamed("family-below-5200"), line);
   }
-  reporter.setLine(profile.cNameID.line);
+  line = profile.cNameID.line;
   if (profile.cNameID.text.empty()) {
-    reporter.warning("There is no cNameID setting");
+    reporter.report(ruleNamed("no-name-id"), line);
   } else if (profile.cNameID.text == "19000") {
     // 19000 is the id of an animal whose names come from its own language section.
-    if (!profile.defaultLcidSeen) reporter.error("cNameID is set to 19000, but there is no [defaultLCID] section");
-    if (profile.LCID.text.empty()) reporter.error("cNameID is set to 19000, but there is no LCID setting");
-    if (profile.availableAtStartupIsZero) {
-      reporter.warning("cNameID is set to 19000, but AvailableAtStartup is set to 0");
-    }
-    if (isNonZero(profile.cIsSpecialAnimal.flag)) {
-      reporter.warning("cNameID is set to 19000, but cIsSpecialAnimal is not set to 0");
-    }
+    if (!profile.defaultLcidSeen) reporter.report(ruleNamed("own-names-without-default-lcid"), line);
+    if (profile.LCID.text.empty()) reporter.report(ruleNamed("own-names-without-lcid"), line);
+    if (profile.availableAtStartupIsZero) reporter.report(ruleNamed("own-names-not-available-at-startup"), line);
+    if (isNonZero(profile.cIsSpecialAnimal.flag)) reporter.report(ruleNamed("own-names-special-animal"), line);
   }
 }
 
 void checkSwimming(const AnimalProfile& profile, Reporter& reporter) {
   if (!isNonZero(profile.cSwims.flag)) return;
-  reporter.setLine(profile.cSwims.line);
-  if (!profile.actionsSeen.water_idle) reporter.error("cSwims is not 0, but there is no 'water_idle=' action setting");
-  if (!profile.actionsSeen.swim) reporter.error("cSwims setting is not 0, but there is no 'swim=' action setting");
-  if (!profile.ambientAnimsWaterSeen) reporter.error("cSwims is not 0, but there is no [AmbientAnimsWater] section");
+  std::int64_t line = profile.cSwims.line;
+  if (!profile.actionsSeen.water_idle) reporter.report(ruleNamed("swimmer-without-water-idle"), line);
+  if (!profile.actionsSeen.swim) reporter.report(ruleNamed("swimmer-without-swim"), line);
+  if (!profile.ambientAnimsWaterSeen) reporter.report(ruleNamed("swimmer-without-ambient-water"), line);
   if (isNotGreaterThanZero(profile.cEnterLandChance.text.view())) {
-    reporter.warning("cSwims is not 0, but cEnterLandChance is not greater than 0");
+    reporter.report(ruleNamed("swimmer-never-leaves-water"), line);
   }
   if (isNotGreaterThanZero(profile.cEnterWaterChance.text.view())) {
-    reporter.warning("cSwims is not 0, but cEnterWaterChance is not greater than 0");
+    reporter.report(ruleNamed("swimmer-never-enters-water"), line);
   }
-  if (!profile.cLandNeeded.present) reporter.warning("cSwims is not 0, but there is no cLandNeeded setting");
-  if (!profile.cWaterNeeded.present) reporter.warning("cSwims is not 0, but there is no cWaterNeeded setting");
-  if (!profile.behaviourSets.bInWater) {
-    reporter.warning("cSwims is not 0, but there is no BehaviorSet\\bInWater] section");
-  }
+  if (!profile.cLandNeeded.present) reporter.report(ruleNamed("swimmer-without-land-needed"), line);
+  if (!profile.cWaterNeeded.present) reporter.report(ruleNamed("swimmer-without-water-needed"), line);
+  if (!profile.behaviourSets.bInWater) reporter.report(ruleNamed("swimmer-without-in-water"), line);
 }
-
-constexpr std::string_view kMissingPrefIcon[] = {
-    "[m/Characteristics/Strings] section is missing cPrefIcon setting",
-    "[f/Characteristics/Strings] section is missing cPrefIcon setting",
-    "[y/Characteristics/Strings] section is missing cPrefIcon setting",
-};
-constexpr std::string_view kMissingPrefIconId[] = {
-    "No cPrefIconID in [m/Characteristics/Integers] section",
-    "No cPrefIconID in [f/Characteristics/Integers] section",
-    "No cPrefIconID in [y/Characteristics/Integers] section",
-};
 
 void checkHabitat(AnimalProfile& profile, Reporter& reporter) {
   bool allNegative = true;
   for (std::int64_t value : profile.habitatValues) allNegative = allNegative && value < 0;
-  reporter.setLine(profile.lines.suitableObjectsHeader);
-  if (allNegative) reporter.warning("All 15 habitats have values < 0 in [cSuitableObjects]");
+  if (allNegative) reporter.report(ruleNamed("all-habitats-disliked"), profile.lines.suitableObjectsHeader);
 
-  reporter.setLine(profile.cHabitat.line);
-
+  std::int64_t line = profile.cHabitat.line;
   if (profile.cHabitat.text.empty()) {
-    reporter.warning("There is no cHabitat setting");
+    reporter.report(ruleNamed("no-habitat"), line);
     profile.habitatIndex = -9400;
     return;
   }
   std::int64_t habitat = textNumber(profile.cHabitat.text.view());
   profile.habitatIndex = habitat - 9400;
   if (habitat < 9400) {
-    reporter.warning("cHabitat setting is less than 9400");
+    reporter.report(ruleNamed("habitat-below-9400"), line);
   } else if (habitat > 9414) {
-    reporter.warning("cHabitat setting is greater than 9414");
+    reporter.report(ruleNamed("habitat-above-9414"), line);
   } else if (profile.habitatValues[habitat - 9400] != profile.largestHabitatValue) {
-    reporter.warning("cHabitat does not have max [cSuitableObjects] habitat value");
+    reporter.report(ruleNamed("habitat-not-best-liked"), line);
   }
 }
 
 void checkExhibit(AnimalProfile& profile, Reporter& reporter) {
-  reporter.setLine(profile.cNumberAnimalsMin.line);
   if (profile.cNumberAnimalsMin.text.empty()) {
-    reporter.warning("There is no cNumberAnimalsMin setting");
+    reporter.report(ruleNamed("no-animals-min"), profile.cNumberAnimalsMin.line);
     profile.cNumberAnimalsMin.text.assign("1");
   }
   std::int64_t minimum = textNumber(profile.cNumberAnimalsMin.text.view());
-  reporter.setLine(profile.cNumberAnimalsMax.line);
+  std::int64_t line = profile.cNumberAnimalsMax.line;
   if (profile.cNumberAnimalsMax.text.empty()) {
-    reporter.warning("There is no cNumberAnimalsMax setting");
+    reporter.report(ruleNamed("no-animals-max"), line);
     profile.cNumberAnimalsMax.text.assign("1");
   } else if (textNumber(profile.cNumberAnimalsMax.text.view()) < minimum) {
-    reporter.warning("cNumberAnimalsMaxNumber is less than cNumberAnimalsMinNumber");
+    reporter.report(ruleNamed("animals-max-below-min"), line);
   } else if (textNumber(profile.cNumberAnimalsMax.text.view()) < 1) {
-    reporter.warning("cNumberAnimalsMax setting is less than 1");
+    reporter.report(ruleNamed("animals-max-below-one"), line);
   }
   std::int64_t maximum = textNumber(profile.cNumberAnimalsMax.text.view());
   if (minimum > 1) {
@@ -114,31 +95,30 @@ void checkExhibit(AnimalProfile& profile, Reporter& reporter) {
 void firstPassChecks(AnimalProfile& profile, Reporter& reporter) {
   checkFamilyAndName(profile, reporter);
   checkSwimming(profile, reporter);
-  reporter.setLine(profile.cAnimalDensity.line);
   if (profile.cAnimalDensity.text.empty()) {
-    reporter.warning("There is no cAnimalDensity setting");
+    reporter.report(ruleNamed("no-animal-density"), profile.cAnimalDensity.line);
     profile.cAnimalDensity.text.assign("1");
   } else if (textNumber(profile.cAnimalDensity.text.view()) < 1) {
-    reporter.warning("cAnimalDensity setting is less than 1");
+    reporter.report(ruleNamed("animal-density-below-one"), profile.cAnimalDensity.line);
     profile.cAnimalDensity.text.assign("1");
   }
-  reporter.setLine(0);
-  if (!profile.actionsSeen.idle) reporter.warning("There is no 'idle=' action setting");
-  reporter.setLine(profile.lines.emptySectionHeader);
-  if (profile.emptySectionSeen) reporter.efficiency("The [] section is unnecessary and could be removed");
+  if (!profile.actionsSeen.idle) reporter.report(ruleNamed("no-idle-action"), 0);
+  if (profile.emptySectionSeen) reporter.report(ruleNamed("empty-section-name"), profile.lines.emptySectionHeader);
   for (int i = 0; i < 3; ++i) {
-    reporter.setLine(profile.lines.characteristicsStringsHeader[i]);
-    if (profile.characteristicsStringsSeen[i] && !profile.cPrefIconSeen[i]) reporter.warning(kMissingPrefIcon[i]);
+    if (profile.characteristicsStringsSeen[i] && !profile.cPrefIconSeen[i]) {
+      reporter.report(ruleNamed("missing-pref-icon"), profile.lines.characteristicsStringsHeader[i],
+                      {std::string_view(&kSubtypeLetters[i], 1)});
+    }
   }
   for (int i = 0; i < 3; ++i) {
-    reporter.setLine(profile.lines.characteristicsIntegersHeader[i]);
-    if (profile.cPrefIconIdNumber[i] == 0) reporter.warning(kMissingPrefIconId[i]);
+    if (profile.cPrefIconIdNumber[i] == 0) {
+      reporter.report(ruleNamed("missing-pref-icon-id"), profile.lines.characteristicsIntegersHeader[i],
+                      {std::string_view(&kSubtypeLetters[i], 1)});
+    }
   }
-  reporter.setLine(0);
-  if (!profile.cCompatibleAnimalsSeen) reporter.warning("There is no [cCompatibleAnimals] section");
+  if (!profile.cCompatibleAnimalsSeen) reporter.report(ruleNamed("no-compatible-animals"), 0);
   checkHabitat(profile, reporter);
   checkExhibit(profile, reporter);
-  reporter.setLine(0);
 }
 
 }  // namespace zoocheck

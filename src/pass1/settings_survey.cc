@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 #include "profile/key_index.h"
 #include "profile/numbers.h"
 
@@ -35,8 +36,7 @@ struct SettingRule {
   Setting AnimalProfile::*setting;  // nullptr for a key that keeps no setting of its own
   TextRule text;
   FlagRule flag;
-  std::string_view conflictWarning;  // for the larger and smaller rules
-  SpecialRule special;               // applied after the text and flag rules
+  SpecialRule special;  // applied after the text and flag rules
 };
 
 void recordAvailableAtStartup(const ScannedLine& line, FirstPassSection, AnimalProfile& profile, Reporter&) {
@@ -60,13 +60,14 @@ void recordDefaultSubtype(const ScannedLine& line, FirstPassSection, AnimalProfi
 }
 
 void recordLcid(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile, Reporter& reporter) {
-  if (section.kind != FirstPassKind::kDefaultLcid) reporter.warning("LCID setting is not in [defaultLCID] section");
+  Location key = keyLocation(line);
+  if (section.kind != FirstPassKind::kDefaultLcid) reporter.report(ruleNamed("lcid-outside-default-lcid"), key);
   ShortText& stored = profile.LCID.text;
   if (!stored.empty()) {
     if (stored == line.value) {
-      reporter.efficiency("There are duplicate LCID lines");
+      reporter.report(ruleNamed("duplicate-lines"), key, {line.key});
     } else {
-      reporter.warning("LCID has multiple settings");
+      reporter.report(ruleNamed("setting-given-twice"), key, {line.key});
     }
   }
   stored.assign(line.value);
@@ -78,63 +79,63 @@ using F = FlagRule;
 
 // Sorted by key (byte order) for lookup.
 constexpr SettingRule kSettings[] = {
-    {"AvailableAtStartup", nullptr, T::kNone, F::kNone, {}, &recordAvailableAtStartup},
-    {"DefaultSubtype", &P::DefaultSubtype, T::kNone, F::kNone, {}, &recordDefaultSubtype},
-    {"LCID", &P::LCID, T::kNone, F::kNone, {}, &recordLcid},
-    {"Type", &P::Type, T::kLast, F::kNone, {}, nullptr},
-    {"cAnimalDensity", &P::cAnimalDensity, T::kLarger, F::kNone, "There are different cAnimalDensity settings", nullptr},
-    {"cAvoidEdges", &P::cAvoidEdges, T::kNone, F::kFlag3, {}, nullptr},
-    {"cBreathIncrement", &P::cBreathIncrement, T::kFill, F::kFlag3, {}, nullptr},
-    {"cBreathThreshold", &P::cBreathThreshold, T::kFill, F::kFlag3, {}, nullptr},
-    {"cDepth", &P::cDepth, T::kNone, F::kFlag3, {}, nullptr},
-    {"cDepthChange", &P::cDepthChange, T::kNone, F::kFlag3, {}, nullptr},
-    {"cDepthMax", &P::cDepthMax, T::kNone, F::kFlag3, {}, nullptr},
-    {"cDepthMin", &P::cDepthMin, T::kDepthMin, F::kFlag3, {}, nullptr},
-    {"cDinoZoodoo", &P::cDinoZoodoo, T::kNone, F::kFlag3, {}, nullptr},
-    {"cEatsEggs", &P::cEatsEggs, T::kNone, F::kFlag2, {}, nullptr},
-    {"cEnterLandChance", &P::cEnterLandChance, T::kFill, F::kNone, {}, nullptr},
-    {"cEnterTankChance", &P::cEnterTankChance, T::kFill, F::kNone, {}, nullptr},
-    {"cEnterWaterChance", &P::cEnterWaterChance, T::kFill, F::kNone, {}, nullptr},
-    {"cExtremelyMurkyWaterChange", &P::cExtremelyMurkyWaterChange, T::kNone, F::kFlag3, {}, nullptr},
-    {"cExtremelyMurkyWaterHealthChange", &P::cExtremelyMurkyWaterHealthChange, T::kNone, F::kFlag3, {}, nullptr},
-    {"cExtremelyMurkyWaterThreshold", &P::cExtremelyMurkyWaterThreshold, T::kNone, F::kFlag3, {}, nullptr},
-    {"cFamily", &P::cFamily, T::kFirst, F::kNone, {}, nullptr},
-    {"cFlies", &P::cFlies, T::kNone, F::kFlag2, {}, nullptr},
-    {"cGenus", &P::cGenus, T::kFirst, F::kNone, {}, nullptr},
-    {"cHabitat", &P::cHabitat, T::kFirst, F::kNone, {}, nullptr},
-    {"cIsSpecialAnimal", &P::cIsSpecialAnimal, T::kNone, F::kFlag3, {}, nullptr},
-    {"cKeepMoving", &P::cKeepMoving, T::kNone, F::kFlag3, {}, nullptr},
-    {"cLandNeeded", &P::cLandNeeded, T::kNone, F::kPresent, {}, nullptr},
-    {"cMurkyWaterChange", &P::cMurkyWaterChange, T::kNone, F::kFlag3, {}, nullptr},
-    {"cMurkyWaterHealthChange", &P::cMurkyWaterHealthChange, T::kNone, F::kFlag3, {}, nullptr},
-    {"cMurkyWaterThreshold", &P::cMurkyWaterThreshold, T::kNone, F::kFlag3, {}, nullptr},
-    {"cNameID", &P::cNameID, T::kFirst, F::kNone, {}, nullptr},
-    {"cNeededFood", &P::cNeededFood, T::kFill, F::kNone, {}, nullptr},
-    {"cNumberAnimalsMax", &P::cNumberAnimalsMax, T::kSmaller, F::kNone, "There are different cNumberAnimalsMax settings", nullptr},
-    {"cNumberAnimalsMin", &P::cNumberAnimalsMin, T::kLarger, F::kNone, "There are different cNumberAnimalsMin settings", nullptr},
-    {"cOnlyUnderwater", &P::cOnlyUnderwater, T::kNone, F::kFlag2, {}, nullptr},
-    {"cOtherFood", &P::cOtherFood, T::kNone, F::kFlag2, {}, nullptr},
-    {"cPreattack", &P::cPreattack, T::kNone, F::kFlag2, {}, nullptr},
-    {"cPrefIcon", nullptr, T::kNone, F::kNone, {}, &recordPrefIcon},
-    {"cPrefIconID", &P::cPrefIconID, T::kFirst, F::kNone, {}, &recordPrefIconId},
-    {"cRampageChance", &P::cRampageChance, T::kFill, F::kFlag3, {}, nullptr},
-    {"cRampageThreshold", &P::cRampageThreshold, T::kNone, F::kFlag3, {}, nullptr},
-    {"cRampageTimeMax", &P::cRampageTimeMax, T::kNone, F::kFlag3, {}, nullptr},
-    {"cRampageTimeMin", &P::cRampageTimeMin, T::kNone, F::kFlag3, {}, nullptr},
-    {"cSalinityChange", &P::cSalinityChange, T::kNone, F::kFlag3, {}, nullptr},
-    {"cSalinityHealthChange", &P::cSalinityHealthChange, T::kNone, F::kFlag3, {}, nullptr},
-    {"cSmallZoodoo", &P::cSmallZoodoo, T::kNone, F::kFlag3, {}, nullptr},
-    {"cStaySick", &P::cStaySick, T::kNone, F::kFlag3, {}, nullptr},
-    {"cSurface", &P::cSurface, T::kNone, F::kFlag2, {}, nullptr},
-    {"cSwims", &P::cSwims, T::kNone, F::kFlag2, {}, nullptr},
-    {"cTall", &P::cTall, T::kNone, F::kFlag2, {}, nullptr},
-    {"cTestFenceChance", &P::cTestFenceChance, T::kFill, F::kNone, {}, nullptr},
-    {"cTimeToHatch", &P::cTimeToHatch, T::kNone, F::kFlag3, {}, nullptr},
-    {"cUnderwater", &P::cUnderwater, T::kNone, F::kFlag2, {}, nullptr},
-    {"cUnderwaterNeeded", &P::cUnderwaterNeeded, T::kNone, F::kPresent, {}, nullptr},
-    {"cVeryMurkyWaterChange", &P::cVeryMurkyWaterChange, T::kNone, F::kFlag3, {}, nullptr},
-    {"cVeryMurkyWaterThreshold", &P::cVeryMurkyWaterThreshold, T::kNone, F::kFlag3, {}, nullptr},
-    {"cWaterNeeded", &P::cWaterNeeded, T::kNone, F::kPresent, {}, nullptr},
+    {"AvailableAtStartup", nullptr, T::kNone, F::kNone, &recordAvailableAtStartup},
+    {"DefaultSubtype", &P::DefaultSubtype, T::kNone, F::kNone, &recordDefaultSubtype},
+    {"LCID", &P::LCID, T::kNone, F::kNone, &recordLcid},
+    {"Type", &P::Type, T::kLast, F::kNone, nullptr},
+    {"cAnimalDensity", &P::cAnimalDensity, T::kLarger, F::kNone, nullptr},
+    {"cAvoidEdges", &P::cAvoidEdges, T::kNone, F::kFlag3, nullptr},
+    {"cBreathIncrement", &P::cBreathIncrement, T::kFill, F::kFlag3, nullptr},
+    {"cBreathThreshold", &P::cBreathThreshold, T::kFill, F::kFlag3, nullptr},
+    {"cDepth", &P::cDepth, T::kNone, F::kFlag3, nullptr},
+    {"cDepthChange", &P::cDepthChange, T::kNone, F::kFlag3, nullptr},
+    {"cDepthMax", &P::cDepthMax, T::kNone, F::kFlag3, nullptr},
+    {"cDepthMin", &P::cDepthMin, T::kDepthMin, F::kFlag3, nullptr},
+    {"cDinoZoodoo", &P::cDinoZoodoo, T::kNone, F::kFlag3, nullptr},
+    {"cEatsEggs", &P::cEatsEggs, T::kNone, F::kFlag2, nullptr},
+    {"cEnterLandChance", &P::cEnterLandChance, T::kFill, F::kNone, nullptr},
+    {"cEnterTankChance", &P::cEnterTankChance, T::kFill, F::kNone, nullptr},
+    {"cEnterWaterChance", &P::cEnterWaterChance, T::kFill, F::kNone, nullptr},
+    {"cExtremelyMurkyWaterChange", &P::cExtremelyMurkyWaterChange, T::kNone, F::kFlag3, nullptr},
+    {"cExtremelyMurkyWaterHealthChange", &P::cExtremelyMurkyWaterHealthChange, T::kNone, F::kFlag3, nullptr},
+    {"cExtremelyMurkyWaterThreshold", &P::cExtremelyMurkyWaterThreshold, T::kNone, F::kFlag3, nullptr},
+    {"cFamily", &P::cFamily, T::kFirst, F::kNone, nullptr},
+    {"cFlies", &P::cFlies, T::kNone, F::kFlag2, nullptr},
+    {"cGenus", &P::cGenus, T::kFirst, F::kNone, nullptr},
+    {"cHabitat", &P::cHabitat, T::kFirst, F::kNone, nullptr},
+    {"cIsSpecialAnimal", &P::cIsSpecialAnimal, T::kNone, F::kFlag3, nullptr},
+    {"cKeepMoving", &P::cKeepMoving, T::kNone, F::kFlag3, nullptr},
+    {"cLandNeeded", &P::cLandNeeded, T::kNone, F::kPresent, nullptr},
+    {"cMurkyWaterChange", &P::cMurkyWaterChange, T::kNone, F::kFlag3, nullptr},
+    {"cMurkyWaterHealthChange", &P::cMurkyWaterHealthChange, T::kNone, F::kFlag3, nullptr},
+    {"cMurkyWaterThreshold", &P::cMurkyWaterThreshold, T::kNone, F::kFlag3, nullptr},
+    {"cNameID", &P::cNameID, T::kFirst, F::kNone, nullptr},
+    {"cNeededFood", &P::cNeededFood, T::kFill, F::kNone, nullptr},
+    {"cNumberAnimalsMax", &P::cNumberAnimalsMax, T::kSmaller, F::kNone, nullptr},
+    {"cNumberAnimalsMin", &P::cNumberAnimalsMin, T::kLarger, F::kNone, nullptr},
+    {"cOnlyUnderwater", &P::cOnlyUnderwater, T::kNone, F::kFlag2, nullptr},
+    {"cOtherFood", &P::cOtherFood, T::kNone, F::kFlag2, nullptr},
+    {"cPreattack", &P::cPreattack, T::kNone, F::kFlag2, nullptr},
+    {"cPrefIcon", nullptr, T::kNone, F::kNone, &recordPrefIcon},
+    {"cPrefIconID", &P::cPrefIconID, T::kFirst, F::kNone, &recordPrefIconId},
+    {"cRampageChance", &P::cRampageChance, T::kFill, F::kFlag3, nullptr},
+    {"cRampageThreshold", &P::cRampageThreshold, T::kNone, F::kFlag3, nullptr},
+    {"cRampageTimeMax", &P::cRampageTimeMax, T::kNone, F::kFlag3, nullptr},
+    {"cRampageTimeMin", &P::cRampageTimeMin, T::kNone, F::kFlag3, nullptr},
+    {"cSalinityChange", &P::cSalinityChange, T::kNone, F::kFlag3, nullptr},
+    {"cSalinityHealthChange", &P::cSalinityHealthChange, T::kNone, F::kFlag3, nullptr},
+    {"cSmallZoodoo", &P::cSmallZoodoo, T::kNone, F::kFlag3, nullptr},
+    {"cStaySick", &P::cStaySick, T::kNone, F::kFlag3, nullptr},
+    {"cSurface", &P::cSurface, T::kNone, F::kFlag2, nullptr},
+    {"cSwims", &P::cSwims, T::kNone, F::kFlag2, nullptr},
+    {"cTall", &P::cTall, T::kNone, F::kFlag2, nullptr},
+    {"cTestFenceChance", &P::cTestFenceChance, T::kFill, F::kNone, nullptr},
+    {"cTimeToHatch", &P::cTimeToHatch, T::kNone, F::kFlag3, nullptr},
+    {"cUnderwater", &P::cUnderwater, T::kNone, F::kFlag2, nullptr},
+    {"cUnderwaterNeeded", &P::cUnderwaterNeeded, T::kNone, F::kPresent, nullptr},
+    {"cVeryMurkyWaterChange", &P::cVeryMurkyWaterChange, T::kNone, F::kFlag3, nullptr},
+    {"cVeryMurkyWaterThreshold", &P::cVeryMurkyWaterThreshold, T::kNone, F::kFlag3, nullptr},
+    {"cWaterNeeded", &P::cWaterNeeded, T::kNone, F::kPresent, nullptr},
 };
 static_assert(std::size(kSettings) == 57);
 static_assert(std::is_sorted(std::begin(kSettings), std::end(kSettings),
@@ -148,7 +149,8 @@ const SettingRule* findSetting(std::string_view key) {
   return findKey(kSettingIndex, kSettings, &SettingRule::key, key);
 }
 
-void applyTextRule(const SettingRule& rule, std::string_view value, ShortText& stored, Reporter& reporter) {
+void applyTextRule(const SettingRule& rule, const ScannedLine& line, ShortText& stored, Reporter& reporter) {
+  std::string_view value = line.value;
   switch (rule.text) {
     case TextRule::kNone: break;
     case TextRule::kFirst:
@@ -163,7 +165,7 @@ void applyTextRule(const SettingRule& rule, std::string_view value, ShortText& s
       if (stored.empty()) {
         stored.assign(value);
       } else if (stored != value) {
-        reporter.warning(rule.conflictWarning);
+        reporter.report(ruleNamed("different-settings"), keyLocation(line), {rule.key});
         std::int64_t now = textNumber(value), before = textNumber(stored.view());
         if (rule.text == TextRule::kLarger ? now > before : now < before) stored.assign(value);
       }
@@ -218,7 +220,7 @@ bool surveySetting(const ScannedLine& line, FirstPassSection section, AnimalProf
   const SettingRule* rule = findSetting(line.key);
   if (rule == nullptr) return false;
   if (line.value.empty()) {
-    reporter.report(Severity::kWarning, {rule->key, " has nothing after '='"});
+    reporter.report(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
     return true;
   }
   if (rule->setting == nullptr) {
@@ -227,7 +229,7 @@ bool surveySetting(const ScannedLine& line, FirstPassSection section, AnimalProf
   }
   Setting& setting = profile.*(rule->setting);
   Setting before = setting;
-  applyTextRule(*rule, line.value, setting.text, reporter);
+  applyTextRule(*rule, line, setting.text, reporter);
   applyFlagRule(rule->flag, line.value, setting);
   if (rule->special != nullptr) rule->special(line, section, profile, reporter);
   if (setting.text != before.text.view() || setting.flag != before.flag || setting.present != before.present) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 #include "pass2/behaviour_references.h"
 #include "profile/key_index.h"
 #include "profile/numbers.h"
@@ -181,11 +182,11 @@ void BehaviourLines::checkBehaviourLine(const ScannedLine& line, SecondPassSecti
   if (text.valueWord.starts_with('f') && contains(text.afterKey, "(") && !isKnownFunction(function)) {
     std::string_view name = collectFunctionName(line, text.valueWord);
     if (name.ends_with('(')) {
-      reporter.composedWarning("*** Warning: '%s' is not a recognized function", name, " for 'f=' lines.");
+      reporter.report(ruleNamed("unknown-function"), line.lineNumber, {name});
     }
   }
 
-  checkReferences(function, section, profile, reporter);
+  checkReferences(function, section, profile, line.lineNumber, reporter);
 }
 
 }  // namespace zoocheck

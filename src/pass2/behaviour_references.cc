@@ -1,6 +1,7 @@
 #include "pass2/behaviour_references.h"
 
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 
 namespace zoocheck {
 namespace {
@@ -42,23 +43,22 @@ std::size_t findBeforeComment(std::string_view text, char c, std::size_t from) {
 }
 
 // Reports a name that is missing from `defined` once per run, through `reported`.
-void checkName(std::string_view name, const NameList& defined, NameList& reported, std::string_view first,
-               std::string_view second, Reporter& reporter) {
+void checkName(std::string_view name, const NameList& defined, NameList& reported, const Rule& rule,
+               std::int64_t line, Reporter& reporter) {
   if (name.empty() || defined.contains(name) || reported.contains(name)) return;
   reported.append(name);  // a full list forgets the name, so it may be reported again
-  reporter.composedWarning(first, name, second);
+  reporter.report(rule, line, {name});
 }
 
-void checkAction(std::string_view name, AnimalProfile& profile, Reporter& reporter) {
+void checkAction(std::string_view name, AnimalProfile& profile, std::int64_t line, Reporter& reporter) {
   if (name == "Undefined") return;
-  checkName(name, profile.actionNames, profile.reportedActions, "*** Warning: Action %s",
-            " is in BehaviorSet, but is not in Animations.", reporter);
+  checkName(name, profile.actionNames, profile.reportedActions, ruleNamed("action-not-in-animations"), line,
+            reporter);
 }
 
-void checkSound(std::string_view name, AnimalProfile& profile, Reporter& reporter) {
+void checkSound(std::string_view name, AnimalProfile& profile, std::int64_t line, Reporter& reporter) {
   if (name == "Undefined") return;
-  checkName(name, profile.soundNames, profile.reportedSounds, "*** Warning: Sound %s",
-            " is in BehaviorSet, but is not in [Sounds].", reporter);
+  checkName(name, profile.soundNames, profile.reportedSounds, ruleNamed("sound-not-in-sounds"), line, reporter);
 }
 
 // The next comma from `from`; kNotFound when a ")" or the end of the line comes first.
@@ -73,13 +73,13 @@ std::size_t nextArgumentComma(std::string_view text, std::size_t from) {
 // The sounds of fPlayWithSound (every argument after the action) and fMoveWithSound (every other
 // argument after the action), searched from the character that ended the action's name.
 void checkSounds(std::string_view text, std::size_t from, bool skipsArgument, AnimalProfile& profile,
-                 Reporter& reporter) {
+                 std::int64_t line, Reporter& reporter) {
   while (true) {
     std::size_t comma = nextArgumentComma(text, from);
     if (comma != kNotFound && skipsArgument) comma = nextArgumentComma(text, comma + 1);
     if (comma == kNotFound) return;
     std::size_t end;
-    checkSound(readName(text, comma + 1, &end), profile, reporter);
+    checkSound(readName(text, comma + 1, &end), profile, line, reporter);
     if (end >= text.size() || text[end] == ')') return;
     from = end + 1;
   }
@@ -87,7 +87,8 @@ void checkSounds(std::string_view text, std::size_t from, bool skipsArgument, An
 
 // The behaviour sets that an fPlaySet line names: its first argument, and for fPlaySetProb every
 // other argument after it.
-void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, Reporter& reporter) {
+void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, std::int64_t line,
+                                 Reporter& reporter) {
   bool probabilities = text.size() > 8 && text[8] == 'P';
   std::size_t i = 8;
   while (i < text.size() && text[i] != '(') {
@@ -99,8 +100,8 @@ void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, 
     std::size_t end;
     std::string_view name = readName(text, i + 1, &end);
     if (name.empty() && end >= text.size()) return;
-    checkName(name, profile.behaviourSetNames, profile.reportedSectionReferences, "*** Warning: f= has %s,",
-              " but there is no BehaviorSet\\%s].\n", reporter);
+    checkName(name, profile.behaviourSetNames, profile.reportedSectionReferences, ruleNamed("behaviour-set-not-found"),
+              line, reporter);
     if (!probabilities) return;  // commas are passed over: only the first argument names a set
     i = end;
     while (i < text.size() && text[i] != ',') {
@@ -134,7 +135,7 @@ std::string_view readName(std::string_view text, std::size_t from, std::size_t* 
 }
 
 void checkReferences(std::string_view functionText, SecondPassSection section, AnimalProfile& profile,
-                     Reporter& reporter) {
+                     std::int64_t line, Reporter& reporter) {
   std::string_view text = functionText;
   bool play = text.starts_with("fPlay") && !text.starts_with("fPlaySet");
   bool base = !play && text.starts_with("fSetBase");
@@ -151,16 +152,17 @@ void checkReferences(std::string_view functionText, SecondPassSection section, A
     }
     if (!base && section.kind == SecondPassKind::kBehaviourSet && isLandBehaviourSet(section.set) &&
         canBeInWater(profile)) {
-      reporter.landAnimalInWater(play ? "fPlay" : "fMove", behaviourSetName(section.set));
+      reporter.report(ruleNamed("land-animal-plays-in-water"), line,
+                      {play ? "fPlay" : "fMove", behaviourSetName(section.set)});
     }
     if (actionStart != kNotFound) {
       std::size_t end;
-      checkAction(readName(text, actionStart, &end), profile, reporter);
+      checkAction(readName(text, actionStart, &end), profile, line, reporter);
       bool playWithSound = text.starts_with("fPlayWithSound(");
-      if (playWithSound || text.starts_with("fMoveWithSound(")) checkSounds(text, end, !playWithSound, profile, reporter);
+      if (playWithSound || text.starts_with("fMoveWithSound(")) checkSounds(text, end, !playWithSound, profile, line, reporter);
     }
   }
-  if (text.starts_with("fPlaySet")) checkBehaviourSetReferences(text, profile, reporter);
+  if (text.starts_with("fPlaySet")) checkBehaviourSetReferences(text, profile, line, reporter);
 }
 
 }  // namespace zoocheck

@@ -4,6 +4,7 @@
 #ifndef ZOOCHECK_PASS2_BEHAVIOUR_REFERENCES_H_
 #define ZOOCHECK_PASS2_BEHAVIOUR_REFERENCES_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "profile/animal_profile.h"
@@ -14,9 +15,10 @@ namespace zoocheck {
 
 class Reporter;
 
-// Checks the references of an `f` line whose function text is functionText.
+// Checks the references of an `f` line whose function text is functionText; its findings are about
+// line.
 void checkReferences(std::string_view functionText, SecondPassSection section, AnimalProfile& profile,
-                     Reporter& reporter);
+                     std::int64_t line, Reporter& reporter);
 
 // Reads a name from text[from]: blanks, tabs and double quotes are skipped, then the name runs up to a
 // blank, tab, double quote, comma, ";", ")" or the end. *end is the index of the character that ended it

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 #include "profile/key_index.h"
 #include "profile/numbers.h"
 
@@ -23,6 +24,7 @@ struct CharacteristicLine {
   std::string_view value;
   bool inDefaultSection;
   std::int64_t lineNumber;
+  Location key;
 };
 
 using Record = void (*)(const CharacteristicLine&, AnimalProfile&);
@@ -30,7 +32,7 @@ using Record = void (*)(const CharacteristicLine&, AnimalProfile&);
 struct CharacteristicRule {
   std::string_view key;
   Check check;
-  std::string_view nonDefaultWarning;     // for kDefaultOnly and kSingleDefault
+  const Rule* outsideDefault;             // for kDefaultOnly and kSingleDefault
   Setting AnimalProfile::*setting;        // the key's own setting, when it keeps one
   std::int64_t AnimalProfile::*preference;  // a single default value's number, held to 0..100
   Record record;
@@ -112,50 +114,50 @@ using C = Check;
 
 // Sorted by key for lookup. cName has rules of its own and is not in the table.
 constexpr CharacteristicRule kCharacteristics[] = {
-    {"cBashStrength", C::kNone, {}, &P::cBashStrength, nullptr, &recordBashStrength},
-    {"cBuildingUseChance", C::kChance, {}, nullptr, nullptr, nullptr},
-    {"cCaptivity", C::kCaptivity, {}, nullptr, nullptr, nullptr},
-    {"cChaseAnimalChance", C::kChance, {}, nullptr, nullptr, nullptr},
-    {"cClimbsCliffs", C::kNone, {}, nullptr, nullptr, &recordClimbsCliffs},
-    {"cCrowd", C::kNone, {}, nullptr, nullptr, &recordCrowd},
-    {"cCrushesFences", C::kNone, {}, &P::cCrushesFences, nullptr, &recordCrushesFences},
-    {"cDeathChance", C::kChance, {}, nullptr, nullptr, nullptr},
-    {"cDrinkWaterChance", C::kChance, {}, nullptr, nullptr, nullptr},
-    {"cEatVegetationChance", C::kChance, {}, nullptr, nullptr, nullptr},
-    {"cElevationPref", C::kSingleDefault, "cElevationPref in non-DefaultSubtype '/Characteristics/Integers]'",
+    {"cBashStrength", C::kNone, nullptr, &P::cBashStrength, nullptr, &recordBashStrength},
+    {"cBuildingUseChance", C::kChance, nullptr, nullptr, nullptr, nullptr},
+    {"cCaptivity", C::kCaptivity, nullptr, nullptr, nullptr, nullptr},
+    {"cChaseAnimalChance", C::kChance, nullptr, nullptr, nullptr, nullptr},
+    {"cClimbsCliffs", C::kNone, nullptr, nullptr, nullptr, &recordClimbsCliffs},
+    {"cCrowd", C::kNone, nullptr, nullptr, nullptr, &recordCrowd},
+    {"cCrushesFences", C::kNone, nullptr, &P::cCrushesFences, nullptr, &recordCrushesFences},
+    {"cDeathChance", C::kChance, nullptr, nullptr, nullptr, nullptr},
+    {"cDrinkWaterChance", C::kChance, nullptr, nullptr, nullptr, nullptr},
+    {"cEatVegetationChance", C::kChance, nullptr, nullptr, nullptr, nullptr},
+    {"cElevationPref", C::kSingleDefault, &ruleNamed("outside-default-subtype"),
      &P::cElevationPref, &P::elevationPreference, nullptr},
-    {"cEra", C::kNone, {}, nullptr, nullptr, &recordEra},
-    {"cFastRate", C::kNone, {}, &P::cFastRate, nullptr, &recordFastRate},
-    {"cHabitatPreference", C::kChance, {}, nullptr, nullptr, nullptr},
-    {"cHabitatSize", C::kHabitatSize, {}, nullptr, nullptr, nullptr},
-    {"cHappyReproduceThreshold", C::kSingleDefault, "cHappyReproduceThreshold in non-Default Characteristics/Integers]",
+    {"cEra", C::kNone, nullptr, nullptr, nullptr, &recordEra},
+    {"cFastRate", C::kNone, nullptr, &P::cFastRate, nullptr, &recordFastRate},
+    {"cHabitatPreference", C::kChance, nullptr, nullptr, nullptr, nullptr},
+    {"cHabitatSize", C::kHabitatSize, nullptr, nullptr, nullptr, nullptr},
+    {"cHappyReproduceThreshold", C::kSingleDefault, &ruleNamed("outside-default-integers"),
      &P::cHappyReproduceThreshold, nullptr, nullptr},
-    {"cHeliRecovery", C::kNone, {}, &P::cHeliRecovery, nullptr, &recordHeliRecovery},
-    {"cIsClimber", C::kNone, {}, nullptr, nullptr, &recordIsClimber},
-    {"cIsJumper", C::kNone, {}, nullptr, nullptr, &recordIsJumper},
-    {"cKeeper", C::kNone, {}, nullptr, nullptr, &recordKeeper},
-    {"cKeeperFoodType", C::kNone, {}, &P::cKeeperFoodType, nullptr, &recordKeeperFoodType},
-    {"cLaysEggs", C::kDefaultOnly, "cLaysEggs in non-DefaultSubtype '/Characteristics/Integers]'", &P::cLaysEggs,
+    {"cHeliRecovery", C::kNone, nullptr, &P::cHeliRecovery, nullptr, &recordHeliRecovery},
+    {"cIsClimber", C::kNone, nullptr, nullptr, nullptr, &recordIsClimber},
+    {"cIsJumper", C::kNone, nullptr, nullptr, nullptr, &recordIsJumper},
+    {"cKeeper", C::kNone, nullptr, nullptr, nullptr, &recordKeeper},
+    {"cKeeperFoodType", C::kNone, nullptr, &P::cKeeperFoodType, nullptr, &recordKeeperFoodType},
+    {"cLaysEggs", C::kDefaultOnly, &ruleNamed("outside-default-subtype"), &P::cLaysEggs,
      nullptr, &recordLaysEggs},
-    {"cLocation", C::kNone, {}, nullptr, nullptr, &recordLocation},
-    {"cMatingType", C::kDefaultOnly, "cMatingType in non-DefaultSubtype '/Characteristics/Integers]'", nullptr, nullptr,
+    {"cLocation", C::kNone, nullptr, nullptr, nullptr, &recordLocation},
+    {"cMatingType", C::kDefaultOnly, &ruleNamed("outside-default-subtype"), nullptr, nullptr,
      nullptr},
-    {"cMediumRate", C::kNone, {}, &P::cMediumRate, nullptr, &recordMediumRate},
-    {"cNoMateChange", C::kDefaultOnly, "cNoMateChange in non-DefaultSubtype '/Characteristics/Integers]'", nullptr,
+    {"cMediumRate", C::kNone, nullptr, &P::cMediumRate, nullptr, &recordMediumRate},
+    {"cNoMateChange", C::kDefaultOnly, &ruleNamed("outside-default-subtype"), nullptr,
      nullptr, nullptr},
-    {"cOffspring", C::kSingleDefault, "cOffspring in non-DefaultSubtype '/Characteristics/Integers]'", &P::cOffspring,
+    {"cOffspring", C::kSingleDefault, &ruleNamed("outside-default-subtype"), &P::cOffspring,
      nullptr, nullptr},
-    {"cPrey", C::kNone, {}, nullptr, nullptr, &recordPrey},
-    {"cPurchaseCost", C::kNone, {}, nullptr, nullptr, &recordPurchaseCost},
-    {"cReproductionChance", C::kSingleDefault, "cReproductionChance in non-Default '/Characteristics/Integers]'",
+    {"cPrey", C::kNone, nullptr, nullptr, nullptr, &recordPrey},
+    {"cPurchaseCost", C::kNone, nullptr, nullptr, nullptr, &recordPurchaseCost},
+    {"cReproductionChance", C::kSingleDefault, &ruleNamed("outside-default-section"),
      &P::cReproductionChance, nullptr, nullptr},
-    {"cReproductionInterval", C::kDefaultOnly, "cReproductionInterval in non-Default '/Characteristics/Integers]'",
+    {"cReproductionInterval", C::kDefaultOnly, &ruleNamed("outside-default-section"),
      nullptr, nullptr, nullptr},
-    {"cRockPref", C::kSingleDefault, "cRockPref in non-DefaultSubtype '/Characteristics/Integers]'", &P::cRockPref,
+    {"cRockPref", C::kSingleDefault, &ruleNamed("outside-default-subtype"), &P::cRockPref,
      &P::rockPreference, nullptr},
-    {"cSickChance", C::kChance, {}, &P::cSickChance, nullptr, &recordSickChance},
-    {"cSlowRate", C::kNone, {}, &P::cSlowRate, nullptr, &recordSlowRate},
-    {"cTreePref", C::kSingleDefault, "cTreePref in non-DefaultSubtype '/Characteristics/Integers]'", &P::cTreePref,
+    {"cSickChance", C::kChance, nullptr, &P::cSickChance, nullptr, &recordSickChance},
+    {"cSlowRate", C::kNone, nullptr, &P::cSlowRate, nullptr, &recordSlowRate},
+    {"cTreePref", C::kSingleDefault, &ruleNamed("outside-default-subtype"), &P::cTreePref,
      &P::treePreference, nullptr},
 };
 static_assert(std::size(kCharacteristics) == 35);  // cName and cPrefIcon are handled apart
@@ -166,9 +168,6 @@ static_assert(std::is_sorted(std::begin(kCharacteristics), std::end(kCharacteris
 constexpr auto kCharacteristicIndex = indexKeys<128>(kCharacteristics, &CharacteristicRule::key);
 static_assert(findsEveryRow(kCharacteristicIndex, kCharacteristics, &CharacteristicRule::key));
 
-void warnRange(std::string_view key, std::string_view what, Reporter& reporter) {
-  reporter.report(Severity::kWarning, {key, what});
-}
 
 // Returns whether the value was stored as the key's text.
 bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine& line, AnimalProfile& profile,
@@ -177,15 +176,15 @@ bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine
   if (line.inDefaultSection) {
     if (!text.empty()) {
       if (text != line.value) {
-        reporter.report(Severity::kWarning, {rule.key, " has multiple settings"});
+        reporter.report(ruleNamed("setting-given-twice"), line.key, {rule.key});
       } else {
-        reporter.report(Severity::kEfficiency, {"There are duplicate ", rule.key, " lines"});
+        reporter.report(ruleNamed("duplicate-lines"), line.key, {rule.key});
       }
     }
     text.assign(line.value);
     return true;
   }
-  reporter.warning(rule.nonDefaultWarning);
+  reporter.report(*rule.outsideDefault, line.key, {rule.key});
   if (!text.empty()) return false;
   text.assign(line.value);
   return true;
@@ -198,29 +197,29 @@ void applyRule(const CharacteristicRule& rule, const CharacteristicLine& line, A
     case Check::kChance: {
       std::int64_t number = numberOf(line);
       if (number > 100) {
-        warnRange(rule.key, " setting is greater than 100", reporter);
+        reporter.report(ruleNamed("chance-above-100"), line.key, {rule.key});
       } else if (number < 0) {
-        warnRange(rule.key, " setting is less than 0", reporter);
+        reporter.report(ruleNamed("chance-below-zero"), line.key, {rule.key});
       }
       break;
     }
     case Check::kCaptivity:
-      if (numberOf(line) > 20) reporter.warning("cCaptivity setting is greater than 20");
+      if (numberOf(line) > 20) reporter.report(ruleNamed("captivity-above-20"), line.key);
       break;
     case Check::kHabitatSize:
-      if (line.value != "100") reporter.warning("cHabitatSize is not set to 100");
+      if (line.value != "100") reporter.report(ruleNamed("habitat-size-not-100"), line.key);
       break;
     case Check::kDefaultOnly:
-      if (!line.inDefaultSection) reporter.warning(rule.nonDefaultWarning);
+      if (!line.inDefaultSection) reporter.report(*rule.outsideDefault, line.key, {rule.key});
       break;
     case Check::kSingleDefault:
       if (singleDefaultValue(rule, line, profile, reporter) && rule.preference != nullptr) {
         std::int64_t number = numberOf(line);
         if (number > 100) {
-          warnRange(rule.key, " setting is greater than 100", reporter);
+          reporter.report(ruleNamed("chance-above-100"), line.key, {rule.key});
           number = 100;
         } else if (number < 0) {
-          warnRange(rule.key, " setting is less than 0", reporter);
+          reporter.report(ruleNamed("chance-below-zero"), line.key, {rule.key});
           number = 0;
         }
         profile.*(rule.preference) = number;
@@ -237,7 +236,7 @@ void recordName(const ScannedLine& line, SecondPassSection section, AnimalProfil
     profile.animalTypeName.assign(line.value);
     profile.animalTypeName.append(rest);
   }
-  if (rest.starts_with(" <- User added")) reporter.warning("cName has ' <- User added'");
+  if (rest.starts_with(" <- User added")) reporter.report(ruleNamed("name-marked-user-added"), keyLocation(line));
 }
 
 }  // namespace
@@ -251,10 +250,11 @@ bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, Ani
   const CharacteristicRule* rule = findKey(kCharacteristicIndex, kCharacteristics, &CharacteristicRule::key, line.key);
   if (rule == nullptr) return false;
   if (line.value.empty()) {
-    reporter.report(Severity::kWarning, {rule->key, " has nothing after '='"});
+    reporter.report(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
     return true;
   }
-  CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers, line.lineNumber};
+  CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers, line.lineNumber,
+                                    keyLocation(line)};
   if (rule->setting == nullptr) {
     applyRule(*rule, characteristic, profile, reporter);
     return true;

@@ -6,6 +6,7 @@
 #include "catalogue/object_catalogue.h"
 #include "catalogue/terrain_names.h"
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -87,7 +88,8 @@ void judgeShelter(const CatalogueEntry& row, std::int64_t value, std::int64_t li
   }
 }
 
-void objectPair(std::string_view id, std::int64_t value, AnimalProfile& profile, Reporter& reporter) {
+void objectPair(std::string_view id, std::int64_t value, AnimalProfile& profile, std::int64_t line,
+                Reporter& reporter) {
   if (isInternalName(id)) {
     if (value > 0) profile.userMadeObjectNames.add(id);
     return;
@@ -106,8 +108,7 @@ void objectPair(std::string_view id, std::int64_t value, AnimalProfile& profile,
       if (own != 0) {
         char text[24];
         char* end = std::to_chars(text, text + sizeof text, number).ptr;
-        reporter.composedWarning("*** Warning: Item id %d has multiple", std::string_view(text, end - text),
-                                 " settings in [cSuitableObjects].");
+        reporter.report(ruleNamed("object-given-twice"), line, {std::string_view(text, end - text)});
       }
       own = value;
       return;
@@ -131,7 +132,7 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
                                           Reporter& reporter) {
   if (!line.hasValuePart) {
     // Not part of any pair: an id line before it is still waiting for its value.
-    reporter.warning("'v' is missing an '=' after it");
+    reporter.report(ruleNamed("value-without-equals"), keyLocation(line));
     return;
   }
   if (!idPending_) {
@@ -142,12 +143,12 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
   idPending_ = false;
   std::string_view value = line.value;
   if (value.empty() || (!isDigit(value.front()) && value.front() != '-')) {
-    reporter.composedWarning("*** Warning: 'v =' value of '%s'", value, " is not a valid number.");
+    reporter.report(ruleNamed("value-not-a-number"), line.lineNumber, {value});
     return;
   }
   for (char c : value.substr(1)) {
     if (!isDigit(c)) {
-      reporter.composedWarning("*** Warning: 'v =' value of '%s'", value, " is not a valid number.");
+      reporter.report(ruleNamed("value-not-a-number"), line.lineNumber, {value});
       break;
     }
   }
@@ -168,7 +169,7 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
   if (profile.cNameID.text == id) profile.nameIdValue = number;
   if (profile.Type.text == id) profile.typeValue = number;
   if (section.kind == SecondPassKind::kCompatibleTerrain) terrainPair(id, number, profile);
-  if (section.kind == SecondPassKind::kSuitableObjects) objectPair(id, number, profile, reporter);
+  if (section.kind == SecondPassKind::kSuitableObjects) objectPair(id, number, profile, line.lineNumber, reporter);
 }
 
 }  // namespace zoocheck

@@ -2,17 +2,13 @@
 
 #include "catalogue/icon_paths.h"
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 
 namespace zoocheck {
 namespace {
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-constexpr std::string_view kMismatch[] = {
-    "cPrefIcon path does not match cPrefIconID number for m",
-    "cPrefIcon path does not match cPrefIconID number for f",
-    "cPrefIcon path does not match cPrefIconID number for y",
-};
 
 }  // namespace
 
@@ -29,7 +25,7 @@ void checkPreferredIcon(const ScannedLine& line, SecondPassSection section, cons
   std::string_view given = line.text.substr(line.valueStart);
   bool same = given.size() >= path.size();
   for (std::size_t i = 0; same && i < path.size(); ++i) same = lowerAscii(given[i]) == lowerAscii(path[i]);
-  if (!same) reporter.warning(kMismatch[subtype]);
+  if (!same) reporter.report(ruleNamed("pref-icon-path-mismatch"), keyLocation(line), {std::string_view(&kSubtypeLetters[subtype], 1)});
 }
 
 }  // namespace zoocheck

@@ -17,7 +17,6 @@ void runSecondPass(LineScanner& scanner, AnimalProfile& profile, Reporter& repor
   PreferencePairs pairs;
   ScannedLine line;
   while (scanner.next(&line)) {
-    reporter.setLine(line.lineNumber);
     if (line.isSectionHeader) checkLanguageSection(line.key, profile);
     behaviour.contentScan(line, profile);
     if (line.isSectionHeader) {
@@ -38,7 +37,6 @@ void runSecondPass(LineScanner& scanner, AnimalProfile& profile, Reporter& repor
   // The end of the file ends the last section: an fPlayTime line still waiting for its fPlay line
   // has none after it.
   behaviour.endSection(profile);
-  reporter.setLine(0);
 }
 
 }  // namespace zoocheck

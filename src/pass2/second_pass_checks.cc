@@ -1,62 +1,76 @@
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 #include "pass2/second_pass.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
 namespace {
 
+using P = AnimalProfile;
+
 bool textIsNonZero(const Setting& setting) {
   return !setting.text.empty() && !isExactlyZero(setting.text.view());
 }
 
-void warnUnless(bool condition, std::string_view text, Reporter& reporter) {
-  if (!condition) reporter.warning(text);
+void reportUnless(bool condition, const Rule& rule, Location where, Reporter& reporter) {
+  if (!condition) reporter.report(rule, where);
 }
 
 // Each finding names the line of the setting or section it is about (none for a missing one).
-void checkBashStrength(const AnimalProfile& p, Reporter& reporter) {
-  reporter.setLine(p.cBashStrength.line);
-  if (p.cBashStrength.text.empty()) {
-    reporter.error("There is no cBashStrength setting");
-  } else if (!p.bashStrengthInDefaultSection) {
-    reporter.warning("No cBashStrength in DefaultSubtype's '/Characteristics/Integers]'");
+
+void checkLanguageSection(const P& p, Reporter& reporter) {
+  if (!p.LCID.text.empty() && !p.languageSectionSeen) {
+    reporter.report(ruleNamed("language-section-missing"), p.LCID.line, {p.LCID.text.view()});
   }
 }
 
-void landChecks(const AnimalProfile& p, Reporter& reporter) {
-  reporter.setLine(p.cOnlyUnderwater.line);
-  warnUnless(p.behaviourSets.bEscaped, "cOnlyUnderwater is 0, but no BehaviorSet\\bEscaped] section", reporter);
-  warnUnless(p.behaviourSets.bRattle, "cOnlyUnderwater is 0, but no BehaviorSet\\bRattle] section", reporter);
-  warnUnless(p.actionsSeen.box_idle, "cOnlyUnderwater is 0, but there is no 'box_idle=' action setting", reporter);
-  warnUnless(p.actionsSeen.walk, "cOnlyUnderwater is 0, but there is no 'walk=' action setting", reporter);
+void checkIntegerValues(const P& p, Reporter& reporter) {
+  if (p.integerSectionNonNumber) {
+    reporter.report(ruleNamed("integer-setting-not-a-number"), p.lines.integerSectionNonNumber);
+  }
+}
+
+void checkBashStrength(const P& p, Reporter& reporter) {
+  if (p.cBashStrength.text.empty()) {
+    reporter.report(ruleNamed("no-bash-strength"), p.cBashStrength.line);
+  } else if (!p.bashStrengthInDefaultSection) {
+    reporter.report(ruleNamed("bash-strength-outside-default"), p.cBashStrength.line);
+  }
+}
+
+void landChecks(const P& p, Reporter& reporter) {
+  std::int64_t line = p.cOnlyUnderwater.line;
+  reportUnless(p.behaviourSets.bEscaped, ruleNamed("land-animal-without-escaped"), line, reporter);
+  reportUnless(p.behaviourSets.bRattle, ruleNamed("land-animal-without-rattle"), line, reporter);
+  reportUnless(p.actionsSeen.box_idle, ruleNamed("land-animal-without-box-idle"), line, reporter);
+  reportUnless(p.actionsSeen.walk, ruleNamed("land-animal-without-walk"), line, reporter);
 }
 
 // Surface and underwater animals need their own actions and sections; land animals theirs. An animal
 // that lives only under water skips the land checks.
-void checkWaterSettings(const AnimalProfile& p, Reporter& reporter) {
+void checkWaterSettings(const P& p, Reporter& reporter) {
   bool surface = isNonZero(p.cSurface.flag);
   bool underwater = isNonZero(p.cUnderwater.flag);
   bool onlyUnderwater = isNonZero(p.cOnlyUnderwater.flag);
   auto surfaceSection = [&] {
-    reporter.setLine(p.cSurface.line);
-    if (surface && !p.ambientAnimsSurfaceSeen) reporter.warning("cSurface is not 0, but there is no [AmbientAnimsSurface]");
+    if (surface && !p.ambientAnimsSurfaceSeen) {
+      reporter.report(ruleNamed("surface-animal-without-ambient-surface"), p.cSurface.line);
+    }
   };
-  reporter.setLine(p.cOnlyUnderwater.line);
   if (!surface && !underwater) {
     if (onlyUnderwater) {
-      reporter.warning("cOnlyUnderwater is not 0, but cUnderwater = 0");
+      reporter.report(ruleNamed("only-underwater-without-underwater"), p.cOnlyUnderwater.line);
     } else {
       landChecks(p, reporter);
     }
     return;
   }
-  reporter.setLine(underwater ? p.cUnderwater.line : p.cSurface.line);
-  warnUnless(p.actionsSeen.surfidle, "cUnderwater or cSurface not 0, but no 'surfidle=' action setting", reporter);
-  warnUnless(p.actionsSeen.surfswim, "cUnderwater or cSurface not 0, but no 'surfswim=' action setting", reporter);
+  std::int64_t line = underwater ? p.cUnderwater.line : p.cSurface.line;
+  reportUnless(p.actionsSeen.surfidle, ruleNamed("water-animal-without-surfidle"), line, reporter);
+  reportUnless(p.actionsSeen.surfswim, ruleNamed("water-animal-without-surfswim"), line, reporter);
   if (!underwater) {
     if (onlyUnderwater) {
-      reporter.setLine(p.cOnlyUnderwater.line);
-      reporter.warning("cOnlyUnderwater is not 0, but cUnderwater = 0");
+      reporter.report(ruleNamed("only-underwater-without-underwater"), p.cOnlyUnderwater.line);
       surfaceSection();
     } else {
       surfaceSection();
@@ -64,185 +78,313 @@ void checkWaterSettings(const AnimalProfile& p, Reporter& reporter) {
     }
     return;
   }
-  reporter.setLine(p.cUnderwater.line);
+  line = p.cUnderwater.line;
   if (!surface) {
-    warnUnless(p.actionsSeen.subidle, "cUnderwater not 0 + cSurface=0, but no 'subidle=' action setting", reporter);
-    warnUnless(p.actionsSeen.subswim, "cUnderwater not 0 + cSurface=0, but no 'subswim=' action setting", reporter);
-    warnUnless(p.actionsSeen.dive, "cUnderwater not 0 + cSurface = 0, but no 'dive=' action setting", reporter);
-    warnUnless(p.actionsSeen.rise, "cUnderwater not 0 + cSurface = 0, but no 'rise=' action setting", reporter);
-    warnUnless(p.ambientAnimsUnderwaterSeen, "cUnderwater not 0 + cSurface = 0, but no [AmbientAnimsUnderwater]",
-               reporter);
+    reportUnless(p.actionsSeen.subidle, ruleNamed("underwater-animal-without-subidle"), line, reporter);
+    reportUnless(p.actionsSeen.subswim, ruleNamed("underwater-animal-without-subswim"), line, reporter);
+    reportUnless(p.actionsSeen.dive, ruleNamed("underwater-animal-without-dive"), line, reporter);
+    reportUnless(p.actionsSeen.rise, ruleNamed("underwater-animal-without-rise"), line, reporter);
+    reportUnless(p.ambientAnimsUnderwaterSeen, ruleNamed("underwater-animal-without-ambient-underwater"), line,
+                 reporter);
   }
   if (onlyUnderwater) {
-    reporter.setLine(p.cOnlyUnderwater.line);
-    if (p.keeper != 9552) reporter.warning("cUnderwater not 0 + cOnlyUnderwater not 0, but cKeeper not 9552");
-    if (p.behaviour.keeperArgumentSeen) {
-      reporter.warning("cUnderwater not 0 + cOnlyUnderwater not 0, but file has '(keeper,'");
-    }
+    std::int64_t only = p.cOnlyUnderwater.line;
+    if (p.keeper != 9552) reporter.report(ruleNamed("tank-animal-keeper-not-9552"), only);
+    if (p.behaviour.keeperArgumentSeen) reporter.report(ruleNamed("tank-animal-with-keeper-argument"), only);
     surfaceSection();
     return;
   }
   if (isNotGreaterThanZero(p.cEnterTankChance.text.view())) {
-    reporter.warning("cUnderwater not 0 + cOnlyUnderwater=0, but cEnterTankChance not >0");
+    reporter.report(ruleNamed("underwater-never-enters-tank"), line);
   }
-  warnUnless(p.cUnderwaterNeeded.present, "cUnderwater not 0 + cOnlyUnderwater = 0, but no cUnderwaterNeeded",
-             reporter);
+  reportUnless(p.cUnderwaterNeeded.present, ruleNamed("underwater-without-underwater-needed"), line, reporter);
   surfaceSection();
   landChecks(p, reporter);
 }
 
-void checkDustBall(const AnimalProfile& p, Reporter& reporter) {
+void checkDustBall(const P& p, Reporter& reporter) {
   if (!p.behaviour.fDustBallSeen) return;
-  reporter.setLine(p.lines.fDustBall);
-  warnUnless(p.actionsSeen.dustball, "Has fDustBall, but there is no 'dustball=' action setting", reporter);
-  if (p.soundsHaveEntries && !p.soundDustballSeen) {
-    reporter.warning("Has fDustBall and sound, but no 'dustball=' sound setting");
-  }
+  std::int64_t line = p.lines.fDustBall;
+  reportUnless(p.actionsSeen.dustball, ruleNamed("dust-ball-without-action"), line, reporter);
+  if (p.soundsHaveEntries && !p.soundDustballSeen) reporter.report(ruleNamed("dust-ball-without-sound"), line);
   if (isNonZero(p.cSwims.flag)) {
-    warnUnless(p.actionsSeen.waterball, "Has fDustBall + cSwims not 0, but no 'waterball=' action setting", reporter);
+    reportUnless(p.actionsSeen.waterball, ruleNamed("swimmer-dust-ball-without-action"), line, reporter);
     if (p.soundsHaveEntries && !p.soundWaterballSeen) {
-      reporter.warning("Has fDustBall, sound, + cSwims not 0, but no 'waterball=' sound");
+      reporter.report(ruleNamed("swimmer-dust-ball-without-sound"), line);
     }
   }
 }
 
-void checkKeeperFood(const AnimalProfile& p, Reporter& reporter) {
-  reporter.setLine(p.cKeeperFoodType.line);
+void checkRampage(const P& p, Reporter& reporter) {
+  if (!textIsNonZero(p.cRampageChance)) return;
+  std::int64_t line = p.cRampageChance.line;
+  reportUnless(p.behaviourSets.bEscapedRampage, ruleNamed("rampage-without-escaped-rampage"), line, reporter);
+  reportUnless(p.behaviourSets.bHabitatRampage, ruleNamed("rampage-without-habitat-rampage"), line, reporter);
+}
+
+void checkSickness(const P& p, Reporter& reporter) {
+  if (!p.behaviourSets.bSick && textIsNonZero(p.cSickChance)) {
+    reporter.report(ruleNamed("sick-chance-without-sick"), p.cSickChance.line);
+  }
+}
+
+void checkFenceTesting(const P& p, Reporter& reporter) {
+  if (!p.behaviourSets.bTestFence && textIsNonZero(p.cTestFenceChance)) {
+    reporter.report(ruleNamed("test-fence-without-test-fence"), p.cTestFenceChance.line);
+  }
+}
+
+void checkKeeperFood(const P& p, Reporter& reporter) {
+  std::int64_t line = p.cKeeperFoodType.line;
   if (p.cKeeperFoodType.text.empty()) {
-    reporter.warning("cKeeperFoodType has no number setting in an Integers section");
+    reporter.report(ruleNamed("keeper-food-not-a-number"), line);
     return;
   }
   std::int64_t food = textNumber(p.cKeeperFoodType.text.view());
   bool tankFood = food >= 9 && food <= 12;
-  if (tankFood && p.keeper != 9552) reporter.warning("cKeeperFoodType is set to tank food, but cKeeper is not 9552");
-  if (!tankFood && p.keeper == 9552) {
-    reporter.warning("cKeeperFoodType is set to land food, but cKeeper is set to 9552");
+  if (tankFood && p.keeper != 9552) reporter.report(ruleNamed("tank-food-without-tank-keeper"), line);
+  if (!tankFood && p.keeper == 9552) reporter.report(ruleNamed("land-food-with-tank-keeper"), line);
+}
+
+void checkFood(const P& p, Reporter& reporter) {
+  if (textIsNonZero(p.cNeededFood)) {
+    if (!p.secondPassSets.bFindKeeperFood) {
+      reporter.report(ruleNamed("needed-food-without-find-keeper-food"), p.cNeededFood.line);
+    } else if (!p.behaviour.bFindKeeperFoodHasKeeperfood) {
+      reporter.report(ruleNamed("find-keeper-food-without-keeperfood"), p.cNeededFood.line);
+    }
+  }
+  if (isNonZero(p.cOtherFood.flag)) {
+    if (!p.secondPassSets.bFindOtherFood) {
+      reporter.report(ruleNamed("other-food-without-find-other-food"), p.cOtherFood.line);
+    } else if (!p.behaviour.bFindOtherFoodHasOtherfood) {
+      reporter.report(ruleNamed("find-other-food-without-otherfood"), p.cOtherFood.line);
+    }
   }
 }
 
-void checkMovementRates(const AnimalProfile& p, Reporter& reporter) {
+void checkMovementRates(const P& p, Reporter& reporter) {
   std::string_view fast = p.cFastRate.text.view(), medium = p.cMediumRate.text.view(), slow = p.cSlowRate.text.view();
-  reporter.setLine(0);
-  if (fast.empty()) reporter.warning("cFastRate has no setting");
-  reporter.setLine(p.cMediumRate.line);
+  if (fast.empty()) reporter.report(ruleNamed("no-fast-rate"), 0);
   if (medium.empty()) {
-    reporter.warning("cMediumRate has no setting");
+    reporter.report(ruleNamed("no-medium-rate"), p.cMediumRate.line);
   } else if (!fast.empty() && textNumber(medium) > textNumber(fast)) {
-    reporter.warning("cMediumRate setting is greater than cFastRate setting");
+    reporter.report(ruleNamed("medium-rate-above-fast"), p.cMediumRate.line);
   }
-  reporter.setLine(p.cSlowRate.line);
   if (slow.empty()) {
-    reporter.warning("cSlowRate has no setting");
+    reporter.report(ruleNamed("no-slow-rate"), p.cSlowRate.line);
   } else if (!medium.empty() && textNumber(slow) > textNumber(medium)) {
-    reporter.warning("cSlowRate setting is greater than cMediumRate setting");
+    reporter.report(ruleNamed("slow-rate-above-medium"), p.cSlowRate.line);
+  }
+}
+
+void checkTerrainAndPlants(const P& p, Reporter& reporter) {
+  std::int64_t header = p.lines.compatibleTerrainHeader;
+  if (p.terrainSum != 100) reporter.report(ruleNamed("terrain-sum-not-100"), header);
+  if (p.largestTerrainValue == 0) reporter.report(ruleNamed("no-liked-terrain"), header);
+  if (p.treePreference > 0 && p.bestFoliageScore < 1) {
+    reporter.report(p.underwaterOnly ? ruleNamed("no-liked-tank-foliage") : ruleNamed("no-liked-foliage"),
+                    p.cTreePref.line);
+  }
+  if (p.rockPreference > 0 && p.mostLikedRockScore < 1) reporter.report(ruleNamed("no-liked-rock"), p.cRockPref.line);
+}
+
+void checkIdentityValues(const P& p, Reporter& reporter) {
+  if (p.familyValue + p.genusValue + p.nameIdValue + p.typeValue < 0) {
+    reporter.report(ruleNamed("identity-values-below-zero"), 0);
+  }
+}
+
+void checkPrefIconId(const P& p, Reporter& reporter) {
+  if (p.cPrefIconID.text.empty()) {
+    reporter.report(ruleNamed("no-pref-icon-id"), p.cPrefIconID.line);
+  } else if (!p.iconObjectLiked) {
+    reporter.report(ruleNamed("pref-icon-not-liked"), p.cPrefIconID.line, {p.cPrefIconID.text.view()});
   }
 }
 
 struct ContentFact {
   bool BehaviourFacts::*fact;
   std::int64_t FactLines::*line;
-  std::string_view message;
+  const Rule* rule;
+  std::string_view function;  // the value of rules that name the function
 };
 
 constexpr ContentFact kContentFacts[] = {
-    {&BehaviourFacts::undefinedSeen, &FactLines::undefined, "uca/ai file contains the word 'Undefined'"},
-    {&BehaviourFacts::fPlaySeen, &FactLines::fPlay, "uca/ai file contains 'fPlay()'"},
-    {&BehaviourFacts::fPlayPingPongSeen, &FactLines::fPlayPingPong, "uca/ai file contains 'fPlayPingPong()'"},
-    {&BehaviourFacts::fPlayReverseSeen, &FactLines::fPlayReverse, "uca/ai file contains 'fPlayReverse()'"},
-    {&BehaviourFacts::fPlaySpecialSeen, &FactLines::fPlaySpecial, "uca/ai file contains 'fPlaySpecial()'"},
-    {&BehaviourFacts::fPlayStopAtEndSeen, &FactLines::fPlayStopAtEnd, "uca/ai file contains 'fPlayStopAtEnd()'"},
-    {&BehaviourFacts::fPlayTimeSeen, &FactLines::fPlayTime, "uca/ai file contains 'fPlayTime()'"},
-    {&BehaviourFacts::fPlayWithSoundSeen, &FactLines::fPlayWithSound, "uca/ai file contains 'fPlayWithSound()'"},
+    {&BehaviourFacts::undefinedSeen, &FactLines::undefined, &ruleNamed("word-undefined"), {}},
+    {&BehaviourFacts::fPlaySeen, &FactLines::fPlay, &ruleNamed("empty-play-call"), "fPlay"},
+    {&BehaviourFacts::fPlayPingPongSeen, &FactLines::fPlayPingPong, &ruleNamed("empty-play-call"), "fPlayPingPong"},
+    {&BehaviourFacts::fPlayReverseSeen, &FactLines::fPlayReverse, &ruleNamed("empty-play-call"), "fPlayReverse"},
+    {&BehaviourFacts::fPlaySpecialSeen, &FactLines::fPlaySpecial, &ruleNamed("empty-play-call"), "fPlaySpecial"},
+    {&BehaviourFacts::fPlayStopAtEndSeen, &FactLines::fPlayStopAtEnd, &ruleNamed("empty-play-call"),
+     "fPlayStopAtEnd"},
+    {&BehaviourFacts::fPlayTimeSeen, &FactLines::fPlayTime, &ruleNamed("empty-play-call"), "fPlayTime"},
+    {&BehaviourFacts::fPlayWithSoundSeen, &FactLines::fPlayWithSound, &ruleNamed("empty-play-call"),
+     "fPlayWithSound"},
     {&BehaviourFacts::fPlayWithSoundWithoutComma, &FactLines::fPlayWithSoundWithoutComma,
-     "uca/ai file has 'fPlayWithSound(' without comma"},
-    {&BehaviourFacts::duplicateFPlaySetLines, &FactLines::duplicateFPlaySet,
-     "BehaviorSet sections contain duplicate lines"},
+     &ruleNamed("play-with-sound-without-comma"), {}},
+    {&BehaviourFacts::duplicateFPlaySetLines, &FactLines::duplicateFPlaySet, &ruleNamed("duplicate-behaviour-lines"),
+     {}},
 };
 
-void checkContentFacts(const AnimalProfile& p, Reporter& reporter) {
+void checkContentFacts(const P& p, Reporter& reporter) {
   for (const ContentFact& row : kContentFacts) {
     if (!(p.behaviour.*(row.fact))) continue;
-    reporter.setLine(p.lines.*(row.line));
-    reporter.warning(row.message);
+    reporter.report(*row.rule, p.lines.*(row.line), {row.function});
   }
 }
 
-void checkPrey(const AnimalProfile& p, Reporter& reporter) {
-  reporter.setLine(p.lines.preysOnAnimals);
+void checkPrey(const P& p, Reporter& reporter) {
   if (p.preysOnAnimals) {
-    warnUnless(p.secondPassSets.bChasePrey, "Has animal cPrey, but no BehaviorSet\\bChasePrey] section", reporter);
+    std::int64_t line = p.lines.preysOnAnimals;
+    reportUnless(p.secondPassSets.bChasePrey, ruleNamed("predator-without-chase-prey"), line, reporter);
     if (!p.secondPassSets.bCaughtPrey) {
-      reporter.warning("Has animal cPrey, but no BehaviorSet\\bCaughtPrey] section");
+      reporter.report(ruleNamed("predator-without-caught-prey"), line);
     } else if (!p.behaviour.bCaughtPreyHasFDustBall) {
-      reporter.warning("Has animal cPrey, but no 'f=fDustBall()' in 'bCaughtPrey'");
+      reporter.report(ruleNamed("caught-prey-without-dust-ball"), line);
     }
   }
-  reporter.setLine(p.lines.bChasePreyHeader);
   if (p.secondPassSets.bChasePrey && !p.behaviour.bChasePreyHasPrey) {
-    reporter.warning("BehaviorSet\\bChasePrey] section does not have '(prey,'");
+    reporter.report(ruleNamed("chase-prey-without-prey"), p.lines.bChasePreyHeader);
   }
 }
 
-void checkEggs(const AnimalProfile& p, Reporter& reporter) {
+void checkBreathing(const P& p, Reporter& reporter) {
+  if (!textIsNonZero(p.cBreathThreshold)) return;
+  std::int64_t line = p.cBreathThreshold.line;
+  if (!textIsNonZero(p.cBreathIncrement)) reporter.report(ruleNamed("breath-threshold-without-increment"), line);
+  reportUnless(p.behaviourSets.bBreathe, ruleNamed("breath-threshold-without-breathe"), line, reporter);
+}
+
+void checkEggEating(const P& p, Reporter& reporter) {
+  if (!isNonZero(p.cEatsEggs.flag)) return;
+  if (!p.secondPassSets.bCaughtEgg) {
+    reporter.report(ruleNamed("egg-eater-without-caught-egg"), p.cEatsEggs.line);
+  } else if (!p.behaviour.bCaughtEggHasFCaughtPrey) {
+    reporter.report(ruleNamed("caught-egg-without-caught-prey"), p.cEatsEggs.line);
+  }
+}
+
+void checkGuestPrey(const P& p, Reporter& reporter) {
+  if (p.preysOnGuests && !p.behaviourSets.bCaughtGuest) {
+    reporter.report(ruleNamed("guest-predator-without-caught-guest"), p.lines.preysOnGuests);
+  }
+}
+
+void checkDying(const P& p, Reporter& reporter) { reportUnless(p.behaviourSets.bDie, ruleNamed("no-die"), 0, reporter); }
+
+void checkStayingSick(const P& p, Reporter& reporter) {
+  if (isNonZero(p.cStaySick.flag) && !p.behaviourSets.bDoneSick) {
+    reporter.report(ruleNamed("stay-sick-without-done-sick"), p.cStaySick.line);
+  }
+}
+
+void checkEating(const P& p, Reporter& reporter) { reportUnless(p.behaviourSets.bEat, ruleNamed("no-eat"), 0, reporter); }
+
+void checkEggs(const P& p, Reporter& reporter) {
   if (!isNonZero(p.cLaysEggs.flag)) return;
-  reporter.setLine(p.cLaysEggs.line);
+  std::int64_t line = p.cLaysEggs.line;
   if (!p.secondPassSets.bEatenEgg) {
-    reporter.warning("cLaysEggs is not 0, but there is no BehaviorSet\\bEatenEgg]");
+    reporter.report(ruleNamed("egg-layer-without-eaten-egg"), line);
   } else if (!p.behaviour.bEatenEggHasFPlayStopAtEnd) {
-    reporter.warning("cLaysEggs is not 0, but no 'f=fPlayStopAtEnd(' in 'bEatenEgg'");
+    reporter.report(ruleNamed("eaten-egg-without-play-stop-at-end"), line);
   }
   if (!p.secondPassSets.bHatch) {
-    reporter.warning("cLaysEggs is not 0, but there is no BehaviorSet\\bHatch] section");
+    reporter.report(ruleNamed("egg-layer-without-hatch"), line);
   } else if (!p.behaviour.bHatchHasFHatch) {
-    reporter.warning("cLaysEggs is not 0, but there is no 'f=fHatch()' in 'bHatch'");
+    reporter.report(ruleNamed("hatch-without-f-hatch"), line);
   }
-  warnUnless(p.actionsSeen.egg_idle, "cLaysEggs is not 0, but there is no 'egg_idle=' action setting", reporter);
+  reportUnless(p.actionsSeen.egg_idle, ruleNamed("egg-layer-without-egg-idle"), line, reporter);
+}
+
+void checkFlying(const P& p, Reporter& reporter) {
+  if (isNonZero(p.cFlies.flag) && !p.behaviourSets.bFly) reporter.report(ruleNamed("flier-without-fly"), p.cFlies.line);
+}
+
+void checkPreattack(const P& p, Reporter& reporter) {
+  if (!isNonZero(p.cPreattack.flag)) return;
+  std::int64_t line = p.cPreattack.line;
+  reportUnless(p.behaviourSets.bPreattack, ruleNamed("preattack-without-preattack"), line, reporter);
+  reportUnless(p.behaviourSets.bDefense, ruleNamed("preattack-without-defense"), line, reporter);
+}
+
+void checkMovementSets(const P& p, Reporter& reporter) {
+  reportUnless(p.behaviourSets.bRun, ruleNamed("no-run"), 0, reporter);
+  reportUnless(p.behaviourSets.bRunFromPredator, ruleNamed("no-run-from-predator"), 0, reporter);
+  reportUnless(p.behaviourSets.bSleep, ruleNamed("no-sleep"), 0, reporter);
+  reportUnless(p.behaviourSets.bWalk, ruleNamed("no-walk"), 0, reporter);
+}
+
+void checkPlayTimes(const P& p, Reporter& reporter) {
+  if (p.behaviour.fPlayTimeWithoutFPlayBefore) {
+    reporter.report(ruleNamed("play-time-without-play-before"), p.lines.fPlayTimeWithoutFPlayBefore);
+  }
+  if (p.behaviour.fPlayTimeWithoutFPlayAfter) {
+    reporter.report(ruleNamed("play-time-without-play-after"), p.lines.fPlayTimeWithoutFPlayAfter);
+  }
+}
+
+void checkClimbingAndJumping(const P& p, Reporter& reporter) {
+  if (p.climber && !p.actionsSeen.climb_up) reporter.report(ruleNamed("climber-without-climb-up"), p.lines.climber);
+  if (p.jumper && !p.actionsSeen.jump_high) reporter.report(ruleNamed("jumper-without-jump-high"), p.lines.jumper);
 }
 
 struct ZeroOnlySetting {
   Setting AnimalProfile::*setting;
-  std::string_view message;
+  std::string_view key;
+  const Rule* rule;
 };
 
-// Settings given only as 0 do what their absence does; the wording of each message is the game
-// community's own, irregular spacing included.
+// Settings given only as 0 do what their absence does. The game community's wording of the message for
+// the three longest keys is their own, so each has a rule of its own.
 constexpr ZeroOnlySetting kZeroOnly[] = {
-    {&AnimalProfile::cAvoidEdges, "'cAvoidEdges = 0' is not needed and can be removed"},
-    {&AnimalProfile::cBreathIncrement, "'cBreathIncrement = 0' is not needed and can be removed"},
-    {&AnimalProfile::cBreathThreshold, "'cBreathThreshold = 0' is not needed and can be removed"},
-    {&AnimalProfile::cCrushesFences, "'cCrushesFences = 0' is not needed and can be removed"},
-    {&AnimalProfile::cDepth, "'cDepth = 0' is not needed and can be removed"},
-    {&AnimalProfile::cDepthChange, "'cDepthChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cDepthMax, "'cDepthMax = 0' is not needed and can be removed"},
-    {&AnimalProfile::cDepthMin, "'cDepthMin = 0' is not needed and can be removed"},
-    {&AnimalProfile::cDinoZoodoo, "'cDinoZoodoo = 0' is not needed and can be removed"},
-    {&AnimalProfile::cExtremelyMurkyWaterChange, "'cExtremelyMurkyWaterChange=0' is not needed and can be removed"},
-    {&AnimalProfile::cExtremelyMurkyWaterHealthChange,
-     "'cExtremelyMurkyWaterHealthChange=0' not needed + can be removed"},
-    {&AnimalProfile::cExtremelyMurkyWaterThreshold, "'cExtremelyMurkyWaterThreshold=0' not needed and can be removed"},
-    {&AnimalProfile::cHeliRecovery, "'cHeliRecovery = 0' is not needed and can be removed"},
-    {&AnimalProfile::cIsSpecialAnimal, "'cIsSpecialAnimal = 0' is not needed and can be removed"},
-    {&AnimalProfile::cKeepMoving, "'cKeepMoving = 0' is not needed and can be removed"},
-    {&AnimalProfile::cLaysEggs, "'cLaysEggs = 0' is not needed and can be removed"},
-    {&AnimalProfile::cMurkyWaterChange, "'cMurkyWaterChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cMurkyWaterHealthChange, "'cMurkyWaterHealthChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cMurkyWaterThreshold, "'cMurkyWaterThreshold = 0' is not needed and can be removed"},
-    {&AnimalProfile::cRampageChance, "'cRampageChance = 0' is not needed and can be removed"},
-    {&AnimalProfile::cRampageThreshold, "'cRampageThreshold = 0' is not needed and can be removed"},
-    {&AnimalProfile::cRampageTimeMin, "'cRampageTimeMin = 0' is not needed and can be removed"},
-    {&AnimalProfile::cRampageTimeMax, "'cRampageTimeMax = 0' is not needed and can be removed"},
-    {&AnimalProfile::cSalinityChange, "'cSalinityChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cSalinityHealthChange, "'cSalinityHealthChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cSmallZoodoo, "'cSmallZoodoo = 0' is not needed and can be removed"},
-    {&AnimalProfile::cStaySick, "'cStaySick = 0' is not needed and can be removed"},
-    {&AnimalProfile::cTimeToHatch, "'cTimeToHatch = 0' is not needed and can be removed"},
-    {&AnimalProfile::cVeryMurkyWaterChange, "'cVeryMurkyWaterChange = 0' is not needed and can be removed"},
-    {&AnimalProfile::cVeryMurkyWaterThreshold, "'cVeryMurkyWaterThreshold = 0' is not needed and can be removed"},
+    {&P::cAvoidEdges, "cAvoidEdges", &ruleNamed("zero-setting-not-needed")},
+    {&P::cBreathIncrement, "cBreathIncrement", &ruleNamed("zero-setting-not-needed")},
+    {&P::cBreathThreshold, "cBreathThreshold", &ruleNamed("zero-setting-not-needed")},
+    {&P::cCrushesFences, "cCrushesFences", &ruleNamed("zero-setting-not-needed")},
+    {&P::cDepth, "cDepth", &ruleNamed("zero-setting-not-needed")},
+    {&P::cDepthChange, "cDepthChange", &ruleNamed("zero-setting-not-needed")},
+    {&P::cDepthMax, "cDepthMax", &ruleNamed("zero-setting-not-needed")},
+    {&P::cDepthMin, "cDepthMin", &ruleNamed("zero-setting-not-needed")},
+    {&P::cDinoZoodoo, "cDinoZoodoo", &ruleNamed("zero-setting-not-needed")},
+    {&P::cExtremelyMurkyWaterChange, "cExtremelyMurkyWaterChange", &ruleNamed("zero-murky-water-change-not-needed")},
+    {&P::cExtremelyMurkyWaterHealthChange, "cExtremelyMurkyWaterHealthChange", &ruleNamed("zero-murky-water-health-change-not-needed")},
+    {&P::cExtremelyMurkyWaterThreshold, "cExtremelyMurkyWaterThreshold", &ruleNamed("zero-murky-water-threshold-not-needed")},
+    {&P::cHeliRecovery, "cHeliRecovery", &ruleNamed("zero-setting-not-needed")},
+    {&P::cIsSpecialAnimal, "cIsSpecialAnimal", &ruleNamed("zero-setting-not-needed")},
+    {&P::cKeepMoving, "cKeepMoving", &ruleNamed("zero-setting-not-needed")},
+    {&P::cLaysEggs, "cLaysEggs", &ruleNamed("zero-setting-not-needed")},
+    {&P::cMurkyWaterChange, "cMurkyWaterChange", &ruleNamed("zero-setting-not-needed")},
+    {&P::cMurkyWaterHealthChange, "cMurkyWaterHealthChange", &ruleNamed("zero-setting-not-needed")},
+    {&P::cMurkyWaterThreshold, "cMurkyWaterThreshold", &ruleNamed("zero-setting-not-needed")},
+    {&P::cRampageChance, "cRampageChance", &ruleNamed("zero-setting-not-needed")},
+    {&P::cRampageThreshold, "cRampageThreshold", &ruleNamed("zero-setting-not-needed")},
+    {&P::cRampageTimeMin, "cRampageTimeMin", &ruleNamed("zero-setting-not-needed")},
+    {&P::cRampageTimeMax, "cRampageTimeMax", &ruleNamed("zero-setting-not-needed")},
+    {&P::cSalinityChange, "cSalinityChange", &ruleNamed("zero-setting-not-needed")},
+    {&P::cSalinityHealthChange, "cSalinityHealthChange", &ruleNamed("zero-setting-not-needed")},
+    {&P::cSmallZoodoo, "cSmallZoodoo", &ruleNamed("zero-setting-not-needed")},
+    {&P::cStaySick, "cStaySick", &ruleNamed("zero-setting-not-needed")},
+    {&P::cTimeToHatch, "cTimeToHatch", &ruleNamed("zero-setting-not-needed")},
+    {&P::cVeryMurkyWaterChange, "cVeryMurkyWaterChange", &ruleNamed("zero-setting-not-needed")},
+    {&P::cVeryMurkyWaterThreshold, "cVeryMurkyWaterThreshold", &ruleNamed("zero-setting-not-needed")},
 };
 static_assert(std::size(kZeroOnly) == 30);
 
+void checkZeroOnlySettings(const P& p, Reporter& reporter) {
+  for (const ZeroOnlySetting& row : kZeroOnly) {
+    const Setting& setting = p.*(row.setting);
+    if (setting.flag == SettingFlag::kZeroOnly) reporter.report(*row.rule, setting.line, {row.key});
+  }
+}
+
+void checkZeroPairs(const P& p, Reporter& reporter) {
+  if (p.zeroObjectPairSeen) reporter.report(ruleNamed("zero-object-pair"), p.lines.zeroObjectPair);
+  if (p.zeroTerrainPairSeen) reporter.report(ruleNamed("zero-terrain-pair"), p.lines.zeroTerrainPair);
+}
+
 // A subtype whose Animations sections repeat the default subtype's, line for line, can go.
-void checkRepeatedAnimations(const AnimalProfile& p, Reporter& reporter) {
+void checkRepeatedAnimations(const P& p, Reporter& reporter) {
   std::string_view letter = p.DefaultSubtype.text.view();
   if (letter.empty()) return;
   int defaultSubtype;
@@ -254,152 +396,62 @@ void checkRepeatedAnimations(const AnimalProfile& p, Reporter& reporter) {
   }
   std::string_view record = p.actionRecords[defaultSubtype].text.view();
   if (record.empty()) return;
-  constexpr std::string_view kRemovable[] = {
-      "[m/Animations] section can be removed; it matches DefaultSubtype",
-      "[f/Animations] section can be removed; it matches DefaultSubtype",
-      "[y/Animations] section can be removed; it matches DefaultSubtype",
-  };
   for (int other = 0; other < 3; ++other) {
     if (other == defaultSubtype || p.actionRecords[other].text.view() != record) continue;
-    reporter.setLine(p.lines.animationsHeader[other]);
-    reporter.efficiency(kRemovable[other]);
+    reporter.report(ruleNamed("animations-repeat-default-subtype"), p.lines.animationsHeader[other],
+                    {std::string_view(&kSubtypeLetters[other], 1)});
   }
 }
+
+void checkUnusedSections(const P& p, Reporter& reporter) {
+  if (p.iCharacteristicsSeen) reporter.report(ruleNamed("unused-i-characteristics"), p.lines.iCharacteristicsHeader);
+}
+
+struct Step {
+  std::string_view name;
+  void (*run)(const AnimalProfile&, Reporter&);
+};
+
+// The checks after the second pass, in the order of the report.
+constexpr Step kSteps[] = {
+    {"language section", &checkLanguageSection},
+    {"integer values", &checkIntegerValues},
+    {"bash strength", &checkBashStrength},
+    {"water settings", &checkWaterSettings},
+    {"dust ball", &checkDustBall},
+    {"rampage", &checkRampage},
+    {"sickness", &checkSickness},
+    {"fence testing", &checkFenceTesting},
+    {"keeper food", &checkKeeperFood},
+    {"food", &checkFood},
+    {"movement rates", &checkMovementRates},
+    {"terrain and plants", &checkTerrainAndPlants},
+    {"identity values", &checkIdentityValues},
+    {"preferred icon id", &checkPrefIconId},
+    {"content facts", &checkContentFacts},
+    {"prey", &checkPrey},
+    {"breathing", &checkBreathing},
+    {"egg eating", &checkEggEating},
+    {"guest prey", &checkGuestPrey},
+    {"dying", &checkDying},
+    {"staying sick", &checkStayingSick},
+    {"eating", &checkEating},
+    {"eggs", &checkEggs},
+    {"flying", &checkFlying},
+    {"preattack", &checkPreattack},
+    {"movement sets", &checkMovementSets},
+    {"play times", &checkPlayTimes},
+    {"climbing and jumping", &checkClimbingAndJumping},
+    {"zero-only settings", &checkZeroOnlySettings},
+    {"zero pairs", &checkZeroPairs},
+    {"repeated animations", &checkRepeatedAnimations},
+    {"unused sections", &checkUnusedSections},
+};
 
 }  // namespace
 
 void secondPassChecks(AnimalProfile& p, Reporter& reporter) {
-  reporter.setLine(p.LCID.line);
-  if (!p.LCID.text.empty() && !p.languageSectionSeen) {
-    reporter.composedError("***** Error: LCID is set to %s, but [%s]", p.LCID.text.view(), " section does not exist.");
-  }
-  reporter.setLine(p.lines.integerSectionNonNumber);
-  if (p.integerSectionNonNumber) reporter.warning("'/Characteristics/Integers]' has setting that is not a number");
-  checkBashStrength(p, reporter);
-  checkWaterSettings(p, reporter);
-  checkDustBall(p, reporter);
-  reporter.setLine(p.cRampageChance.line);
-  if (textIsNonZero(p.cRampageChance)) {
-    warnUnless(p.behaviourSets.bEscapedRampage, "cRampageChance not 0, but no BehaviorSet\\bEscapedRampage] section",
-               reporter);
-    warnUnless(p.behaviourSets.bHabitatRampage, "cRampageChance not 0, but no BehaviorSet\\bHabitatRampage] section",
-               reporter);
-  }
-  reporter.setLine(p.cSickChance.line);
-  if (!p.behaviourSets.bSick && textIsNonZero(p.cSickChance)) {
-    reporter.warning("cSickChance is not 0, but there is no BehaviorSet\\bSick] section");
-  }
-  reporter.setLine(p.cTestFenceChance.line);
-  if (!p.behaviourSets.bTestFence && textIsNonZero(p.cTestFenceChance)) {
-    reporter.warning("cTestFenceChance not 0, but no BehaviorSet\\bTestFence] section");
-  }
-  checkKeeperFood(p, reporter);
-  reporter.setLine(p.cNeededFood.line);
-  if (textIsNonZero(p.cNeededFood)) {
-    if (!p.secondPassSets.bFindKeeperFood) {
-      reporter.warning("cNeededFood is not 0, but no BehaviorSet\\bFindKeeperFood] section");
-    } else if (!p.behaviour.bFindKeeperFoodHasKeeperfood) {
-      reporter.warning("cNeededFood is not 0, but no '(keeperfood,' in 'bFindKeeperFood'");
-    }
-  }
-  reporter.setLine(p.cOtherFood.line);
-  if (isNonZero(p.cOtherFood.flag)) {
-    if (!p.secondPassSets.bFindOtherFood) {
-      reporter.warning("cOtherFood is not 0, but no BehaviorSet\\bFindOtherFood] section");
-    } else if (!p.behaviour.bFindOtherFoodHasOtherfood) {
-      reporter.warning("cOtherFood is not 0, but no '(otherfood,' in 'bFindOtherFood'");
-    }
-  }
-  checkMovementRates(p, reporter);
-  reporter.setLine(p.lines.compatibleTerrainHeader);
-  if (p.terrainSum != 100) reporter.warning("Terrain sum does not equal 100");
-  if (p.largestTerrainValue == 0) reporter.warning("There is no liked terrain");
-  reporter.setLine(p.cTreePref.line);
-  if (p.treePreference > 0 && p.bestFoliageScore < 1) {
-    reporter.warning(p.underwaterOnly ? "Animal needs tank foliage, but there is no liked tank foliage"
-                                      : "Animal needs foliage, but there is no liked foliage");
-  }
-  reporter.setLine(p.cRockPref.line);
-  if (p.rockPreference > 0 && p.mostLikedRockScore < 1) reporter.warning("Animal needs rocks, but there is no liked rock");
-  reporter.setLine(0);
-  if (p.familyValue + p.genusValue + p.nameIdValue + p.typeValue < 0) {
-    reporter.warning("Sum of family, genus, and animal id/type values are < 0");
-  }
-  reporter.setLine(p.cPrefIconID.line);
-  if (p.cPrefIconID.text.empty()) {
-    reporter.warning("cPrefIconID has no setting");
-  } else if (!p.iconObjectLiked) {
-    reporter.composedWarning("*** Warning: cPrefIconID %s", p.cPrefIconID.text.view(),
-                             " is not in [cSuitableObjects] with value > 0.");
-  }
-  checkContentFacts(p, reporter);
-  checkPrey(p, reporter);
-  reporter.setLine(p.cBreathThreshold.line);
-  if (textIsNonZero(p.cBreathThreshold)) {
-    if (!textIsNonZero(p.cBreathIncrement)) reporter.warning("cBreathThreshold is not 0, but cBreathIncrement = 0");
-    warnUnless(p.behaviourSets.bBreathe, "cBreathThreshold is not 0, but there is no BehaviorSet\\bBreathe]", reporter);
-  }
-  reporter.setLine(p.cEatsEggs.line);
-  if (isNonZero(p.cEatsEggs.flag)) {
-    if (!p.secondPassSets.bCaughtEgg) {
-      reporter.warning("cEatsEggs is not 0, but there is no BehaviorSet\\bCaughtEgg]");
-    } else if (!p.behaviour.bCaughtEggHasFCaughtPrey) {
-      reporter.warning("cEatsEggs is not 0, but no 'f=fCaughtPrey()' in 'bCaughtEgg'");
-    }
-  }
-  reporter.setLine(p.lines.preysOnGuests);
-  if (p.preysOnGuests && !p.behaviourSets.bCaughtGuest) {
-    reporter.warning("A cPrey is in 9503-9506 range, but no BehaviorSet\\bCaughtGuest]");
-  }
-  reporter.setLine(0);
-  warnUnless(p.behaviourSets.bDie, "There is no BehaviorSet\\bDie] section", reporter);
-  reporter.setLine(p.cStaySick.line);
-  if (isNonZero(p.cStaySick.flag) && !p.behaviourSets.bDoneSick) {
-    reporter.warning("cStaySick is not 0, but there is no BehaviorSet\\bDoneSick]");
-  }
-  reporter.setLine(0);
-  warnUnless(p.behaviourSets.bEat, "There is no BehaviorSet\\bEat] section", reporter);
-  checkEggs(p, reporter);
-  reporter.setLine(p.cFlies.line);
-  if (isNonZero(p.cFlies.flag) && !p.behaviourSets.bFly) {
-    reporter.warning("cFlies is not 0, but there is no BehaviorSet\\bFly] section");
-  }
-  reporter.setLine(p.cPreattack.line);
-  if (isNonZero(p.cPreattack.flag)) {
-    warnUnless(p.behaviourSets.bPreattack, "cPreattack is not 0, but there is no BehaviorSet\\bPreattack]", reporter);
-    warnUnless(p.behaviourSets.bDefense, "cPreattack is not 0, but there is no BehaviorSet\\bDefense]", reporter);
-  }
-  reporter.setLine(0);
-  warnUnless(p.behaviourSets.bRun, "There is no BehaviorSet\\bRun] section", reporter);
-  warnUnless(p.behaviourSets.bRunFromPredator, "There is no BehaviorSet\\bRunFromPredator] section", reporter);
-  warnUnless(p.behaviourSets.bSleep, "There is no BehaviorSet\\bSleep] section", reporter);
-  warnUnless(p.behaviourSets.bWalk, "There is no BehaviorSet\\bWalk] section", reporter);
-  reporter.setLine(p.lines.fPlayTimeWithoutFPlayBefore);
-  if (p.behaviour.fPlayTimeWithoutFPlayBefore) reporter.warning("No fPlay... type of line before fPlayTime line");
-  reporter.setLine(p.lines.fPlayTimeWithoutFPlayAfter);
-  if (p.behaviour.fPlayTimeWithoutFPlayAfter) reporter.warning("No fPlay... type of line or fDie line after fPlayTime line");
-  reporter.setLine(p.lines.climber);
-  if (p.climber && !p.actionsSeen.climb_up) {
-    reporter.warning("cIsClimber is not 0, but there is no 'climb_up=' action setting");
-  }
-  reporter.setLine(p.lines.jumper);
-  if (p.jumper && !p.actionsSeen.jump_high) {
-    reporter.warning("cIsJumper is not 0, but there is no 'jump_high=' action setting");
-  }
-  for (const ZeroOnlySetting& row : kZeroOnly) {
-    const Setting& setting = p.*(row.setting);
-    if (setting.flag != SettingFlag::kZeroOnly) continue;
-    reporter.setLine(setting.line);
-    reporter.efficiency(row.message);
-  }
-  reporter.setLine(p.lines.zeroObjectPair);
-  if (p.zeroObjectPairSeen) reporter.efficiency("Line pair with 2nd being 'v=0' not needed in [cSuitableObjects]");
-  reporter.setLine(p.lines.zeroTerrainPair);
-  if (p.zeroTerrainPairSeen) reporter.efficiency("Line pair with 2nd being 'v=0' not needed in cCompatibleTerrain");
-  checkRepeatedAnimations(p, reporter);
-  reporter.setLine(p.lines.iCharacteristicsHeader);
-  if (p.iCharacteristicsSeen) reporter.efficiency("iCharacteristics/Integers] sections are unused + can be removed");
-  reporter.setLine(0);
+  for (const Step& step : kSteps) step.run(p, reporter);
   if (p.cHappyReproduceThreshold.text.empty()) p.cHappyReproduceThreshold.text.assign("0");
   if (p.cReproductionChance.text.empty()) p.cReproductionChance.text.assign("0");
 }

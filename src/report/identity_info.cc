@@ -6,6 +6,7 @@
 
 #include "catalogue/name_tables.h"
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -189,7 +190,7 @@ void InfoPrinter::print(Reporter& reporter) {
   }
   if (std::max(longestWord_, currentWord_) > 31) {
     out_ << '\n';
-    reporter.warning("Web site link or word in animal info is > 31 characters");
+    reporter.report(ruleNamed("info-word-too-long"), 0);  // about the info text, not the animal file
   }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "driver/reporter.h"
+#include "findings/rule_catalogue.h"
 #include "profile/key_index.h"
 
 namespace zoocheck {
@@ -99,7 +100,7 @@ static_assert(findsEveryRow(kHeaderIndex, kHeaders, &HeaderRule::name));
 constexpr auto kBehaviourSetIndex = indexKeys<64>(kBehaviourSets, &BehaviourSetFact::name);
 static_assert(findsEveryRow(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetFact::name));
 
-void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter) {
+void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter, std::int64_t lineNumber) {
   switch (fact) {
     case HeaderFact::kNone: break;
     case HeaderFact::kCompatibleAnimals: profile.cCompatibleAnimalsSeen = true; break;
@@ -108,14 +109,14 @@ void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter) {
     case HeaderFact::kStringsY: profile.characteristicsStringsSeen[2] = true; break;
     case HeaderFact::kICharacteristics: profile.iCharacteristicsSeen = true; break;
     case HeaderFact::kDefaultLcid:
-      if (profile.defaultLcidSeen) reporter.efficiency("There are multiple [defaultLCID] sections");
+      if (profile.defaultLcidSeen) reporter.report(ruleNamed("repeated-default-lcid"), lineNumber);
       profile.defaultLcidSeen = true;
       break;
     case HeaderFact::kAmbientSurface: profile.ambientAnimsSurfaceSeen = true; break;
     case HeaderFact::kAmbientUnderwater: profile.ambientAnimsUnderwaterSeen = true; break;
     case HeaderFact::kAmbientWater: profile.ambientAnimsWaterSeen = true; break;
     case HeaderFact::kAnimationsM:
-      if (profile.mAnimationsSeen) reporter.warning("There are multiple [m/Animations] sections");
+      if (profile.mAnimationsSeen) reporter.report(ruleNamed("repeated-m-animations"), lineNumber);
       profile.mAnimationsSeen = true;
       break;
   }
@@ -155,7 +156,7 @@ FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, 
     return {};
   }
   if (const HeaderRule* rule = findKey(kHeaderIndex, kHeaders, &HeaderRule::name, name)) {
-    recordFact(rule->fact, profile, reporter);
+    recordFact(rule->fact, profile, reporter, lineNumber);
     noteHeaderLine(*rule, profile, lineNumber);
     return {rule->kind, rule->subtype};
   }

@@ -97,9 +97,16 @@ bool LineScanner::next(ScannedLine* line) {
     std::size_t length = newline != nullptr ? static_cast<std::size_t>(newline - start) + 1 : limit;
     begin_ += length;
     std::int64_t number = lineNumber_;
-    if (newline != nullptr) ++lineNumber_;
+    std::size_t pieceStart = pieceStart_;
+    if (newline != nullptr) {
+      ++lineNumber_;
+      pieceStart_ = 0;
+    } else {
+      pieceStart_ += length;
+    }
     if (scanPiece(std::string_view(start, length), line)) {
       line->lineNumber = number;
+      line->pieceStart = pieceStart;
       return true;
     }
   }
@@ -111,6 +118,12 @@ void LineScanner::rewind() {
   begin_ = end_ = 0;
   inputEnded_ = false;
   lineNumber_ = 1;
+  pieceStart_ = 0;
+}
+
+Location keyLocation(const ScannedLine& line) {
+  std::size_t column = line.pieceStart + static_cast<std::size_t>(line.key.data() - line.text.data()) + 1;
+  return Location(line.lineNumber, static_cast<std::int32_t>(column), static_cast<std::int32_t>(line.key.size()));
 }
 
 }  // namespace zoocheck

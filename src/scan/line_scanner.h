@@ -7,6 +7,8 @@
 #include <iosfwd>
 #include <string_view>
 
+#include "findings/finding.h"
+
 namespace zoocheck {
 
 // One scanned line. The views point into the scanner's buffer and live until the next call of next().
@@ -19,7 +21,11 @@ struct ScannedLine {
   std::size_t restPosition = 0;  // index in text of the first character not copied into value
   bool isSectionHeader = false;  // the key begins with "["; the key is then the section name
   std::int64_t lineNumber = 0;   // physical line of the file (1-based); long lines give several pieces
+  std::size_t pieceStart = 0;    // index in the physical line of the piece's first byte
 };
+
+// Where the line's key is: its line, 1-based column and length, for a finding about the key.
+Location keyLocation(const ScannedLine& line);
 
 class LineScanner {
  public:
@@ -49,6 +55,7 @@ class LineScanner {
   std::size_t end_ = 0;
   bool inputEnded_ = false;
   std::int64_t lineNumber_ = 1;
+  std::size_t pieceStart_ = 0;  // of the next piece, in its physical line
 };
 
 // Cuts one piece (its line end still on) into a scanned line; false when the line is to be ignored.
