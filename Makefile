@@ -3,6 +3,7 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
+DIST ?= dist
 # Ninja when it is installed, looked up as each tree is configured (scripts/install-deps may just have
 # installed it).
 GENERATOR = $$(command -v ninja >/dev/null 2>&1 && echo -G Ninja)
@@ -35,8 +36,8 @@ CONFIGURE := scripts/configure
 # What the build tree needs: the compilers, zoolint's libraries and those of the tests it configures.
 BUILD_DEPS := build zoolint tests
 
-.PHONY: all build programs run test test-release test-sanitize windows test-windows acceptance bench fuzz \
-  fuzz-build web test-web clean configure-build
+.PHONY: all build programs run test test-release test-sanitize windows test-windows dist test-dist acceptance \
+  bench fuzz fuzz-build web test-web clean configure-build
 
 all: build
 
@@ -91,6 +92,15 @@ test-windows: windows
 	  python3 tests/run_golden.py --wine --cases "$$cases" "$$exe" || exit 1; \
 	done
 
+# The release archives: dist/zoocheck-VERSION-linux-x86_64.tar.gz and ...-windows-x86_64.zip, both
+# executables with the README, the licence, the changelog and the example (scripts/make_dist.py).
+dist: programs windows
+	python3 scripts/make_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) --output $(DIST)
+
+# Unpacks each archive and runs the executables inside it on the example, the Windows ones under Wine.
+test-dist: dist
+	python3 tests/test_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) $(DIST)
+
 acceptance: programs
 	@if [ -f $(ACCEPTANCE) ]; then \
 	  python3 $(ACCEPTANCE) --product $(BUILD)/zoocheck $(foreach case,$(ACCEPTANCE_SKIP),--skip $(case)); \
@@ -138,4 +148,4 @@ fuzz: fuzz-build
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) -print_final_stats=1
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DIST)

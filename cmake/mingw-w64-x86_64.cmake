@@ -22,7 +22,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # zlib from libz.a, not from the import library of zlib1.dll (which a bare Windows lacks).
 set(ZLIB_USE_STATIC_LIBS ON)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Linked without symbols and without a link time in the header, so that the same sources give the same
+# .exe files (a later strip would write the time of stripping there instead).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -s -Wl,--no-insert-timestamp")
 
 # Header-only packages (nlohmann-json) are installed for the build machine alone. Their headers suit any
 # target, but their CMake package points at /usr/include, whose C headers must never reach the cross

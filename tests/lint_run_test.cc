@@ -39,6 +39,9 @@ TEST(LintRun, ReadsCommandLines) {
       {{"--jobs", "3", "a"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 3, {"a"}},
       {{"--", "--report", "-"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 0, {"--report", "-"}},
       {{"a", "--help"}, K::kHelp, OutputFormat::kText, FailOn::kWarning, 0, {"a"}},
+      {{"--version"}, K::kVersion, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--format", "json", "a", "--version"}, K::kVersion, OutputFormat::kJson, FailOn::kWarning, 0, {"a"}},
+      {{"--", "--version"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 0, {"--version"}},
       {{}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--format", "xml", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"a", "--format"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {"a"}},
@@ -58,7 +61,7 @@ TEST(LintRun, ReadsCommandLines) {
       EXPECT_FALSE(command.problem.empty());
       continue;
     }
-    if (c.kind == K::kHelp) continue;
+    if (c.kind == K::kHelp || c.kind == K::kVersion) continue;
     EXPECT_EQ(c.format, command.format);
     EXPECT_EQ(c.failOn, command.failOn);
     EXPECT_EQ(c.threads, command.threads);
@@ -122,6 +125,19 @@ LintResult lint(const std::vector<std::string>& arguments) {
   std::ostringstream out, err;
   int status = runZoolint(arguments, out, err, false);
   return {out.str(), err.str(), status};
+}
+
+// The version is the project's, from CMake, which git may add to; nothing else is printed.
+TEST(LintRun, PrintsItsVersion) {
+  LintResult result = lint({"--version"});
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("", result.err);
+  const std::string start = std::string("zoolint ") + ZOOCHECK_PROJECT_VERSION;
+  ASSERT_EQ(start, result.out.substr(0, start.size()));
+  std::string rest = result.out.substr(start.size());
+  EXPECT_TRUE(rest == "\n" || (rest.size() > 2 && rest[0] == '-' && rest.back() == '\n' &&
+                               rest.find_first_of(" \n") == rest.size() - 1))
+      << result.out;
 }
 
 TEST(LintRun, ExitStatusesOfRealRuns) {

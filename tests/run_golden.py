@@ -338,10 +338,13 @@ def lost_report_is_not_success(target, folder, report):
 def names_typed_at_a_console(target, folder, report):
     # A console ends the typed line in CR LF, which standard input (text mode) turns into LF. Windows
     # opens a name without the blanks at its end, where the header keeps them: the counterpart of the
-    # case of a typed name with trailing blanks, whose file cannot exist on Windows.
+    # case of a typed name with trailing blanks, whose file cannot exist on Windows. A name in double
+    # quotes, as dragging a file into the window types it, is opened and shown without them.
     prompt = b"Which Zoo Tycoon animal uca or ai file do you want checked?\n"
     failures = []
-    for typed, name in [(b"animal.ai\r\n", "animal.ai"), (b"animal.ai  \r\n", "animal.ai  ")]:
+    quoted = target.spell(empty_animal(folder / "Zoo mods"))
+    for typed, name in [(b"animal.ai\r\n", "animal.ai"), (b"animal.ai  \r\n", "animal.ai  "),
+                        (b'"animal.ai"\r\n', "animal.ai"), (b'"' + os.fsencode(quoted) + b'"\r\n', quoted)]:
         result = run(target, [], folder, typed)
         failures += compare("typed %r" % typed, prompt + renamed(report, name), 0, target, result)
     return failures

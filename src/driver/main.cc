@@ -1,16 +1,22 @@
 // The zoocheck executable: hands the command line and the real standard streams to one run.
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "driver/console_window.h"
 #include "driver/file_system.h"
 #include "driver/native_names.h"
 #include "driver/run.h"
+#include "zoocheck_version.h"
 
 namespace {
 
-int runWith(const std::vector<std::string>& args) {
-  std::ios::sync_with_stdio(false);
+// The version in the executable, for `strings zoocheck | grep '@(#)'`: the command line has no option that
+// prints it, since a single argument beginning with "-" asks for the usage text.
+[[gnu::used]] constexpr char kVersionIdent[] = "@(#)zoocheck " ZOOCHECK_VERSION;
+
+int checkWith(const std::vector<std::string>& args) {
   zoocheck::DiskFileSystem files;
   int status = zoocheck::runChecker(args, std::cin, std::cout, std::cerr, files);
   std::cout.flush();
@@ -18,6 +24,18 @@ int runWith(const std::vector<std::string>& args) {
     // A report that did not reach its reader must not look like a successful check.
     std::cerr << "zoocheck: the report could not be written to standard output\n";
     return 2;
+  }
+  return status;
+}
+
+int runWith(const std::vector<std::string>& args) {
+  std::ios::sync_with_stdio(false);
+  int status = checkWith(args);
+  // A window that Explorer opened closes the moment the process ends, and the report with it.
+  if (zoocheck::ownsItsConsoleWindow()) {
+    std::cerr << "Press Enter to close this window." << std::endl;
+    std::cin.clear();
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
   return status;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "driver/console_window.h"
 #include "driver/file_system.h"
 #include "driver/reporter.h"
 #include "pass1/first_pass.h"
@@ -113,7 +114,7 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
   if (command.kind == Command::Kind::kPrompt) {
     out << "Which Zoo Tycoon animal uca or ai file do you want checked?\n";
     out.flush();
-    command.options.configFileName = readTypedName(in);
+    command.options.configFileName = std::string(typedFileName(readTypedName(in), kWindowsNames));
   }
   std::string reason;
   std::unique_ptr<std::istream> config = files.open(command.options.configFileName, &reason);

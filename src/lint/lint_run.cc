@@ -19,6 +19,7 @@
 #include "driver/native_names.h"
 #include "driver/reporter.h"
 #include "driver/run.h"
+#include "driver/version.h"
 #include "lint/folder_entries.h"
 #include "lint/mod_files.h"
 #include "lint/ordered_pool.h"
@@ -46,6 +47,7 @@ constexpr std::string_view kUsage =
     "                            (default warning)\n"
     "  --jobs N                  check N files at a time (default: one per core)\n"
     "  --help                    show this text\n"
+    "  --version                 show zoolint's version\n"
     "\n"
     "Exit status: 0 nothing to fail on, 1 warnings, 2 errors, 3 a path could not be read,\n"
     "4 a bad command line.\n";
@@ -410,6 +412,10 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       command.kind = LintCommand::Kind::kHelp;
       return command;
     }
+    if (argument == "--version") {
+      command.kind = LintCommand::Kind::kVersion;
+      return command;
+    }
     if (argument == "--report") {
       report = true;
       continue;
@@ -480,6 +486,10 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   LintCommand command = readLintCommandLine(arguments);
   if (command.kind == LintCommand::Kind::kHelp) {
     out << kUsage;
+    return kStatusClean;
+  }
+  if (command.kind == LintCommand::Kind::kVersion) {
+    out << "zoolint " << projectVersion() << "\n";
     return kStatusClean;
   }
   if (command.kind == LintCommand::Kind::kBadUsage) {

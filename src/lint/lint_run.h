@@ -24,7 +24,7 @@ constexpr int kStatusUnreadable = 3;  // some path, archive or entry could not b
 constexpr int kStatusUsage = 4;       // a bad command line, or the output could not be written
 
 struct LintCommand {
-  enum class Kind { kCheck, kHelp, kBadUsage };
+  enum class Kind { kCheck, kHelp, kVersion, kBadUsage };
   Kind kind = Kind::kCheck;
   std::string problem;  // for kBadUsage: what is wrong
   OutputFormat format = OutputFormat::kText;

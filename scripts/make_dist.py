@@ -1,0 +1,130 @@
+#!/usr/bin/env python3
+"""Writes the release archives from a Linux and a Windows build tree:
+
+    scripts/make_dist.py --linux build --windows build-windows --output dist
+
+dist/zoocheck-VERSION-linux-x86_64.tar.gz and dist/zoocheck-VERSION-windows-x86_64.zip each hold one
+folder of that name with both executables (installed from their tree with `cmake --install`),
+README.md, LICENSE, CHANGELOG.md and the example animal in examples/. VERSION is the one the builds
+were made with; the two trees must agree on it. Every entry is dated by SOURCE_DATE_EPOCH when it is
+set, else by the time of the commit checked out, and has no owner, so that the same sources give the
+same archives. Prints the paths of the archives.
+"""
+
+import argparse
+import gzip
+import io
+import os
+import subprocess
+import sys
+import tarfile
+import tempfile
+import time
+import zipfile
+from pathlib import Path
+
+SOURCE = Path(__file__).resolve().parent.parent
+DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md"]
+EXAMPLE = ["examples/bengal_tiger.ai", "examples/bengal_tiger.txt"]
+PROGRAMS = ["zoocheck", "zoolint"]
+
+
+def build_version(tree):
+    path = Path(tree) / "generated" / "version.txt"
+    if not path.is_file():
+        sys.exit("make_dist: %s has no version; build it first" % path)
+    return path.read_text().strip()
+
+
+def archive_time():
+    if os.environ.get("SOURCE_DATE_EPOCH"):
+        return int(os.environ["SOURCE_DATE_EPOCH"])
+    done = subprocess.run(["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"], capture_output=True, text=True)
+    return int(done.stdout.strip()) if done.returncode == 0 and done.stdout.strip() else int(time.time())
+
+
+def installed_programs(tree, suffix, stage):
+    """Installs the tree into stage and returns {archive name: path} of its executables. The Linux ones
+    lose their symbols and debug information here; the Windows build links its .exe files without them
+    (cmake/mingw-w64-x86_64.cmake), where strip would write the time into them."""
+    command = ["cmake", "--install", str(tree), "--prefix", str(stage)] + (["--strip"] if not suffix else [])
+    subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    programs = {}
+    for name in PROGRAMS:
+        path = Path(stage) / "bin" / (name + suffix)
+        if not path.is_file():
+            sys.exit("make_dist: %s was not installed from %s (configured without it?)" % (path.name, tree))
+        programs[name + suffix] = path
+    return programs
+
+
+def contents(programs):
+    """The entries of an archive in order: (name inside the folder, path, executable)."""
+    entries = [(name, path, True) for name, path in sorted(programs.items())]
+    entries += [(name, SOURCE / name, False) for name in DOCUMENTS + EXAMPLE]
+    return entries
+
+
+def write_tar(archive, top, entries, mtime):
+    # gzip's own header holds a time and a name too; both are fixed here.
+    with open(archive, "wb") as raw:
+        with gzip.GzipFile(filename="", mode="wb", fileobj=raw, mtime=mtime) as packed, \
+                tarfile.open(fileobj=packed, mode="w", format=tarfile.PAX_FORMAT) as tar:
+            folders = sorted({str(Path(top, name).parent) for name, _, _ in entries} | {top})
+            for folder in folders:
+                info = tarfile.TarInfo(folder)
+                info.type, info.mode, info.mtime = tarfile.DIRTYPE, 0o755, mtime
+                tar.addfile(info)
+            for name, path, executable in entries:
+                data = path.read_bytes()
+                info = tarfile.TarInfo(top + "/" + name)
+                info.size, info.mode, info.mtime = len(data), 0o755 if executable else 0o644, mtime
+                tar.addfile(info, io.BytesIO(data))
+
+
+def write_zip(archive, top, entries, mtime):
+    stamp = time.gmtime(max(mtime, 315532800))[:6]  # ZIP dates begin in 1980
+    with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as packed:
+        folders = sorted({str(Path(top, name).parent) for name, _, _ in entries} | {top})
+        for folder in folders:
+            info = zipfile.ZipInfo(folder + "/", stamp)
+            info.external_attr = (0o40755 << 16) | 0x10  # a folder, for Unix and for Windows
+            packed.writestr(info, b"")
+        for name, path, executable in entries:
+            info = zipfile.ZipInfo(top + "/" + name, stamp)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            info.external_attr = (0o100755 if executable else 0o100644) << 16
+            packed.writestr(info, path.read_bytes())
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--linux", required=True, help="the Linux build tree")
+    parser.add_argument("--windows", required=True, help="the Windows build tree (mingw-w64)")
+    parser.add_argument("--output", required=True, help="the folder the archives are written to")
+    options = parser.parse_args()
+
+    version = build_version(options.linux)
+    if build_version(options.windows) != version:
+        sys.exit("make_dist: the Linux build is of %s, the Windows build of %s; build both again"
+                 % (version, build_version(options.windows)))
+    mtime = archive_time()
+    output = Path(options.output)
+    output.mkdir(parents=True, exist_ok=True)
+    with tempfile.TemporaryDirectory(prefix="zoocheck-dist-") as stage:
+        for system, tree, suffix, writer, extension in [
+                ("linux", options.linux, "", write_tar, ".tar.gz"),
+                ("windows", options.windows, ".exe", write_zip, ".zip")]:
+            top = "zoocheck-%s-%s-x86_64" % (version, system)
+            programs = installed_programs(tree, suffix, Path(stage) / system)
+            archive = output / (top + extension)
+            # Written beside the archive and then moved, so that a failed run leaves no half archive.
+            partial = archive.with_name(archive.name + ".partial")
+            writer(partial, top, contents(programs), mtime)
+            partial.replace(archive)
+            print(archive)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
