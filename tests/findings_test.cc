@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,8 +24,9 @@ TEST(RuleCatalogue, IdsAndNamesAreUniqueAndWellFormed) {
     EXPECT_TRUE(rule.id.starts_with("ZT"));
     char hundred = rule.id[2];
     Severity expected = hundred == '1' ? Severity::kError : hundred == '3' ? Severity::kEfficiency : Severity::kWarning;
-    EXPECT_NE('9', hundred) << "ZT9xx is zoolint's own";
-    EXPECT_EQ(expected, rule.severity);
+    if (hundred != '9') {  // zoolint's own notes may be of any kind
+      EXPECT_EQ(expected, rule.severity);
+    }
     EXPECT_FALSE(rule.name.empty());
     for (char c : rule.name) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') << rule.name;
     EXPECT_FALSE(rule.name.starts_with('-') || rule.name.ends_with('-') || rule.name.find("--") != rule.name.npos);
@@ -76,6 +79,23 @@ TEST(RuleCatalogue, FindsRulesByIdOrName) {
   for (const Rule& rule : allRules()) {
     EXPECT_EQ(&rule, findRule(rule.id));
     EXPECT_EQ(&rule, findRule(rule.name));
+  }
+}
+
+// A rule whose check is gone would keep its id, name and page for nothing: each is named by some check.
+TEST(RuleCatalogue, EveryRuleIsNamedByACheck) {
+  std::string sources;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(ZOOCHECK_SOURCE_DIR) /
+                                                                         "src")) {
+    if (entry.path().extension() != ".cc") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    sources += text.str();
+  }
+  for (const Rule& rule : allRules()) {
+    std::string call = "ruleNamed(\"" + std::string(rule.name) + "\")";
+    EXPECT_NE(std::string::npos, sources.find(call)) << rule.id << ": no check names " << rule.name;
   }
 }
 

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "findings/rule.h"
+#include "findings/rule_docs.h"
 #include "lint_fixtures.h"
 #include "test_util.h"
 #include "zip_writer.h"
@@ -50,6 +52,10 @@ TEST(LintRun, ReadsCommandLines) {
       {{"--jobs", "0", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--jobs", "2x", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"-c", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--list-rules"}, K::kListRules, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--explain", "ZT101"}, K::kExplain, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--explain=no-family", "a"}, K::kExplain, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--explain"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
   };
   for (const Case& c : kCases) {
     std::string label;
@@ -61,7 +67,11 @@ TEST(LintRun, ReadsCommandLines) {
       EXPECT_FALSE(command.problem.empty());
       continue;
     }
-    if (c.kind == K::kHelp || c.kind == K::kVersion) continue;
+    if (c.kind == K::kHelp || c.kind == K::kVersion || c.kind == K::kListRules) continue;
+    if (c.kind == K::kExplain) {
+      EXPECT_EQ(c.arguments[0] == "--explain" ? "ZT101" : "no-family", command.rule);
+      continue;
+    }
     EXPECT_EQ(c.format, command.format);
     EXPECT_EQ(c.failOn, command.failOn);
     EXPECT_EQ(c.threads, command.threads);
@@ -125,6 +135,49 @@ LintResult lint(const std::vector<std::string>& arguments) {
   std::ostringstream out, err;
   int status = runZoolint(arguments, out, err, false);
   return {out.str(), err.str(), status};
+}
+
+TEST(LintRun, ListsEveryRuleOnALineOfItsOwn) {
+  LintResult result = lint({"--list-rules"});
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("", result.err);
+  std::istringstream lines(result.out);
+  std::string line;
+  for (const Rule& rule : allRules()) {
+    ASSERT_TRUE(std::getline(lines, line)) << "no line for " << rule.id;
+    std::istringstream words(line);
+    std::string id, severity, name;
+    words >> id >> severity >> name;
+    EXPECT_EQ(rule.id, id);
+    EXPECT_EQ(severityName(rule.severity), severity);
+    EXPECT_EQ(rule.name, name);
+    EXPECT_TRUE(line.ends_with("  " + std::string(rule.summary))) << line;
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << "more lines than rules: " << line;
+}
+
+// A rule is named by its id or its name, exactly; anything else is a usage error.
+TEST(LintRun, ExplainsARuleByIdOrName) {
+  struct Case {
+    std::string asked;
+    std::string_view id;  // empty: unknown
+  };
+  const Case kCases[] = {{"ZT457", "ZT457"}, {"land-animal-plays-in-water", "ZT457"}, {"ZT101", "ZT101"},
+                         {"zt457", ""},      {"ZT999", ""},                         {"no such rule", ""}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.asked);
+    LintResult result = lint({"--explain", c.asked});
+    if (c.id.empty()) {
+      EXPECT_EQ(kStatusUsage, result.status);
+      EXPECT_EQ("", result.out);
+      EXPECT_EQ("zoolint: there is no rule " + c.asked + " (zoolint --list-rules lists every rule)\n", result.err);
+    } else {
+      EXPECT_EQ(0, result.status);
+      EXPECT_EQ(ruleDoc(c.id), result.out);
+      EXPECT_TRUE(result.out.starts_with("# " + std::string(c.id) + ": ")) << result.out;
+      EXPECT_EQ("", result.err);
+    }
+  }
 }
 
 // The version is the project's, from CMake, which git may add to; nothing else is printed.

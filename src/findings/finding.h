@@ -27,7 +27,7 @@ struct Edit {
 // Where a finding is: the physical line (from 1; 0 = the file as a whole) and, when it is about a key
 // on that line, the key's 1-based column and length in bytes (0 and 0 = the whole line).
 struct Location {
-  constexpr Location(std::int64_t lineNumber = 0) : line(lineNumber) {}  // NOLINT: a bare line is a location
+  constexpr Location(std::int64_t lineNumber = 0) : line(lineNumber) {}  // a bare line number converts
   constexpr Location(std::int64_t lineNumber, std::int32_t keyColumn, std::int32_t keyLength)
       : line(lineNumber), column(keyColumn), length(keyLength) {}
   std::int64_t line = 0;

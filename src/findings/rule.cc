@@ -9,7 +9,8 @@ namespace {
 
 using catalogue_rows::kRules;
 
-// Whether every id is "ZT" and three digits, the ids rise, and each hundred holds one severity.
+// Whether every id is "ZT" and three digits, the ids rise, and each hundred of the checker's rules holds
+// one severity.
 constexpr bool idsAreWellFormed() {
   std::string_view previous;
   for (const Rule& rule : kRules) {
@@ -20,8 +21,9 @@ constexpr bool idsAreWellFormed() {
     }
     if (!(previous < id)) return false;
     previous = id;
+    // zoolint's own notes (ZT9xx) may be of any severity.
     Severity expected = id[2] == '1' ? Severity::kError : id[2] == '3' ? Severity::kEfficiency : Severity::kWarning;
-    if (id[2] == '9' || rule.severity != expected) return false;
+    if (id[2] != '9' && rule.severity != expected) return false;
   }
   return true;
 }

@@ -3,12 +3,12 @@
 // template filled with the finding's values.
 //
 // Ids: "ZT" and three digits, grouped by hundreds.
-//   ZT1xx  Errors: the game cannot use the animal as written.
+//   ZT1xx  Errors: something every animal of its kind needs is missing or wrong.
 //   ZT2xx  Warnings about settings and their values: names and language, icons, habitat and exhibit,
 //          swimming and tanks, characteristics, object and terrain preferences, the info text.
 //   ZT3xx  Efficiency messages: lines the game does not need, which keep the file tidy when removed.
 //   ZT4xx  Warnings about animations, sounds, behaviour sets and 'f=' lines.
-//   ZT9xx  kept for zoolint's own notes about a run (an unused suppression, say); no check emits them.
+//   ZT9xx  zoolint's own notes about a run (an unused suppression, say), emitted by zoolint, not the checks.
 // Inside a hundred, rules sit in groups by area of the file; a new rule takes the next free id of its
 // hundred. An id, once released, keeps its meaning: a retired rule's id is never given to another.
 #ifndef ZOOCHECK_FINDINGS_RULE_CATALOGUE_H_

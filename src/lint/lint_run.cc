@@ -20,6 +20,8 @@
 #include "driver/reporter.h"
 #include "driver/run.h"
 #include "driver/version.h"
+#include "findings/rule.h"
+#include "findings/rule_docs.h"
 #include "lint/folder_entries.h"
 #include "lint/mod_files.h"
 #include "lint/ordered_pool.h"
@@ -46,11 +48,13 @@ constexpr std::string_view kUsage =
     "                            the least severe finding that makes the exit status not 0\n"
     "                            (default warning)\n"
     "  --jobs N                  check N files at a time (default: one per core)\n"
+    "  --list-rules              list every rule: id, severity, name and summary\n"
+    "  --explain ID|NAME         show the page of a rule (ZT457 or land-animal-plays-in-water)\n"
     "  --help                    show this text\n"
     "  --version                 show zoolint's version\n"
     "\n"
     "Exit status: 0 nothing to fail on, 1 warnings, 2 errors, 3 a path could not be read,\n"
-    "4 a bad command line.\n";
+    "4 a bad command line or an unknown rule.\n";
 
 struct FailOnName {
   std::string_view name;
@@ -388,6 +392,17 @@ class Progress {
   std::size_t width_ = 0;
 };
 
+// One line per rule, in id order, the columns lined up: "ZT101  error       no-family  The animal has ...".
+void listRules(std::ostream& out) {
+  std::size_t nameWidth = 0;
+  for (const Rule& rule : allRules()) nameWidth = std::max(nameWidth, rule.name.size());
+  for (const Rule& rule : allRules()) {
+    std::string_view severity = severityName(rule.severity);
+    out << rule.id << "  " << severity << std::string(std::string_view("efficiency").size() - severity.size(), ' ')
+        << "  " << rule.name << std::string(nameWidth - rule.name.size(), ' ') << "  " << rule.summary << '\n';
+  }
+}
+
 }  // namespace
 
 LintCommand readLintCommandLine(std::span<const std::string> arguments) {
@@ -412,6 +427,10 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       command.kind = LintCommand::Kind::kHelp;
       return command;
     }
+    if (argument == "--list-rules") {
+      command.kind = LintCommand::Kind::kListRules;
+      return command;
+    }
     if (argument == "--version") {
       command.kind = LintCommand::Kind::kVersion;
       return command;
@@ -427,10 +446,17 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
-    if (name != "--format" && name != "--fail-on" && name != "--jobs") return bad("unknown option " + argument);
+    if (name != "--format" && name != "--fail-on" && name != "--jobs" && name != "--explain") {
+      return bad("unknown option " + argument);
+    }
     if (equals == std::string::npos) {
       if (i + 1 == arguments.size()) return bad(name + " needs a value");
       value = arguments[++i];
+    }
+    if (name == "--explain") {
+      command.kind = LintCommand::Kind::kExplain;
+      command.rule = value;
+      return command;
     }
     if (name == "--format") {
       std::optional<OutputFormat> format = outputFormatNamed(value);
@@ -495,6 +521,21 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   if (command.kind == LintCommand::Kind::kBadUsage) {
     err << "zoolint: " << command.problem << "\n\n" << kUsage;
     return kStatusUsage;
+  }
+  if (command.kind == LintCommand::Kind::kListRules) {
+    listRules(out);
+    return kStatusClean;
+  }
+  if (command.kind == LintCommand::Kind::kExplain) {
+    const Rule* rule = findRule(command.rule);
+    std::string_view page = rule != nullptr ? ruleDoc(rule->id) : std::string_view();
+    if (page.empty()) {
+      err << "zoolint: there is no rule " << shownOnOneLine(command.rule)
+          << " (zoolint --list-rules lists every rule)\n";
+      return kStatusUsage;
+    }
+    out << page;
+    return kStatusClean;
   }
 
   std::vector<Job> jobs;

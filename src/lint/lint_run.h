@@ -21,12 +21,13 @@ constexpr int kStatusClean = 0;       // nothing at or above the threshold
 constexpr int kStatusWarnings = 1;    // Warnings (or, with --fail-on efficiency, Efficiency messages), no Error
 constexpr int kStatusErrors = 2;      // some Error
 constexpr int kStatusUnreadable = 3;  // some path, archive or entry could not be read
-constexpr int kStatusUsage = 4;       // a bad command line, or the output could not be written
+constexpr int kStatusUsage = 4;       // a bad command line or an unknown rule, or the output could not be written
 
 struct LintCommand {
-  enum class Kind { kCheck, kHelp, kVersion, kBadUsage };
+  enum class Kind { kCheck, kHelp, kVersion, kBadUsage, kListRules, kExplain };
   Kind kind = Kind::kCheck;
   std::string problem;  // for kBadUsage: what is wrong
+  std::string rule;     // for kExplain: the id or name asked for
   OutputFormat format = OutputFormat::kText;
   FailOn failOn = FailOn::kWarning;
   unsigned threads = 0;  // 0: one per core

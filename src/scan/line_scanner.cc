@@ -98,12 +98,8 @@ bool LineScanner::next(ScannedLine* line) {
     begin_ += length;
     std::int64_t number = lineNumber_;
     std::size_t pieceStart = pieceStart_;
-    if (newline != nullptr) {
-      ++lineNumber_;
-      pieceStart_ = 0;
-    } else {
-      pieceStart_ += length;
-    }
+    if (newline != nullptr) ++lineNumber_;
+    pieceStart_ = newline != nullptr ? 0 : pieceStart + length;
     if (scanPiece(std::string_view(start, length), line)) {
       line->lineNumber = number;
       line->pieceStart = pieceStart;
