@@ -153,7 +153,7 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
   // without one; only the note tells it apart.
   std::unique_ptr<std::istream> info;
   std::string infoReason;
-  if (options.infoFileName) info = files.open(*options.infoFileName, &infoReason);
+  if (options.infoFileName) info = files.openInfo(*options.infoFileName, &infoReason);
   printIdentityAndInfo(*profile, info.get(), reporter, out);
   printCharacteristics(*profile, out);
   printPreferences(*profile, out);

@@ -32,6 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the archive reader can address: its offsets have 32 bits without ZIP64.
+constexpr std::uint64_t kMaxArchiveSize = 0xffffffff;
+
 // Below this many files a run is over too soon for a progress line to help.
 constexpr std::size_t kProgressMinimum = 20;
 
@@ -98,19 +101,20 @@ class CollectingSink : public FindingSink {
   std::vector<Finding>* findings_;
 };
 
-// The info text of an archive entry, held in memory, as the checker's run opens it.
-class EntryFileSystem : public FileSystem {
+// The info text of a file, opened before the check so that zoolint can say why when it cannot be, handed
+// to the checker's run when it asks for it.
+class PreparedFileSystem : public FileSystem {
  public:
-  void add(std::string name, std::string contents) { files_.emplace(std::move(name), std::move(contents)); }
+  void add(std::string name, std::unique_ptr<std::istream> file) { files_.emplace(std::move(name), std::move(file)); }
   std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
     auto found = files_.find(name);
     if (found == files_.end()) return nullptr;
-    return std::make_unique<std::istringstream>(found->second, std::ios::in | std::ios::binary);
+    return std::move(found->second);
   }
   std::string modificationTime(const std::string&) override { return {}; }
 
  private:
-  std::map<std::string, std::string> files_;
+  std::map<std::string, std::unique_ptr<std::istream>> files_;
 };
 
 // Runs the checker on an open file. Without --report the report goes nowhere: a stream without a
@@ -150,45 +154,60 @@ bool skipsAi(const Job& job, std::istream& in) {
   return !animal;
 }
 
-JobResult runJob(const Job& job, bool report) {
+JobResult unreadableResult(std::string error) {
   JobResult result;
-  if (job.source == Job::Source::kUnreadable) {
-    result.outcome = JobResult::Outcome::kUnreadable;
-    result.error = job.error;
+  result.outcome = JobResult::Outcome::kUnreadable;
+  result.error = std::move(error);
+  return result;
+}
+
+// "cannot be read" and the reason.
+std::string cannotBeRead(const std::string& path, const std::error_code& error) {
+  return "cannot be read: " + openFailureReason(path, error);
+}
+
+JobResult runDiskJob(const Job& job, bool report) {
+  JobResult result;
+  std::error_code error;
+  // A file named on the command line is read as zoocheck reads it; one found in a folder only when it is a
+  // regular file, so that a FIFO in its place cannot make the run wait.
+  std::unique_ptr<std::istream> in =
+      openFile(job.path, job.named ? FileUse::kConfiguration : FileUse::kFoundFile, &error);
+  if (in == nullptr) return unreadableResult(cannotBeRead(job.path, error));
+  if (skipsAi(job, *in)) {
+    result.outcome = JobResult::Outcome::kSkipped;
     return result;
   }
-  if (job.source == Job::Source::kDisk) {
-    DiskFileSystem files;
-    std::unique_ptr<std::istream> in = files.open(job.path, nullptr);
-    if (in == nullptr) {
-      result.outcome = JobResult::Outcome::kUnreadable;
-      result.error = "cannot be opened";
-      return result;
+  PreparedFileSystem files;
+  Job checked = job;
+  if (job.infoPath) {
+    std::unique_ptr<std::istream> info = openFile(*job.infoPath, FileUse::kFoundFile, &error);
+    if (info != nullptr) {
+      files.add(*job.infoPath, std::move(info));
+    } else {
+      result.infoError = cannotBeRead(*job.infoPath, error);
+      checked.infoPath.reset();
     }
-    if (skipsAi(job, *in)) {
-      result.outcome = JobResult::Outcome::kSkipped;
-      return result;
-    }
-    check(job, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
-    return result;
   }
+  check(checked, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
+  return result;
+}
+
+JobResult runArchiveJob(const Job& job, bool report) {
+  JobResult result;
   std::string contents, error;
-  if (!job.archive->read(*job.entry, &contents, &error)) {
-    result.outcome = JobResult::Outcome::kUnreadable;
-    result.error = "cannot be read: " + error;
-    return result;
-  }
+  if (!job.archive->read(*job.entry, &contents, &error)) return unreadableResult("cannot be read: " + error);
   std::istringstream in(std::move(contents), std::ios::in | std::ios::binary);
   if (skipsAi(job, in)) {
     result.outcome = JobResult::Outcome::kSkipped;
     return result;
   }
-  EntryFileSystem files;
+  PreparedFileSystem files;
   Job checked = job;
   if (job.infoEntry != nullptr) {
     std::string info;
     if (job.archive->read(*job.infoEntry, &info, &error)) {
-      files.add(*job.infoPath, std::move(info));
+      files.add(*job.infoPath, std::make_unique<std::istringstream>(std::move(info), std::ios::in | std::ios::binary));
     } else {
       result.infoError = "cannot be read: " + error;
       checked.infoPath.reset();
@@ -196,6 +215,20 @@ JobResult runJob(const Job& job, bool report) {
   }
   check(checked, in, dosTimeText(job.entry->dosDate, job.entry->dosTime), files, report, &result);
   return result;
+}
+
+// A job that runs out of memory fails alone: it is named as unreadable and the run goes on.
+JobResult runJob(const Job& job, bool report) {
+  try {
+    switch (job.source) {
+      case Job::Source::kUnreadable: return unreadableResult(job.error);
+      case Job::Source::kDisk: return runDiskJob(job, report);
+      case Job::Source::kArchive: return runArchiveJob(job, report);
+    }
+  } catch (const std::bad_alloc&) {
+    return unreadableResult("could not be checked: there was not enough memory");
+  }
+  return unreadableResult(job.error);
 }
 
 std::string joined(const std::string& folder, const std::string& relative) {
@@ -223,7 +256,7 @@ class Planner {
     } else if (status.kind == NameStatus::Kind::kFolder) {
       addFolder(path);
     } else if (kindOfName(path) == FileKind::kArchive) {
-      addArchive(path);
+      addArchive(path, true);
     } else {
       addNamedFile(path);
     }
@@ -263,7 +296,7 @@ class Planner {
       if (item.info) info = joined(folder, listing.files[*item.info]);
       steps.emplace_back(listing.files[item.path], [this, path, info, kind = item.kind] {
         if (kind == FileKind::kArchive) {
-          addArchive(path);
+          addArchive(path, false);
         } else {
           addDiskFile(path, kind, info, false);
         }
@@ -307,16 +340,30 @@ class Planner {
       std::vector<FolderEntry> entries;
       std::string error;
       readFolder(folder.empty() ? std::string(".") : folder, &entries, &error);
-      for (FolderEntry& entry : entries) found->second.push_back(std::move(entry.name));
+      // Only regular files can be info texts: a FIFO or a device would make the run wait or never end.
+      for (FolderEntry& entry : entries) {
+        if (entry.kind == FolderEntry::Kind::kFile) found->second.push_back(std::move(entry.name));
+      }
     }
     return found->second;
   }
 
-  void addArchive(const std::string& path) {
-    std::ifstream file(nativePath(path), std::ios::in | std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) {
-      jobs_->push_back(unreadableJob(path, "cannot be read"));
+  void addArchive(const std::string& path, bool named) {
+    std::string data;
+    std::error_code readError;
+    bool read = false;
+    try {
+      read = readWholeFile(path, named ? FileUse::kConfiguration : FileUse::kFoundFile, kMaxArchiveSize, &data,
+                           &readError);
+    } catch (const std::bad_alloc&) {
+      jobs_->push_back(unreadableJob(path, "cannot be read: there was not enough memory to hold it"));
+      return;
+    }
+    if (!read) {
+      jobs_->push_back(unreadableJob(path, readError == makeFileError(FileError::kTooLarge)
+                                               ? "cannot be read: it is larger than 4 GiB, which a ZIP archive "
+                                                 "cannot be without ZIP64 (not supported)"
+                                               : cannotBeRead(path, readError)));
       return;
     }
     auto archive = std::make_shared<ZipArchive>();
