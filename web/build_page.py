@@ -10,6 +10,7 @@ import argparse
 import json
 import re
 import sys
+from html import escape
 from pathlib import Path
 
 try:
@@ -23,13 +24,19 @@ PLACES = {"style": "/*@STYLE@*/", "rules": "/*@RULES@*/", "module": "/*@MODULE@*
 def rule_pages(folder):
     """{rule id: {"title", "html"}} for every ZTnnn.md in folder (none when there is no folder)."""
     pages = {}
-    for path in sorted(Path(folder).glob("*.md")):
-        if not re.fullmatch(r"ZT\d{3}", path.stem):
-            continue
-        text = path.read_text(encoding="utf-8")
-        title = next((line[2:].strip() for line in text.splitlines() if line.startswith("# ")), path.stem)
-        html = markdown.markdown(text, extensions=["fenced_code", "tables"], output_format="html")
-        pages[path.stem] = {"title": title, "html": html}
+    for path in sorted(Path(folder).glob("ZT*.md")):
+        lines = path.read_text(encoding="utf-8").splitlines()
+        titled = bool(lines) and lines[0].startswith("# ")
+        # The title is the rule's message template as it is, which Markdown would change (it reads "\{"
+        # as an escaped brace), so it is written as plain text.
+        title = lines[0][2:].strip() if titled else path.stem
+        body = markdown.markdown("\n".join(lines[1:] if titled else lines), extensions=["fenced_code", "tables"],
+                                 output_format="html")
+        # In the page a rule is an article under the page's own headings, and a link to another rule's
+        # page goes to that rule's article.
+        body = re.sub(r"<(/?)h([1-4])\b", lambda m: "<%sh%d" % (m.group(1), int(m.group(2)) + 3), body)
+        body = re.sub(r'href="(ZT\d{3})\.md"', r'href="#rule-\1"', body)
+        pages[path.stem] = {"title": title, "html": "<h3>%s</h3>\n%s" % (escape(title), body)}
     return pages
 
 

@@ -54,6 +54,31 @@
     return (Math.ceil(size / (1024 * 1024) * scale) / scale).toFixed(digits) + ' MB';
   }
 
+  // Inflates raw deflate data that must give size bytes. Reading stops one byte past size, so that a
+  // stream that gives more is seen as one without inflating all of it. Data after the end of the stream
+  // is left alone, as zlib leaves it; the reader's checksum tells whether what came out is right.
+  async function inflateRaw(compressed, size) {
+    const reader = new Blob([compressed]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const out = new Uint8Array(size + 1);
+    let got = 0;
+    try {
+      for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        const taken = Math.min(value.length, out.length - got);
+        out.set(value.subarray(0, taken), got);
+        got += taken;
+        if (got > size) {
+          reader.cancel().catch(() => {});
+          break;
+        }
+      }
+    } catch (error) {
+      if (got !== size) throw error;
+    }
+    return out.subarray(0, got);
+  }
+
   // ---- The module ----
 
   // Reads an answer of the module: 32-bit numbers and byte strings, in the order the binding writes them.
@@ -80,6 +105,7 @@
     constructor(module) {
       this.module = module;
       this.maxFileSize = module._zoocheckMaxFileSize();
+      this.maxArchiveSize = module._zoocheckMaxArchiveSize();
       this.rules = this.readRules();
     }
 
@@ -101,16 +127,15 @@
             flat.push(arg);
           }
         }
-        const at = m['_' + name].apply(null, flat);
-        const size = m._zoocheckAnswerSize();
-        return new Answer(m.HEAPU8.slice(at, at + size));
+        return new Answer(this.answerOf(m['_' + name].apply(null, flat)));
       } finally {
         for (const pointer of pointers) m._free(pointer);
       }
     }
 
+    // name is the bytes of the file's name as the header shows it.
     check(contents, name, modificationTime, info, compact) {
-      const answer = this.call('zoocheckCheck', [contents, utf8.encode(name), utf8.encode(modificationTime),
+      const answer = this.call('zoocheckCheck', [contents, name, utf8.encode(modificationTime),
         info || new Uint8Array(0), info ? 1 : 0, compact ? 1 : 0]);
       const result = {status: answer.number(), animal: answer.number() === 1, report: answer.text(), findings: []};
       const count = answer.number();
@@ -140,14 +165,67 @@
     }
 
     // Whether a file configures an animal: a .uca always does, an .ai when it has the sections of one.
-    declaresAnimal(files) {
-      return extensionOf(files.path) !== '.ai' || this.call('zoocheckDeclaresAnimal', [files.contents]).number() === 1;
+    declaresAnimal(path, contents) {
+      return extensionOf(path) !== '.ai' || this.call('zoocheckDeclaresAnimal', [contents]).number() === 1;
+    }
+
+    // Opens an archive: {entries: [{name (bytes), modificationTime}]}, or {error}. It stays open, for
+    // readEntry, until closeArchive.
+    openArchive(bytes) {
+      const m = this.module;
+      const at = m._zoocheckArchiveBuffer(bytes.length);
+      if (!at && bytes.length) return {error: 'there is not enough memory to open it'};
+      m.HEAPU8.set(bytes, at);
+      const answer = new Answer(this.answerOf(m._zoocheckOpenArchive()));
+      if (answer.number() === 0) return {error: decodeBytes(answer.text())};
+      const entries = [];
+      const count = answer.number();
+      for (let i = 0; i < count; ++i) {
+        entries.push({name: answer.text().slice(), modificationTime: decodeBytes(answer.text())});
+      }
+      return {entries};
+    }
+
+    // The bytes of entry index of the open archive: {contents} or {error}, as zoolint reads them, the
+    // deflated ones inflated by the browser.
+    async readEntry(index) {
+      let answer = this.call('zoocheckReadEntry', [index, new Uint8Array(0), 0]);
+      let state = answer.number();
+      if (state === 1) {
+        const compressed = answer.text().slice();
+        const size = answer.number();
+        let inflated;
+        try {
+          inflated = await inflateRaw(compressed, size);
+        } catch (error) {
+          return {error: 'its compressed data is damaged or cut short'};
+        }
+        answer = this.call('zoocheckReadEntry', [index, inflated, 1]);
+        state = answer.number();
+      }
+      if (state === 0) return {contents: answer.text().slice()};
+      return {error: decodeBytes(answer.text())};
+    }
+
+    closeArchive() {
+      this.module._zoocheckCloseArchive();
+    }
+
+    answerOf(at) {
+      const size = this.module._zoocheckAnswerSize();
+      return this.module.HEAPU8.slice(at, at + size);
     }
 
     // The animal files and archives among paths (folder-relative, '/'-separated), each with the index of
     // its info text, as zoolint picks them.
     planTree(paths) {
-      const names = utf8.encode(paths.map((path) => path + '\0').join(''));
+      const encoded = paths.map((path) => (path instanceof Uint8Array ? path : utf8.encode(path)));
+      const names = new Uint8Array(encoded.reduce((total, name) => total + name.length + 1, 0));
+      let at = 0;
+      for (const name of encoded) {
+        names.set(name, at);
+        at += name.length + 1;
+      }
       const answer = this.call('zoocheckPlanTree', [names]);
       const items = [];
       const count = answer.number();
@@ -289,12 +367,12 @@
       info = await bytesOf(job.info, infoProblems);
       for (const text of infoProblems) job.notices.push(text + ' It was checked without its info text.');
     }
-    return {path: job.path, contents, info, infoPath: info ? job.info.path : null,
+    return {path: job.path, name: utf8.encode(job.path), contents, info, infoPath: info ? job.info.path : null,
       modificationTime: ctimeText(job.file.lastModified), named: job.named, notices: job.notices};
   }
 
   function run(loaded, compact) {
-    const result = checker.check(loaded.contents, loaded.path, loaded.modificationTime, loaded.info, compact);
+    const result = checker.check(loaded.contents, loaded.name, loaded.modificationTime, loaded.info, compact);
     result.loaded = loaded;
     result.counts = [0, 0, 0];
     for (const finding of result.findings) result.counts[finding.severity] += 1;
@@ -588,7 +666,7 @@
       for (const job of plan.jobs) {
         const files = await load(job, problems);
         if (files === null) continue;
-        if (!job.named && !checker.declaresAnimal(files)) {
+        if (!job.named && !checker.declaresAnimal(files.path, files.contents)) {
           skipped.push(files.path + ' was skipped: it configures no animal (a building, scenery or staff).');
           continue;
         }
@@ -608,9 +686,80 @@
     recheck();
   }
 
-  async function loadArchive(archive, problems) {
-    problems.push(archive.path + ' was not opened: reading .ztd archives is not available in this page yet.');
-    return [];
+  // The animal files of an archive, with their info texts, as zoolint picks them; archives inside it
+  // are not opened.
+  async function loadArchive(archive, problems, skipped) {
+    if (archive.size > checker.maxArchiveSize) {
+      problems.push(archive.path + ' is too big to open: it holds ' + megabytes(archive.size) + ', more than the ' +
+        megabytes(checker.maxArchiveSize) + ' that this page can hold. Check it with zoolint instead.');
+      return [];
+    }
+    let bytes;
+    try {
+      bytes = await archive.read();
+    } catch (error) {
+      problems.push(archive.path + ' could not be read: ' + error.message);
+      return [];
+    }
+    const opened = checker.openArchive(bytes);
+    bytes = null;
+    if (opened.error) {
+      problems.push(archive.path + ' could not be opened as an archive: ' + opened.error + '. It may be damaged ' +
+        'or only partly downloaded: try getting it again.');
+      return [];
+    }
+    const loaded = [];
+    try {
+      const prefix = utf8.encode(archive.path + '/');
+      const withPrefix = (name) => {
+        const full = new Uint8Array(prefix.length + name.length);
+        full.set(prefix);
+        full.set(name, prefix.length);
+        return full;
+      };
+      const entries = opened.entries;
+      for (const item of checker.planTree(entries.map((entry) => entry.name))) {
+        if (item.kind === 'archive') continue;
+        const entry = entries[item.path];
+        const name = withPrefix(entry.name);
+        const path = displayName(name);
+        const read = await checker.readEntry(item.path);
+        if (read.error) {
+          problems.push(path + ' could not be read: ' + read.error + '.');
+          continue;
+        }
+        if (!checker.declaresAnimal(path, read.contents)) {
+          skipped.push(path + ' was skipped: it configures no animal (a building, scenery or staff).');
+          continue;
+        }
+        const files = {path, name, contents: read.contents, info: null, infoPath: null,
+          modificationTime: entry.modificationTime, named: false, notices: []};
+        if (item.info !== null) {
+          const infoPath = displayName(withPrefix(entries[item.info].name));
+          const info = await checker.readEntry(item.info);
+          if (info.error) {
+            files.notices.push(infoPath + ' could not be read: ' + info.error + '. It was checked without its info text.');
+          } else {
+            files.info = info.contents;
+            files.infoPath = infoPath;
+          }
+        }
+        loaded.push(files);
+      }
+    } finally {
+      checker.closeArchive();
+    }
+    return loaded;
+  }
+
+  // A name stored as bytes, for showing: UTF-8 when it is that, else the game's encoding.
+  const strictUtf8 = new TextDecoder('utf-8', {fatal: true});
+  function displayName(bytes) {
+    try {
+      return strictUtf8.decode(bytes);
+    } catch (error) {
+      return decodeBytes(bytes);
+    }
   }
 
   // ---- Start ----
@@ -680,6 +829,7 @@
 
   function start(module) {
     checker = new Checker(module);
+    $('version').textContent = decodeBytes(checker.call('zoocheckVersion', []).text());
     renderRules(checker.rules);
     if (location.hash.startsWith('#rule-')) {
       openRule(location.hash.slice(6));
@@ -690,12 +840,17 @@
       const input = $(id);
       input.disabled = false;
       input.addEventListener('change', () => {
-        if (input.files.length) checkIntake(intakeOfInput(input.files));
+        if (input.files.length) {
+          const intake = intakeOfInput(input.files);
+          enqueue(() => checkIntake(intake));
+        }
         input.value = '';
       });
     }
     $('compact').addEventListener('change', () => {
-      if (lastLoaded.length || lastProblems.length) recheck();
+      enqueue(() => {
+        if (lastLoaded.length || lastProblems.length) recheck();
+      });
     });
     const zone = $('drop-zone');
     document.addEventListener('dragover', (event) => {
@@ -708,13 +863,25 @@
     document.addEventListener('drop', (event) => {
       event.preventDefault();
       zone.classList.remove('dragging');
-      intakeOfDrop(event.dataTransfer).then(checkIntake, (error) => {
+      // The dropped items can be read only now, while the event lasts; the check waits its turn.
+      const intake = intakeOfDrop(event.dataTransfer);
+      enqueue(() => intake.then(checkIntake, (error) => {
         setStatus('The dropped files could not be read: ' + error.message);
-      });
+      }));
     });
     $('copy').addEventListener('click', copyReport);
     setStatus('Ready: choose or drop the files to check.');
     document.body.dataset.state = 'ready';
+  }
+
+  // One check at a time: the module holds one open archive, and the results shown are those of the
+  // last check given.
+  let queue = Promise.resolve();
+  function enqueue(task) {
+    queue = queue.then(task).catch((error) => {
+      setStatus('The check failed: ' + error.message);
+      document.body.dataset.state = 'done';
+    });
   }
 
   async function copyReport() {

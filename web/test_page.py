@@ -29,6 +29,7 @@ from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -193,14 +194,27 @@ def check_golden_cases(options, browser, work):
         raise AssertionError("\n".join(failures))
 
 
-def lint_findings(options, path, cwd):
-    """zoolint's findings of path, by file: {path: [{severity, line, text}]}."""
-    done = subprocess.run([str(Path(options.zoolint).resolve()), "--format", "json", os.fsencode(path)], cwd=cwd,
+def run_zoolint(options, arguments, cwd):
+    return subprocess.run([str(Path(options.zoolint).resolve())] + [os.fsencode(a) for a in arguments], cwd=cwd,
                           env=dict(os.environ, TZ="UTC"), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                          timeout=120)
-    files = json.loads(done.stdout)["files"]
-    return {f["path"]: [{"severity": g["severity"], "line": g["line"] or 0, "rule": g.get("rule"), "text": g["text"]}
-                        for g in f["findings"]] for f in files}
+                          timeout=120).stdout
+
+
+def lint_findings(options, path, cwd):
+    """zoolint's findings of path, by file: {path: [{severity, line, rule, text}]}, the rule ids taken
+    from its SARIF output, where a result names its rule."""
+    rules = {}
+    for result in json.loads(run_zoolint(options, ["--format", "sarif", path], cwd))["runs"][0]["results"]:
+        location = result["locations"][0]["physicalLocation"]
+        key = (location["artifactLocation"]["uri"], location.get("region", {}).get("startLine", 0),
+               result["message"]["text"])
+        rules.setdefault(key, []).append(result["ruleId"])
+    found = {}
+    for file in json.loads(run_zoolint(options, ["--format", "json", path], cwd))["files"]:
+        found[file["path"]] = [{"severity": g["severity"], "line": g["line"] or 0, "text": g["text"],
+                                "rule": rules[(file["path"], g["line"] or 0, g["text"])].pop(0)}
+                               for g in file["findings"]]
+    return found
 
 
 def page_findings(browser):
@@ -268,11 +282,51 @@ def check_archive(options, browser, work):
     found, reports = page_findings(browser)
     failures = same_findings(lint_findings(options, "mod.ztd", top), found)
     for path, report in reports.items():
-        done = subprocess.run([str(Path(options.zoolint).resolve()), "--report", "mod.ztd"], cwd=top,
-                              env=dict(os.environ, TZ="UTC"), stdout=subprocess.PIPE, timeout=120)
-        if report not in done.stdout:
+        if report not in run_zoolint(options, ["--report", "mod.ztd"], top):
             failures.append("%s: the report is not one of zoolint --report's:\n%s" % (
                 path, report.decode("utf-8", "backslashreplace")))
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
+def damaged_entries_archive(archive, source):
+    """An archive of three copies of the animal file source: good.uca as it is, crc.uca stored with a
+    byte changed (its checksum no longer matches) and short.uca deflated, stating one byte less than it
+    inflates to."""
+    animal = source.read_bytes()
+    with zipfile.ZipFile(archive, "w") as packed:
+        for name, method in [("good.uca", zipfile.ZIP_DEFLATED), ("crc.uca", zipfile.ZIP_STORED),
+                             ("short.uca", zipfile.ZIP_DEFLATED)]:
+            info = zipfile.ZipInfo(name, (2022, 10, 29, 14, 3, 0))
+            info.compress_type = method
+            packed.writestr(info, animal)
+    data = bytearray(archive.read_bytes())
+    local = data.find(b"crc.uca") - 30  # the first mention is the local header's
+    data[local + 30 + len("crc.uca") + 10] ^= 0x20
+    for at, size_field in [(data.find(b"short.uca") - 30, 22), (data.rfind(b"short.uca") - 46, 24)]:
+        size = int.from_bytes(data[at + size_field:at + size_field + 4], "little")
+        data[at + size_field:at + size_field + 4] = (size - 1).to_bytes(4, "little")
+    archive.write_bytes(bytes(data))
+
+
+def check_damaged_entries(options, browser, work):
+    """Entries that cannot be read are told with zoolint's reasons, and the others are still checked."""
+    damaged_entries_archive(work / "mod.ztd", LINT_CASES / "unreadable_path" / "files" / "wolf.uca")
+    browser.give([work / "mod.ztd"])
+    failures = []
+    if browser.cards() != ["mod.ztd/good.uca"]:
+        failures.append("the cards are %r, not just mod.ztd/good.uca" % browser.cards())
+    done = subprocess.run([str(Path(options.zoolint).resolve()), "mod.ztd"], cwd=work, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=120)
+    problems = browser.problems()
+    for name in ["crc.uca", "short.uca"]:
+        said = "zoolint: mod.ztd/" + name + ": cannot be read: "
+        reasons = [line[len(said):] for line in done.stderr.decode().splitlines() if line.startswith(said)]
+        if len(reasons) != 1:
+            failures.append("zoolint gives no one reason for %s: %r" % (name, done.stderr))
+        elif not any(text.startswith("mod.ztd/" + name + " could not be read: " + reasons[0]) for text in problems):
+            failures.append("no message that mod.ztd/%s could not be read because %r among %r" % (
+                name, reasons[0], problems))
     if failures:
         raise AssertionError("\n".join(failures))
 
@@ -308,6 +362,71 @@ def check_finding_leads_to_its_line(options, browser, work):
     if active != "line-" + line or not marked:
         raise AssertionError("after choosing the finding of line %s the focus is on %r (marked: %r)" % (
             line, active, marked))
+
+
+def check_preview_shows_markup_as_text(options, browser, work):
+    """An info text holding HTML and a script link is shown as text in the preview, never run."""
+    (work / "animal.ai").write_bytes((ROOT / "examples" / "bengal_tiger.ai").read_bytes())
+    (work / "animal.txt").write_bytes(b"<img src=x onerror=document.title=1>\n[url=javascript:void(2)]go[/url]\n"
+                                      b"[url=http://a.io/]site[/url]\n")
+    title = browser.js("return document.title")
+    browser.give([work / "animal.ai", work / "animal.txt"])
+    state = browser.js("""const p = document.getElementById('preview');
+        return {images: p.querySelectorAll('img').length, title: document.title, text: p.textContent,
+                links: [...p.querySelectorAll('a')].map(a => a.getAttribute('href'))}""")
+    failures = []
+    if state["images"] or state["title"] != title:
+        failures.append("the info text's HTML was run: %r" % state)
+    if "<img src=x onerror=document.title=1>" not in state["text"]:
+        failures.append("the info text's HTML is not shown as text: %r" % state["text"][:400])
+    if state["links"] != [None, "http://a.io/"]:
+        failures.append("the preview's links are %r, not an inert one and the web address" % state["links"])
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
+def check_keyboard_reaches_the_controls(options, browser, work):
+    """Tab from the top of the page reaches the file picker, the folder picker and the compact switch,
+    in that order."""
+    browser.driver.get(browser.driver.current_url)
+    browser.wait_for("ready")
+    reached = []
+    for _ in range(10):
+        ActionChains(browser.driver).send_keys(Keys.TAB).perform()
+        reached.append(browser.js("return document.activeElement.id || document.activeElement.tagName"))
+    wanted = ["file-input", "folder-input", "compact"]
+    order = [name for name in reached if name in wanted]
+    if order[:3] != wanted:
+        raise AssertionError("Tab reaches %r" % reached)
+
+
+def check_rule_links(options, browser, work):
+    """Every finding's rule id leads to the rule's explanation in the page, the page of docs/rules where
+    there is one."""
+    browser.give([ROOT / "examples" / "bengal_tiger.ai"])
+    failures = []
+    links = browser.js("""return [...document.querySelectorAll('#findings .finding')].map(f => {
+        const a = f.querySelector('a.rule-link'); return a ? a.getAttribute('href') : null; })""")
+    if not links or None in links:
+        failures.append("findings without a rule link: %r" % links)
+    pages = sorted((ROOT / "docs" / "rules").glob("ZT[0-9][0-9][0-9].md"))
+    for page in pages:
+        title = page.read_text(encoding="utf-8").splitlines()[0][2:].strip()
+        shown = browser.js("const a = document.getElementById('rule-' + arguments[0]); return a && a.textContent",
+                           page.stem)
+        if not shown or title not in shown:
+            failures.append("the page's explanation of %s does not hold its title %r" % (page.stem, title))
+    link = browser.driver.find_element(By.CSS_SELECTOR, "#findings .finding a.rule-link")
+    target = link.get_attribute("href").split("#")[1]
+    link.send_keys(Keys.ENTER)
+    seen = browser.js("""const t = document.getElementById(arguments[0]); const r = t.getBoundingClientRect();
+        return document.getElementById('rule-list').open && location.hash === '#' + arguments[0] &&
+               r.height > 0 && r.top < window.innerHeight && r.bottom > 0""", target)
+    if not seen:
+        failures.append("following the rule link %s does not show the rule's explanation" % target)
+    browser.js("history.replaceState(null, '', location.pathname); window.scrollTo(0, 0)")
+    if failures:
+        raise AssertionError("\n".join(failures))
 
 
 def check_example_and_screenshots(options, browser, work):
@@ -377,14 +496,14 @@ def main():
     parser.add_argument("--screenshots", required=True, help="the folder for the screenshots")
     options = parser.parse_args()
 
-    shared = [check_golden_cases, check_folder, check_archive, check_plain_errors, check_finding_leads_to_its_line,
-              check_example_and_screenshots]
+    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_plain_errors,
+              check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls, check_finding_leads_to_its_line, check_rule_links, check_example_and_screenshots]
     alone = [check_time_zone, check_noscript]
     counts = {"ok": 0, "fail": 0}
 
-    def report(check, error):
+    def report(name, error):
         counts["fail" if error else "ok"] += 1
-        print(("FAIL " if error else "ok   ") + check.__name__, flush=True)
+        print(("FAIL " if error else "ok   ") + name, flush=True)
         if error:
             print("    " + error.rstrip("\n").replace("\n", "\n    "), flush=True)
 
@@ -396,13 +515,12 @@ def main():
                 work.mkdir()
                 try:
                     check(options, browser, work)
-                    report(check, None)
+                    report(check.__name__, None)
                 except Exception as error:  # a failed check must not stop the others
-                    report(check, str(error) if isinstance(error, AssertionError) else traceback.format_exc())
-            errors = browser.driver.get_log("browser")
-            severe = [entry for entry in errors if entry.get("level") == "SEVERE"]
-            report(type("check_console_is_clean", (), {"__name__": "check_console_is_clean"}),
-                   "\n".join(entry["message"] for entry in severe) if severe else None)
+                    report(check.__name__, str(error) if isinstance(error, AssertionError) else traceback.format_exc())
+            # Whatever the checks did, the page must not have written an error to the console.
+            severe = [entry["message"] for entry in browser.driver.get_log("browser") if entry.get("level") == "SEVERE"]
+            report("console_is_clean", "\n".join(severe) if severe else None)
         finally:
             browser.close()
         for check in alone:
@@ -410,9 +528,9 @@ def main():
             work.mkdir()
             try:
                 check(options, work)
-                report(check, None)
+                report(check.__name__, None)
             except Exception as error:
-                report(check, str(error) if isinstance(error, AssertionError) else traceback.format_exc())
+                report(check.__name__, str(error) if isinstance(error, AssertionError) else traceback.format_exc())
     print("%d passed, %d failed" % (counts["ok"], counts["fail"]))
     return 1 if counts["fail"] else 0
 
