@@ -51,8 +51,8 @@ TEST(Check, GivesTheReportOfEverySingleFileCase) {
     std::optional<std::string> info;
     if (args.size() == 2 && fs::is_regular_file(entry.path() / args[1])) info = readFile(entry.path() / args[1]);
     std::string contents = readFile(entry.path() / args[0]);
-    CheckResult result = check(contents, args[0], kCaseDate,
-                               info ? std::optional<std::string_view>(*info) : std::nullopt, options);
+    CheckResult result =
+        check(contents, args[0], kCaseDate, info ? std::optional<std::string_view>(*info) : std::nullopt, options);
     EXPECT_EQ(readFile(entry.path() / "expected.txt"), result.report);
     EXPECT_EQ(0, result.status);
     ++checked;

@@ -253,8 +253,8 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckOpenArchive() {
 // Reads entry index of the open archive; inflated holds the page's inflation of its data when hasInflated.
 // The answer: 0 and the contents; 1, the compressed bytes and the size they must give (to be inflated by
 // the page and handed back); or 2 and why the entry cannot be read.
-EMSCRIPTEN_KEEPALIVE const char* zoocheckReadEntry(std::uint32_t index, const char* inflated, std::uint32_t inflatedSize,
-                                                   int hasInflated) {
+EMSCRIPTEN_KEEPALIVE const char* zoocheckReadEntry(std::uint32_t index, const char* inflated,
+                                                   std::uint32_t inflatedSize, int hasInflated) {
   using namespace zoocheck;
   PageArchive& page = pageArchive();
   Record record;

@@ -23,7 +23,7 @@ class BytesBuffer : public std::streambuf {
  protected:
   pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override {
     if (!(which & std::ios_base::in)) return pos_type(off_type(-1));
-    off_type base = direction == std::ios_base::beg ? 0
+    off_type base = direction == std::ios_base::beg   ? 0
                     : direction == std::ios_base::cur ? gptr() - eback()
                                                       : egptr() - eback();
     off_type target = base + offset;

@@ -24,8 +24,7 @@ struct CheckResult {
 // modificationTime (the ctime form, ending in a newline), with info as the bytes of its info text when
 // there is one. Every finding also goes to findings when given. The bytes are read in place, not copied.
 CheckResult check(std::string_view contents, std::string_view name, std::string_view modificationTime,
-                  std::optional<std::string_view> info, const CheckOptions& options,
-                  FindingSink* findings = nullptr);
+                  std::optional<std::string_view> info, const CheckOptions& options, FindingSink* findings = nullptr);
 
 }  // namespace zoocheck
 
