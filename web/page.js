@@ -313,7 +313,7 @@
     }
     for (const text of texts) {
       if (used.has(text)) continue;
-      problems.push(text.path + ' was not used: it is read as the info text of the animal file with the same ' +
+      skipped.push(text.path + ' was not used: it is read as the info text of the animal file with the same ' +
         'name (' + baseName(text.path) + '.ai or ' + baseName(text.path) + '.uca), or of the only animal file given.');
     }
     for (const file of intake.loose) {
