@@ -4,8 +4,9 @@
 Every golden case of tests/cases that checks one animal file must give, in #report, the bytes that the
 command line prints for it, normal and compact, with the case's date and TZ=UTC as the golden runner
 sets them; a mod folder and a .ztd archive must give zoolint's findings and zoocheck's reports. The
-page's plain-words errors, its time zone, the line a finding leads to, its layout at 200% zoom and its
-noscript text are checked too. Screenshots of the checked example are left beside the page.
+page's plain-words errors, its time zone, the line and rule a finding leads to, its keyboard order, its
+layout at 200% zoom and its noscript text are checked too, and that it neither fetched anything nor
+wrote an error to the console. Screenshots of the checked example are left beside the page.
 
     web/test_page.py --page build-web/zoocheck.html --zoocheck build/zoocheck --zoolint build/zoolint \\
         --screenshots build-web
@@ -521,6 +522,10 @@ def main():
             # Whatever the checks did, the page must not have written an error to the console.
             severe = [entry["message"] for entry in browser.driver.get_log("browser") if entry.get("level") == "SEVERE"]
             report("console_is_clean", "\n".join(severe) if severe else None)
+            # Nor fetched anything: the page is one file that works offline.
+            fetched = [name for name in browser.js("return performance.getEntriesByType('resource').map(e => e.name)")
+                       if not name.startswith("data:")]
+            report("nothing_fetched", "the page fetched %r" % fetched if fetched else None)
         finally:
             browser.close()
         for check in alone:
