@@ -12,6 +12,7 @@
 #include "pass2/foliage_rock_evaluation.h"
 #include "pass2/second_pass.h"
 #include "profile/animal_profile.h"
+#include "profile/fix_lines.h"
 #include "report/characteristics_block.h"
 #include "report/construction_advice.h"
 #include "report/identity_info.h"
@@ -137,9 +138,16 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
   reporter.setSink(findings);
   out << "\n[b]Results From Configuration Checking (" << kVersion << " checker version):[/b]\n\n"
       << options.configFileName << " date: " << modificationTime;
+  // Up to the tallies only the reporter writes, and a large file can give many findings.
+  reporter.bufferFindings();
 
   // About 300 KB of fixed areas: one allocation per run, none per line.
   auto profile = std::make_unique<AnimalProfile>();
+  std::unique_ptr<FixLines> fixLines;
+  if (findings != nullptr) {
+    fixLines = std::make_unique<FixLines>();
+    profile->fixLines = fixLines.get();
+  }
   LineScanner scanner(config);
   runFirstPass(scanner, *profile, reporter);
   firstPassChecks(*profile, reporter);

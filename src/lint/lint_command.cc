@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "findings/rule.h"
+
 namespace zoocheck {
 namespace {
 
@@ -59,6 +61,28 @@ std::vector<std::string> listOf(const std::vector<std::string>& values) {
     }
   }
   return words;
+}
+
+// The rules of --fix-only, each of which must have a fix, as their ids; nullopt with *problem set otherwise.
+std::optional<std::vector<std::string>> fixOnlyRules(const std::vector<std::string>& words, std::string* problem) {
+  std::vector<std::string> ids;
+  for (const std::string& word : words) {
+    const Rule* rule = findRule(word);
+    if (rule == nullptr) {
+      *problem = "--fix-only: there is no rule " + word + " (zoolint --list-rules lists them)";
+      return std::nullopt;
+    }
+    if (!rule->hasFix) {
+      *problem = "--fix-only: " + std::string(rule->id) + " has no automatic fix";
+      return std::nullopt;
+    }
+    ids.emplace_back(rule->id);
+  }
+  if (ids.empty()) {
+    *problem = "--fix-only needs a rule id or name";
+    return std::nullopt;
+  }
+  return ids;
 }
 
 }  // namespace
@@ -123,6 +147,22 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   app.add_flag("--report-unused-suppressions", command.reportUnusedSuppressions,
                "Report each suppression that silences nothing (a note)")
       ->group(rules);
+
+  const std::string fixes = "Fixes";
+  bool fixApply = false, fixDiff = false;
+  std::vector<std::string> fixOnly;
+  app.add_flag("--fix", fixApply, "Make the automatic fixes: remove the lines that findings name")->group(fixes);
+  app.add_flag("--fix-dry-run,--diff", fixDiff, "Print the fixes as a unified diff and change nothing")
+      ->group(fixes);
+  app.add_option("--fix-only", fixOnly, "Fix only these rules (ids or names, comma-separated)")
+      ->option_text("RULE,...")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->allow_extra_args(false)
+      ->group(fixes);
+  app.add_flag("--backup", command.fix.backup, "With --fix, keep each original as NAME.bak")->group(fixes);
+  app.add_option("--fix-out", command.fix.outFolder, "With --fix, write the fixed files of .ztd archives into DIR")
+      ->option_text("DIR")
+      ->group(fixes);
 
   const std::string run = "Running";
   app.add_option("--fail-on", failOnName,
@@ -189,10 +229,35 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   if (app.count("--select") > 0) command.select = listOf(select);
   if (command.noConfig && command.configPath) return bad("--config cannot be combined with --no-config");
 
+  if (fixApply && fixDiff) return bad("--fix cannot be combined with --fix-dry-run or --diff");
+  if (fixApply) command.fix.mode = FixOptions::Mode::kApply;
+  if (fixDiff) command.fix.mode = FixOptions::Mode::kDiff;
+  if (app.count("--fix-only") > 0) {
+    if (command.fix.mode == FixOptions::Mode::kOff) return bad("--fix-only needs --fix or --fix-dry-run");
+    std::string problem;
+    std::optional<std::vector<std::string>> ids = fixOnlyRules(listOf(fixOnly), &problem);
+    if (!ids) return bad(problem);
+    command.fix.only = std::move(*ids);
+  }
+  if (command.fix.mode != FixOptions::Mode::kApply && (command.fix.backup || command.fix.outFolder)) {
+    return bad(std::string(command.fix.backup ? "--backup" : "--fix-out") + " needs --fix");
+  }
+  if (command.fix.outFolder && command.fix.outFolder->empty()) return bad("--fix-out needs a folder");
+  if (command.fix.mode != FixOptions::Mode::kOff) {
+    if (report) return bad("--report cannot be combined with --fix or --diff");
+    if (command.fix.mode == FixOptions::Mode::kDiff && app.count("--format") > 0 &&
+        command.format != OutputFormat::kText) {
+      return bad("--fix-dry-run prints a diff and cannot be combined with --format");
+    }
+  }
+
   if (command.paths.empty()) return bad("no path given");
   std::size_t dashes = static_cast<std::size_t>(std::count(command.paths.begin(), command.paths.end(), "-"));
   if (dashes > 1) return bad("- (standard input) can be given only once");
   if (dashes == 0 && command.stdinFileName) return bad("--stdin-filename is for -, which is not given");
+  if (dashes == 1 && command.fix.mode != FixOptions::Mode::kOff) {
+    return bad("- (standard input) cannot be fixed; give the file's path to --fix");
+  }
   return command;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "findings/finding.h"
+#include "lint/fix_run.h"
 #include "lint/output_formats.h"
 
 namespace zoocheck {
@@ -39,6 +40,7 @@ struct LintCommand {
   bool noConfig = false;                     // --no-config: no zoolint.toml is looked for
   std::optional<std::string> stdinFileName;  // --stdin-filename NAME: "-" is checked as that file
   bool reportUnusedSuppressions = false;
+  FixOptions fix;
   std::vector<std::string> paths;
 };
 

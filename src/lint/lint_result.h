@@ -95,6 +95,8 @@ struct Totals {
   std::int64_t warnings = 0;
   std::int64_t efficiencyMessages = 0;
   std::int64_t suppressed = 0;  // findings silenced by a comment, the command line or the config file
+  std::int64_t fixed = 0;       // findings that --fix took away (or --fix-dry-run would)
+  std::int64_t notWritten = 0;  // fixed files that could not be written
 };
 
 }  // namespace zoocheck

@@ -1,6 +1,7 @@
 #include "lint/lint_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <streambuf>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "driver/file_system.h"
@@ -22,11 +24,13 @@
 #include "driver/version.h"
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
+#include "lint/fix_plan.h"
 #include "lint/folder_entries.h"
 #include "lint/lint_config.h"
 #include "lint/mod_files.h"
 #include "lint/ordered_pool.h"
 #include "lint/suppressions.h"
+#include "lint/rewrite.h"
 #include "lint/zip_reader.h"
 
 namespace zoocheck {
@@ -36,6 +40,9 @@ namespace fs = std::filesystem;
 
 // What the archive reader can address: its offsets have 32 bits without ZIP64.
 constexpr std::uint64_t kMaxArchiveSize = 0xffffffff;
+
+// How often a job that ran out of memory beside others is tried again.
+constexpr int kOutOfMemoryRetries = 4;
 
 // Below this many files a run is over too soon for a progress line to help.
 constexpr std::size_t kProgressMinimum = 20;
@@ -64,8 +71,10 @@ struct JobResult {
   FileResult file;
   FileComments comments;
   std::string skipReason;  // for kSkipped
+  bool outOfMemory = false;  // for kUnreadable: the check ran out of memory
   std::string error;      // for kUnreadable
   std::string infoError;  // the info text could not be read; the file was checked without it
+  FixOutcome fix;         // with --fix or --fix-dry-run
 };
 
 // Keeps each finding as zoolint shows it, its text in the file's arena.
@@ -123,7 +132,6 @@ void check(const Job& job, std::istream& config, std::string_view modificationTi
 // is done once, before the workers start, as the time zone is process-wide state.
 std::string modificationTimeOf(const std::string& path) { return ctimeText(modificationSeconds(path)); }
 
-// Standard input was written just now.
 // A job's path as the formats name it: an archive's entry with its archive and name.
 ShownPath shownPath(const Job& job) {
   if (job.entry == nullptr) return {job.path};
@@ -134,6 +142,7 @@ ShownPath shownInfoPath(const Job& job) {
   return {*job.infoPath, job.archivePath, job.infoEntry->name};
 }
 
+// Standard input was written just now.
 std::string currentTimeText() { return ctimeText(static_cast<long long>(std::time(nullptr))); }
 
 void setUpTimeZone() {
@@ -214,6 +223,8 @@ JobResult runDiskJob(const Job& job, bool report, bool hashes) {
   return result;
 }
 
+
+
 // Standard input, held in memory, with the info text beside the name it is checked as.
 JobResult runStdinJob(const Job& job, bool report, bool hashes) {
   JobResult result;
@@ -262,9 +273,83 @@ JobResult runArchiveJob(const Job& job, bool report, bool hashes) {
   return result;
 }
 
+// Info texts held in memory, opened afresh for each check, as a fix checks the file more than once.
+class InfoTexts : public FileSystem {
+ public:
+  void add(std::string name, std::string contents) { files_.emplace(std::move(name), std::move(contents)); }
+  std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
+    auto found = files_.find(name);
+    if (found == files_.end()) return nullptr;
+    return std::make_unique<std::istringstream>(found->second, std::ios::in | std::ios::binary);
+  }
+  std::string modificationTime(const std::string&) override { return {}; }
+
+ private:
+  std::map<std::string, std::string> files_;
+};
+
+// The fixes of one file, which is read whole: its bytes are what the fixes edit and what a rewrite
+// compares the file with before replacing it. Only regular files are read, as only they can be rewritten.
+JobResult fixJob(const Job& job, const FixOptions& options, bool hashes, RewriteFiles& rewriteFiles) {
+  JobResult result;
+  result.file.path = job.path;
+  std::string bytes, error;
+  std::error_code code;
+  if (job.source == Job::Source::kDisk) {
+    if (!rewriteFiles.read(job.path, &bytes, &error)) return unreadableResult(error);
+  } else if (!job.archive->read(*job.entry, &bytes, &error)) {
+    return unreadableResult("cannot be read: " + error);
+  }
+  std::istringstream in(bytes, std::ios::in | std::ios::binary);
+  if (skipsAi(job, in, &result.skipReason)) {
+    result.outcome = JobResult::Outcome::kSkipped;
+    return result;
+  }
+  RunOptions run{false, job.path, job.infoPath};
+  InfoTexts infos;
+  if (job.infoPath) {
+    std::string info;
+    bool read = job.source == Job::Source::kDisk
+                    ? readWholeFile(*job.infoPath, FileUse::kFoundFile, kMaxUnseekableSize, &info, &code)
+                    : job.archive->read(*job.infoEntry, &info, &error);
+    if (read) {
+      infos.add(*job.infoPath, std::move(info));
+    } else {
+      result.infoError =
+          job.source == Job::Source::kDisk ? cannotBeRead(*job.infoPath, code) : "cannot be read: " + error;
+      run.infoFileName.reset();
+    }
+  }
+  TextChecker check = [&](std::string_view text) { return checkText(text, run, infos); };
+  FixWanted wanted = rulesIn(options.only);
+  result.fix = job.source == Job::Source::kDisk
+                   ? fixDiskFile(job.path, bytes, check, wanted, options, rewriteFiles)
+                   : fixArchiveEntry(job.path, job.entry->name, bytes, check, wanted, options, rewriteFiles);
+  CollectingSink keep(&result.file);
+  for (const Finding& finding : result.fix.findings) keep.finding(finding);
+  result.fix.findings.clear();
+  if (job.source == Job::Source::kArchive) {
+    result.file.archive = job.archivePath;
+    result.file.member = job.entry->name;
+  }
+  // The comments are those of the file as it now is: the fixed one when it was written.
+  std::string now;
+  if (options.mode == FixOptions::Mode::kApply && result.fix.fixed > 0 && result.fix.writeError.empty() &&
+      rewriteFiles.read(result.fix.writtenTo.empty() ? job.path : result.fix.writtenTo, &now, &error)) {
+    bytes = std::move(now);
+  }
+  std::istringstream current(bytes, std::ios::in | std::ios::binary);
+  readComments(current, hashes, &result);
+  return result;
+}
+
 // A job that runs out of memory fails alone: it is named as unreadable and the run goes on.
-JobResult runJob(const Job& job, bool report, bool hashes) {
+JobResult runJob(const Job& job, bool report, bool hashes, const FixOptions& fix, RewriteFiles& rewriteFiles) {
   try {
+    if (fix.mode != FixOptions::Mode::kOff &&
+        (job.source == Job::Source::kDisk || job.source == Job::Source::kArchive)) {
+      return fixJob(job, fix, hashes, rewriteFiles);
+    }
     switch (job.source) {
       case Job::Source::kUnreadable: return unreadableResult(job.error);
       case Job::Source::kDisk: return runDiskJob(job, report, hashes);
@@ -272,7 +357,9 @@ JobResult runJob(const Job& job, bool report, bool hashes) {
       case Job::Source::kStdin: return runStdinJob(job, report, hashes);
     }
   } catch (const std::bad_alloc&) {
-    return unreadableResult("could not be checked: there was not enough memory");
+    JobResult result = unreadableResult("could not be checked: there was not enough memory");
+    result.outOfMemory = true;
+    return result;
   }
   return unreadableResult(job.error);
 }
@@ -498,6 +585,30 @@ class Progress {
   std::size_t width_ = 0;
 };
 
+// What --fix or --fix-dry-run did to one file: the diff on out, the fixes left out and a write that
+// failed on err.
+void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions& options, std::ostream& out,
+                 std::ostream& err, Totals* totals) {
+  if (options.mode == FixOptions::Mode::kOff) return;
+  std::string shown = shownOnOneLine(path);
+  for (const LeftOutFix& note : outcome.leftOut) {
+    err << "zoolint: " << shown;
+    if (note.line > 0) err << ':' << note.line;
+    err << ": " << note.why << '\n';
+  }
+  if (!outcome.writeError.empty()) {
+    err << "zoolint: " << shown << ": not fixed, the file is unchanged: " << outcome.writeError << '\n';
+    ++totals->notWritten;
+    return;
+  }
+  totals->fixed += outcome.fixed;
+  if (options.mode == FixOptions::Mode::kDiff) {
+    out << outcome.diff;
+  } else if (!outcome.writtenTo.empty()) {
+    err << "zoolint: " << shown << ": fixed copy written to " << shownOnOneLine(outcome.writtenTo) << '\n';
+  }
+}
+
 // One line per rule, in id order, the columns lined up: "ZT101  error       no-family  The animal has ...".
 void listRules(std::ostream& out) {
   std::size_t nameWidth = 0;
@@ -521,7 +632,7 @@ std::string configSearchStart(const LintCommand& command) {
 }  // namespace
 
 int exitStatus(const Totals& totals, FailOn failOn) {
-  if (totals.unreadable > 0 || totals.filesChecked == 0) return kStatusUnreadable;
+  if (totals.unreadable > 0 || totals.notWritten > 0 || totals.filesChecked == 0) return kStatusUnreadable;
   if (failOn == FailOn::kNever) return kStatusClean;
   if (totals.errors > 0) return kStatusErrors;
   if (failOn == FailOn::kError) return kStatusClean;
@@ -539,8 +650,10 @@ std::string summaryLine(const Totals& totals) {
   return line;
 }
 
-int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
-               bool outputOnTerminal, const LintEnvironment& environment) {
+namespace {
+
+int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
+                        bool showProgress, bool outputOnTerminal, const LintEnvironment& environment) {
   LintCommand command = readLintCommandLine(arguments);
   if (command.kind == LintCommand::Kind::kHelp) {
     out << command.help;
@@ -590,6 +703,7 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   FailOn failOn = command.failOn.value_or(config.failOn.value_or(FailOn::kWarning));
   Severity minSeverity = command.minSeverity.value_or(Severity::kEfficiency);
 
+  const FixOptions& fix = command.fix;
   std::vector<Job> jobs;
   Planner planner(&jobs);
   for (const std::string& path : command.paths) {
@@ -606,6 +720,18 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
       planner.addPath(path);
     }
   }
+
+  if (fix.mode == FixOptions::Mode::kApply && !fix.outFolder) {
+    // Nothing is fixed at all rather than the loose files only.
+    for (const Job& job : jobs) {
+      if (job.source != Job::Source::kArchive) continue;
+      err << "zoolint: " << shownOnOneLine(job.path)
+          << ": files inside a .ztd archive are not rewritten; give --fix-out DIR to write the fixed files there\n";
+      return kStatusUsage;
+    }
+  }
+  DiskRewriteFiles diskRewriteFiles;
+  RewriteFiles& rewrite = environment.rewriteFiles != nullptr ? *environment.rewriteFiles : diskRewriteFiles;
 
   bool report = command.format == OutputFormat::kReport;
   bool hashes = command.format == OutputFormat::kSarif;
@@ -624,7 +750,7 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
     output->unreadable(where, error);
     ++totals.unreadable;
   };
-  auto deliver = [&](FileResult& file) {
+  auto deliver = [&](FileResult& file, bool show) {
     for (const LintFinding& finding : file.findings) {
       if (finding.suppression != Suppression::kNone) {
         ++totals.suppressed;
@@ -646,13 +772,24 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
     std::erase_if(file.findings, [&](const LintFinding& finding) {
       return static_cast<int>(finding.severity) > static_cast<int>(minSeverity);
     });
-    output->file(file);
+    if (show) output->file(file);
   };
+  unsigned threads = command.threads == 0 ? defaultThreadCount() : command.threads;
   runInOrder(
-      jobs.size(), command.threads == 0 ? defaultThreadCount() : command.threads,
-      [&](std::size_t i) { results[i] = runJob(jobs[i], report, hashes); },
+      jobs.size(), threads,
+      [&](std::size_t i) {
+        results[i] = runJob(jobs[i], report, hashes, fix, rewrite);
+        // Beside other jobs memory may run out for a moment: the job is tried again once they had time
+        // to end, a few times, before it is named as too big.
+        for (int attempt = 0; attempt < kOutOfMemoryRetries && results[i].outOfMemory && threads > 1; ++attempt) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
+          results[i] = runJob(jobs[i], report, hashes, fix, rewrite);
+        }
+      },
       [&](std::size_t i) {
         JobResult result = std::move(results[i]);
+        // A job that ran out of memory beside others is tried once more alone, on this thread.
+        if (result.outOfMemory && threads > 1) result = runJob(jobs[i], report, hashes, fix, rewrite);
         switch (result.outcome) {
           case JobResult::Outcome::kUnreadable:
             unreadable(shownPath(jobs[i]), result.error);
@@ -677,7 +814,8 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
                 result.file.findings.push_back(unused);
               }
             }
-            deliver(result.file);
+            reportFixes(jobs[i].path, result.fix, fix, out, err, &totals);
+            deliver(result.file, fix.mode != FixOptions::Mode::kDiff);
             break;
           }
         }
@@ -701,7 +839,7 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
       for (const RuleEntry& ignore : entry.ignore) note(ignore);
     }
     for (const RuleEntry& entry : commandIgnore) note(entry);
-    if (!unusedInConfig.findings.empty()) deliver(unusedInConfig);
+    if (!unusedInConfig.findings.empty()) deliver(unusedInConfig, true);
   }
   output->finish(totals);
   out.flush();
@@ -712,8 +850,32 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   if (totals.filesChecked == 0 && totals.unreadable == 0) {
     err << "zoolint: no animal file was checked\n";
   }
-  err << "zoolint: " << summaryLine(totals) << '\n';
+  std::string summary = summaryLine(totals);
+  if (fix.mode == FixOptions::Mode::kApply) summary += ", " + counted(totals.fixed, "finding") + " fixed";
+  if (fix.mode == FixOptions::Mode::kDiff) summary += ", " + counted(totals.fixed, "finding") + " fixable";
+  err << "zoolint: " << summary << '\n';
   return exitStatus(totals, failOn);
+}
+
+}  // namespace
+
+// Memory that runs out outside a job (which fails alone) ends the run with a message, not a crash.
+int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
+               bool outputOnTerminal, const LintEnvironment& environment) {
+  try {
+    return runZoolintUnguarded(arguments, out, err, showProgress, outputOnTerminal, environment);
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << "zoolint: there was not enough memory to go on\n";
+    return kStatusUnreadable;
+  }
+}
+
+int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
+               bool outputOnTerminal, RewriteFiles* rewriteFiles) {
+  LintEnvironment environment;
+  environment.rewriteFiles = rewriteFiles;
+  return runZoolint(arguments, out, err, showProgress, outputOnTerminal, environment);
 }
 
 }  // namespace zoocheck

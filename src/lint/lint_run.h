@@ -5,28 +5,33 @@
 
 #include <iosfwd>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "lint/fix_run.h"
 #include "lint/lint_command.h"
 #include "lint/lint_result.h"
 #include "lint/output_formats.h"
 
 namespace zoocheck {
 
+class RewriteFiles;
+
 // The exit statuses.
 constexpr int kStatusClean = 0;       // nothing at or above the threshold
 constexpr int kStatusWarnings = 1;    // Warnings (or, with --fail-on efficiency, Efficiency messages), no Error
 constexpr int kStatusErrors = 2;      // some Error
-constexpr int kStatusUnreadable = 3;  // some path, archive or entry could not be read, or no file was checked
+constexpr int kStatusUnreadable = 3;  // some path, archive or entry could not be read, no file was checked, or a
+                                      // fixed file could not be written
 constexpr int kStatusUsage = 4;       // a bad command line or config file, or the output could not be written
 
 // What a run may take from its surroundings besides the command line: standard input (for "-") and
-// whether NO_COLOR is set.
+// whether NO_COLOR is set, and the files that --fix writes through (nullptr: the real ones).
 struct LintEnvironment {
   std::istream* in = nullptr;
   bool noColor = false;
+  RewriteFiles* rewriteFiles = nullptr;
 };
 
 // The exit status for these totals: kStatusUnreadable when something could not be read or no file was
@@ -42,6 +47,10 @@ std::string summaryLine(const Totals& totals);
 // away whenever something is written to err, or to out when outputOnTerminal. Returns the exit status.
 int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
                bool outputOnTerminal = false, const LintEnvironment& environment = {});
+
+// The same, with --fix writing fixed files through rewriteFiles (nullptr: the real files).
+int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
+               bool outputOnTerminal, RewriteFiles* rewriteFiles);
 
 }  // namespace zoocheck
 

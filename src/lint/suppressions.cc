@@ -13,7 +13,8 @@ namespace {
 
 // Of a very long line only this much is read for a comment or hashed; the rest is passed over.
 constexpr std::size_t kMaxLineKept = 4096;
-constexpr std::size_t kReadSize = 1 << 14;
+// Read through a buffer on the stack, which costs no allocation per file.
+constexpr std::size_t kReadSize = 1 << 12;
 
 constexpr std::string_view kMarker = "zoolint:";
 
@@ -72,7 +73,7 @@ std::uint64_t lineTextHash(std::string_view text) {
 
 FileComments readFileComments(std::istream& in, const std::vector<std::int64_t>& hashLines) {
   FileComments comments;
-  auto buffer = std::make_unique<char[]>(kReadSize);
+  char buffer[kReadSize];
   std::string carried;  // the start of a line that goes on in the next read, at most kMaxLineKept bytes
   std::int64_t number = 1;
   auto wanted = hashLines.begin();
@@ -87,8 +88,8 @@ FileComments readFileComments(std::istream& in, const std::vector<std::int64_t>&
     ++number;
   };
   bool any = false;
-  while (in.read(buffer.get(), kReadSize) || in.gcount() > 0) {
-    std::string_view chunk(buffer.get(), static_cast<std::size_t>(in.gcount()));
+  while (in.read(buffer, kReadSize) || in.gcount() > 0) {
+    std::string_view chunk(buffer, static_cast<std::size_t>(in.gcount()));
     any = true;
     while (!chunk.empty()) {
       const char* newline = static_cast<const char*>(std::memchr(chunk.data(), '\n', chunk.size()));

@@ -4,6 +4,8 @@
 #include "pass1/action_records.h"
 #include "pass1/preference_totals.h"
 #include "pass1/settings_survey.h"
+#include "profile/fix_lines.h"
+#include "profile/line_keys.h"
 #include "scan/first_pass_sections.h"
 #include "scan/line_scanner.h"
 
@@ -17,7 +19,14 @@ void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Reporter& report
     // Made as the line is read, before its key is looked at, so a header line with an "=" is still
     // tested against the section it closes.
     testIntegerSectionValue(line, section, profile);
-    if (surveySetting(line, section, profile, reporter, totals)) continue;
+    if (profile.fixLines != nullptr) profile.fixLines->piece(line);
+    KeyClass key = classifyKey(line.key);
+    switch (key.kind) {
+      case KeyKind::kPair: totals.totalPreferencePair(line, section, profile); continue;
+      case KeyKind::kSetting:
+      case KeyKind::kPrefIcon: surveySetting(line, key.row, section, profile, reporter); continue;
+      default: break;
+    }
     if (line.isSectionHeader) {
       totals.endSection();
       section = firstPassHeader(line.key, profile, reporter, line.lineNumber);

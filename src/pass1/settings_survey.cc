@@ -4,7 +4,8 @@
 
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
-#include "profile/key_index.h"
+#include "profile/fix_lines.h"
+#include "profile/line_keys.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -65,7 +66,9 @@ void recordLcid(const ScannedLine& line, FirstPassSection section, AnimalProfile
   ShortText& stored = profile.LCID.text;
   if (!stored.empty()) {
     if (stored == line.value) {
-      reporter.report(ruleNamed("duplicate-lines"), key, {line.key});
+      reporter.report(
+          ruleNamed("duplicate-lines"), key, {line.key},
+          reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
     } else {
       reporter.report(ruleNamed("setting-given-twice"), key, {line.key});
     }
@@ -141,13 +144,14 @@ static_assert(std::size(kSettings) == 57);
 static_assert(std::is_sorted(std::begin(kSettings), std::end(kSettings),
                              [](const SettingRule& a, const SettingRule& b) { return a.key < b.key; }));
 
-// Every line of the first pass is looked up here, so the lookup goes through a hash index.
-constexpr auto kSettingIndex = indexKeys<128>(kSettings, &SettingRule::key);
-static_assert(findsEveryRow(kSettingIndex, kSettings, &SettingRule::key));
-
-const SettingRule* findSetting(std::string_view key) {
-  return findKey(kSettingIndex, kSettings, &SettingRule::key, key);
+// The rows are those of classifyKey(): the same keys in the same order.
+constexpr bool matchesLineKeys() {
+  for (std::size_t row = 0; row < std::size(kSettings); ++row) {
+    if (lineKeyOfRow(true, row) != kSettings[row].key) return false;
+  }
+  return lineKeyOfRow(true, std::size(kSettings)).empty();
 }
+static_assert(matchesLineKeys());
 
 void applyTextRule(const SettingRule& rule, const ScannedLine& line, ShortText& stored, Reporter& reporter) {
   std::string_view value = line.value;
@@ -211,31 +215,26 @@ void testIntegerSectionValue(const ScannedLine& line, FirstPassSection section, 
   }
 }
 
-bool surveySetting(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile, Reporter& reporter,
-                   PreferenceTotals& totals) {
-  if (line.key == "v") {
-    totals.totalPreferencePair(line, section, profile);
-    return true;
-  }
-  const SettingRule* rule = findSetting(line.key);
-  if (rule == nullptr) return false;
+void surveySetting(const ScannedLine& line, std::uint8_t row, FirstPassSection section, AnimalProfile& profile,
+                   Reporter& reporter) {
+  const SettingRule* rule = &kSettings[row];
   if (line.value.empty()) {
     reporter.report(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
-    return true;
+    return;
   }
   if (rule->setting == nullptr) {
     rule->special(line, section, profile, reporter);
-    return true;
+    return;
   }
   Setting& setting = profile.*(rule->setting);
   Setting before = setting;
   applyTextRule(*rule, line, setting.text, reporter);
   applyFlagRule(rule->flag, line.value, setting);
+  if (profile.fixLines != nullptr && isExactlyZero(line.value)) profile.fixLines->zeroSetting(setting, line);
   if (rule->special != nullptr) rule->special(line, section, profile, reporter);
   if (setting.text != before.text.view() || setting.flag != before.flag || setting.present != before.present) {
     setting.line = line.lineNumber;
   }
-  return true;
 }
 
 }  // namespace zoocheck

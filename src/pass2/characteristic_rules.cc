@@ -4,7 +4,7 @@
 
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
-#include "profile/key_index.h"
+#include "profile/fix_lines.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -25,6 +25,8 @@ struct CharacteristicLine {
   bool inDefaultSection;
   std::int64_t lineNumber;
   Location key;
+  bool wholeLine;
+  std::string_view text;
 };
 
 using Record = void (*)(const CharacteristicLine&, AnimalProfile&);
@@ -164,9 +166,14 @@ static_assert(std::size(kCharacteristics) == 35);  // cName and cPrefIcon are ha
 static_assert(std::is_sorted(std::begin(kCharacteristics), std::end(kCharacteristics),
                              [](const CharacteristicRule& a, const CharacteristicRule& b) { return a.key < b.key; }));
 
-// Every line of the second pass is looked up here, so the lookup goes through a hash index.
-constexpr auto kCharacteristicIndex = indexKeys<128>(kCharacteristics, &CharacteristicRule::key);
-static_assert(findsEveryRow(kCharacteristicIndex, kCharacteristics, &CharacteristicRule::key));
+// The rows are those of classifyKey(): the same keys in the same order.
+constexpr bool matchesLineKeys() {
+  for (std::size_t row = 0; row < std::size(kCharacteristics); ++row) {
+    if (lineKeyOfRow(false, row) != kCharacteristics[row].key) return false;
+  }
+  return lineKeyOfRow(false, std::size(kCharacteristics)).empty();
+}
+static_assert(matchesLineKeys());
 
 
 // Returns whether the value was stored as the key's text.
@@ -178,7 +185,9 @@ bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine
       if (text != line.value) {
         reporter.report(ruleNamed("setting-given-twice"), line.key, {rule.key});
       } else {
-        reporter.report(ruleNamed("duplicate-lines"), line.key, {rule.key});
+        reporter.report(
+            ruleNamed("duplicate-lines"), line.key, {rule.key},
+            reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
       }
     }
     text.assign(line.value);
@@ -243,18 +252,24 @@ void recordName(const ScannedLine& line, SecondPassSection section, AnimalProfil
 
 bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
                          Reporter& reporter) {
-  if (line.key == "cName") {
+  return checkCharacteristic(line, classifyKey(line.key), section, profile, reporter);
+}
+
+bool checkCharacteristic(const ScannedLine& line, KeyClass key, SecondPassSection section, AnimalProfile& profile,
+                         Reporter& reporter) {
+  if (key.kind == KeyKind::kName) {
     recordName(line, section, profile, reporter);
     return true;
   }
-  const CharacteristicRule* rule = findKey(kCharacteristicIndex, kCharacteristics, &CharacteristicRule::key, line.key);
-  if (rule == nullptr) return false;
+  if (key.kind != KeyKind::kCharacteristic) return false;
+  const CharacteristicRule* rule = &kCharacteristics[key.row];
   if (line.value.empty()) {
     reporter.report(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
     return true;
   }
-  CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers, line.lineNumber,
-                                    keyLocation(line)};
+  CharacteristicLine characteristic{line.value,      section.kind == SecondPassKind::kDefaultSubtypeIntegers,
+                                    line.lineNumber, keyLocation(line),
+                                    line.wholeLine,  line.text};
   if (rule->setting == nullptr) {
     applyRule(*rule, characteristic, profile, reporter);
     return true;
@@ -262,6 +277,7 @@ bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, Ani
   Setting& setting = profile.*(rule->setting);
   Setting before = setting;
   applyRule(*rule, characteristic, profile, reporter);
+  if (profile.fixLines != nullptr && isExactlyZero(line.value)) profile.fixLines->zeroSetting(setting, line);
   if (setting.text != before.text.view() || setting.flag != before.flag) setting.line = line.lineNumber;
   return true;
 }

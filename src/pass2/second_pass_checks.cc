@@ -1,6 +1,8 @@
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
+#include "pass2/content_facts.h"
 #include "pass2/second_pass.h"
+#include "profile/fix_lines.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -203,32 +205,8 @@ void checkPrefIconId(const P& p, Reporter& reporter) {
   }
 }
 
-struct ContentFact {
-  bool BehaviourFacts::*fact;
-  std::int64_t FactLines::*line;
-  const Rule* rule;
-  std::string_view function;  // the value of rules that name the function
-};
-
-constexpr ContentFact kContentFacts[] = {
-    {&BehaviourFacts::undefinedSeen, &FactLines::undefined, &ruleNamed("word-undefined"), {}},
-    {&BehaviourFacts::fPlaySeen, &FactLines::fPlay, &ruleNamed("empty-play-call"), "fPlay"},
-    {&BehaviourFacts::fPlayPingPongSeen, &FactLines::fPlayPingPong, &ruleNamed("empty-play-call"), "fPlayPingPong"},
-    {&BehaviourFacts::fPlayReverseSeen, &FactLines::fPlayReverse, &ruleNamed("empty-play-call"), "fPlayReverse"},
-    {&BehaviourFacts::fPlaySpecialSeen, &FactLines::fPlaySpecial, &ruleNamed("empty-play-call"), "fPlaySpecial"},
-    {&BehaviourFacts::fPlayStopAtEndSeen, &FactLines::fPlayStopAtEnd, &ruleNamed("empty-play-call"),
-     "fPlayStopAtEnd"},
-    {&BehaviourFacts::fPlayTimeSeen, &FactLines::fPlayTime, &ruleNamed("empty-play-call"), "fPlayTime"},
-    {&BehaviourFacts::fPlayWithSoundSeen, &FactLines::fPlayWithSound, &ruleNamed("empty-play-call"),
-     "fPlayWithSound"},
-    {&BehaviourFacts::fPlayWithSoundWithoutComma, &FactLines::fPlayWithSoundWithoutComma,
-     &ruleNamed("play-with-sound-without-comma"), {}},
-    {&BehaviourFacts::duplicateFPlaySetLines, &FactLines::duplicateFPlaySet, &ruleNamed("duplicate-behaviour-lines"),
-     {}},
-};
-
 void checkContentFacts(const P& p, Reporter& reporter) {
-  for (const ContentFact& row : kContentFacts) {
+  for (const ContentFact& row : contentFacts()) {
     if (!(p.behaviour.*(row.fact))) continue;
     reporter.report(*row.rule, p.lines.*(row.line), {row.function});
   }
@@ -374,13 +352,21 @@ static_assert(std::size(kZeroOnly) == 30);
 void checkZeroOnlySettings(const P& p, Reporter& reporter) {
   for (const ZeroOnlySetting& row : kZeroOnly) {
     const Setting& setting = p.*(row.setting);
-    if (setting.flag == SettingFlag::kZeroOnly) reporter.report(*row.rule, setting.line, {row.key});
+    if (setting.flag != SettingFlag::kZeroOnly) continue;
+    reporter.report(*row.rule, setting.line, {row.key},
+                    p.fixLines != nullptr ? p.fixLines->zeroLines(setting) : std::vector<Edit>());
   }
 }
 
 void checkZeroPairs(const P& p, Reporter& reporter) {
-  if (p.zeroObjectPairSeen) reporter.report(ruleNamed("zero-object-pair"), p.lines.zeroObjectPair);
-  if (p.zeroTerrainPairSeen) reporter.report(ruleNamed("zero-terrain-pair"), p.lines.zeroTerrainPair);
+  if (p.zeroObjectPairSeen) {
+    reporter.report(ruleNamed("zero-object-pair"), p.lines.zeroObjectPair, {},
+                    p.fixLines != nullptr ? p.fixLines->zeroPairs(true) : std::vector<Edit>());
+  }
+  if (p.zeroTerrainPairSeen) {
+    reporter.report(ruleNamed("zero-terrain-pair"), p.lines.zeroTerrainPair, {},
+                    p.fixLines != nullptr ? p.fixLines->zeroPairs(false) : std::vector<Edit>());
+  }
 }
 
 // A subtype whose Animations sections repeat the default subtype's, line for line, can go.
@@ -398,13 +384,18 @@ void checkRepeatedAnimations(const P& p, Reporter& reporter) {
   if (record.empty()) return;
   for (int other = 0; other < 3; ++other) {
     if (other == defaultSubtype || p.actionRecords[other].text.view() != record) continue;
-    reporter.report(ruleNamed("animations-repeat-default-subtype"), p.lines.animationsHeader[other],
-                    {std::string_view(&kSubtypeLetters[other], 1)});
+    reporter.report(
+        ruleNamed("animations-repeat-default-subtype"), p.lines.animationsHeader[other],
+        {std::string_view(&kSubtypeLetters[other], 1)},
+        p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kAnimations, other) : std::vector<Edit>());
   }
 }
 
 void checkUnusedSections(const P& p, Reporter& reporter) {
-  if (p.iCharacteristicsSeen) reporter.report(ruleNamed("unused-i-characteristics"), p.lines.iCharacteristicsHeader);
+  if (!p.iCharacteristicsSeen) return;
+  reporter.report(
+      ruleNamed("unused-i-characteristics"), p.lines.iCharacteristicsHeader, {},
+      p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kICharacteristics) : std::vector<Edit>());
 }
 
 struct Step {
