@@ -51,7 +51,12 @@ bool isKnownFunction(std::string_view functionText) {
 // characters or more goes on through the rest of the line, blanks included, up to a ";".
 std::string_view collectFunctionName(const ScannedLine& line, std::string_view valueWord) {
   std::string_view text = line.text.substr(line.valueStart);
-  std::size_t limit = valueWord.size() < 8 ? valueWord.size() : std::min(text.find(';'), text.size());
+  std::size_t limit = text.size();
+  if (valueWord.size() < 8) {
+    limit = valueWord.size();
+  } else if (std::size_t semicolon = text.find(';'); semicolon != std::string_view::npos) {
+    limit = semicolon;
+  }
   std::size_t paren = text.substr(0, limit).find('(');
   return text.substr(0, paren == std::string_view::npos ? limit : paren + 1);
 }
