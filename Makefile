@@ -17,7 +17,10 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_MAX_LEN ?= 65536
-FUZZ_SEEDS ?= tests/cases examples
+# Which fuzz target `make fuzz` runs: checker_fuzzer (one zoocheck run), zip_reader_fuzzer (the archive
+# reader) or lint_archive_fuzzer (one zoolint run over an archive). Each keeps a corpus of its own.
+FUZZ_TARGET ?= checker_fuzzer
+FUZZ_SEEDS ?= $(if $(filter checker_fuzzer,$(FUZZ_TARGET)),tests/cases examples,tests/lint_cases examples)
 EXAMPLE := examples/bengal_tiger.ai examples/bengal_tiger.txt
 # Extra options for every build tree (`make CMAKE_OPTIONS=-DZOOCHECK_BUILD_LINT=OFF`); a change
 # configures the trees again.
@@ -111,18 +114,22 @@ bench:
 	./bench/run_bench.sh $(BENCH_BUILD)/zoocheck $(BENCH_MEGABYTES)
 	$(BENCH_BUILD)/checker_bench
 
-# libFuzzer on whole in-process runs: `make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=8`. The corpus starts from
-# the input files of FUZZ_SEEDS and grows in $(FUZZ_BUILD)/corpus; crashes land in $(FUZZ_BUILD)/findings.
+# libFuzzer on whole in-process runs: `make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=8 FUZZ_TARGET=...`. The corpus
+# starts from the input files of FUZZ_SEEDS and grows in $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET); crashes land
+# in $(FUZZ_BUILD)/findings.
 fuzz-build:
 	@$(INSTALL_DEPS) $(BUILD_DEPS) clang
 	@$(CONFIGURE) $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target checker_fuzzer
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target checker_fuzzer zip_reader_fuzzer lint_archive_fuzzer
 
 fuzz: fuzz-build
-	mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/findings
-	./fuzz/make_seeds.sh $(FUZZ_BUILD)/seeds $(FUZZ_SEEDS)
-	cd $(FUZZ_BUILD) && ./checker_fuzzer corpus seeds -dict=../fuzz/checker.dict -max_len=$(FUZZ_MAX_LEN) \
+	mkdir -p $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET) $(FUZZ_BUILD)/findings
+	rm -rf $(FUZZ_BUILD)/seeds-$(FUZZ_TARGET)
+	$(if $(filter checker_fuzzer,$(FUZZ_TARGET)),./fuzz/make_seeds.sh,./fuzz/make_archive_seeds.sh) \
+	  $(FUZZ_BUILD)/seeds-$(FUZZ_TARGET) $(FUZZ_SEEDS)
+	cd $(FUZZ_BUILD) && ./$(FUZZ_TARGET) corpus/$(FUZZ_TARGET) seeds-$(FUZZ_TARGET) \
+	  -dict=../fuzz/$(if $(filter checker_fuzzer,$(FUZZ_TARGET)),checker.dict,zip.dict) -max_len=$(FUZZ_MAX_LEN) \
 	  -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -artifact_prefix=findings/ \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) -print_final_stats=1
 

@@ -1,11 +1,14 @@
 // Fuzz target: one whole run of the checker on arbitrary bytes, in-process, with the report discarded.
 //
 // Input layout: the first byte chooses the run (bit 0: compact mode; bit 1: an info file is named;
-// bit 2: findings also go to a sink; bit 3: run in both modes and check that the two reports agree).
+// bit 2: findings also go to a sink; bit 3: run in both modes and check that the two reports agree;
+// bit 4: make every fix, check the result again and judge it: no byte of a kept line lost, the findings
+// those before less the fixed ones, the same summary, nothing more to fix the second time).
 // The rest is the configuration file, up to the first kSeparator; what follows the separator is the info
 // file. An info file that is named while the input holds no separator cannot be opened.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -17,6 +20,7 @@
 #include "driver/file_system.h"
 #include "driver/reporter.h"
 #include "driver/run.h"
+#include "lint/fix_plan.h"
 
 namespace {
 
@@ -141,6 +145,17 @@ void checkModesAgree(const zoocheck::RunOptions& options, std::string_view confi
   require(normalWithoutWarning == compactSummary);
 }
 
+void checkFixes(const zoocheck::RunOptions& options, std::string_view config, zoocheck::FileSystem& files) {
+  zoocheck::TextChecker check = [&](std::string_view text) { return zoocheck::checkText(text, options, files); };
+  zoocheck::CheckedText before = check(config);
+  zoocheck::FixPlan plan = zoocheck::planFixes(config, before, check, {});
+  std::string problem = zoocheck::fixPlanProblem(config, before, plan, check, {});
+  if (!problem.empty()) {
+    std::fprintf(stderr, "bad fix: %s\n", problem.c_str());
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -157,6 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((mode & 2) != 0) options.infoFileName = kInfoName;
 
   InfoOnlyFileSystem files(info, split != std::string_view::npos);
+  if ((mode & 16) != 0) {
+    checkFixes(options, config, files);
+    return 0;
+  }
   if ((mode & 8) != 0) {
     checkModesAgree(options, config, files);
     return 0;

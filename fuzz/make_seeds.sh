@@ -21,12 +21,12 @@ for root in "$@"; do
       esac
     done < <(find "$dir" -maxdepth 1 -type f -size -1000k -print0)
     for animal in "${animals[@]+"${animals[@]}"}"; do
-      for mode in 000 001 004 010; do
+      for mode in 000 001 004 010 020; do
         { printf "\\$mode"; cat "$animal"; } >"$out/seed-$n"
         n=$((n + 1))
       done
       for info in "${infos[@]+"${infos[@]}"}"; do
-        for mode in 002 012; do
+        for mode in 002 012 022; do
           { printf "\\$mode"; cat "$animal"; separator; cat "$info"; } >"$out/seed-$n"
           n=$((n + 1))
         done

@@ -161,6 +161,34 @@ TEST(LineScanner, CountsPhysicalLines) {
   EXPECT_EQ(6, lines[2].lineNumber);
 }
 
+// A fix may remove a physical line only where the piece is all of it: a long line's pieces are not.
+TEST(LineScanner, SaysWhichPiecesAreWholeLines) {
+  struct Case {
+    std::string input;
+    std::vector<bool> whole;
+  };
+  const Case kCases[] = {
+      {"a = 1\nb = 2", {true, true}},
+      {"a = 1\r\n  b = 2\r\n", {true, true}},
+      {std::string(199, 'k') + "x = 1\nb = 2\n", {false, false, true}},
+      {std::string(198, 'k') + "\n" + std::string(199, 'k') + "\n", {true, false}},
+      {std::string(199, 'k'), {true}},
+      {"a = 1\rb = 2\r", {true}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.input.size());
+    std::istringstream in(c.input);
+    LineScanner scanner(in);
+    ScannedLine line;
+    std::vector<bool> whole;
+    while (scanner.next(&line)) whole.push_back(line.wholeLine);
+    EXPECT_EQ(c.whole, whole);
+    scanner.rewind();
+    ASSERT_TRUE(scanner.next(&line));
+    EXPECT_EQ(c.whole.front(), line.wholeLine);
+  }
+}
+
 TEST(LineScanner, RewindReadsTheSameLinesAgain) {
   std::string input;
   for (int i = 0; i < 20000; ++i) input += "key" + std::to_string(i) + " = " + std::to_string(i) + "\n";

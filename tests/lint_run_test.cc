@@ -1,6 +1,7 @@
 #include "lint/lint_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,8 +9,10 @@
 #include <map>
 #include <sstream>
 
+#include "driver/file_system.h"
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
+#include "lint/zip_reader.h"
 #include "lint_fixtures.h"
 #include "test_util.h"
 #include "zip_writer.h"
@@ -50,6 +53,8 @@ TEST(LintRun, ReadsCommandLines) {
       {{"--fail-on", "warnings", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--report", "--format", "json", "a"}, K::kBadUsage, OutputFormat::kJson, FailOn::kWarning, 0, {"a"}},
       {{"--jobs", "0", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--jobs", "1024", "a"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 1024, {"a"}},
+      {{"--jobs=1025", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--jobs", "2x", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"-c", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--list-rules"}, K::kListRules, OutputFormat::kText, FailOn::kWarning, 0, {}},
@@ -362,6 +367,209 @@ TEST(LintRun, DamagedArchiveEntryIsNamedAndTheRestChecked) {
                 "/a.uca: cannot be read: damaged: its checksum does not match\n"
                 "zoolint: 1 file checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 1 unreadable\n",
             result.err);
+}
+
+// The last line of a run's standard error, its summary, without the line end.
+std::string summaryOf(const std::string& err) {
+  std::string_view text(err);
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  std::size_t start = text.rfind('\n');
+  return std::string(start == std::string_view::npos ? text : text.substr(start + 1));
+}
+
+// One stored record of a directory, copied so that several entries point at the same data.
+std::string withSharedEntries(const std::string& single, int copies) {
+  std::string data = single;
+  std::size_t directory = centralDirectoryOffset(data), record = data.size() - 22 - directory;
+  std::string more;
+  for (int i = 1; i < copies; ++i) more += data.substr(directory, record);
+  data.insert(directory + record, more);
+  std::size_t end = data.size() - 22;
+  put16(&data, end + 8, static_cast<std::uint16_t>(copies));
+  put16(&data, end + 10, static_cast<std::uint16_t>(copies));
+  put32(&data, end + 12, static_cast<std::uint32_t>(record * copies));
+  return data;
+}
+
+// Archives made to inflate to far more than they hold are refused whole, named, before anything of
+// them is inflated.
+TEST(LintRun, RefusesArchivesThatWouldInflateToMoreThanTheyHold) {
+  struct Case {
+    std::string what, archive, error;
+  };
+  std::vector<TestEntry> stating;
+  for (int i = 0; i < 20; ++i) stating.push_back({"a" + std::to_string(i) + ".uca", kCleanAnimal, true, 0});
+  std::string overstated = zipArchive(stating);
+  std::size_t at = centralDirectoryOffset(overstated);
+  for (int i = 0; i < 20; ++i) {
+    put32(&overstated, at + 24, ZipArchive::kMaxEntrySize);
+    at += 46 + stating[i].name.size();
+  }
+  const Case kCases[] = {
+      {"entries sharing one body", withSharedEntries(zipArchive({{"a.uca", std::string(1 << 20, ';'), true, 0}}), 10),
+       "damaged: entries overlap or share their data"},
+      {"entries stating 64 MiB each", overstated, "its entries state more than 1 GiB in all"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    folder.write("mod/pack.ztd", c.archive);
+    LintResult result = lint({folder.path("mod")});
+    EXPECT_EQ(3, result.status);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ("zoolint: " + folder.path("mod") + "/pack.ztd: cannot be read as an archive: " + c.error + "\n" +
+                  "zoolint: 0 files checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 1 unreadable\n",
+              result.err);
+  }
+}
+
+// Every entry is checked however the end record came to be: a count that wrapped past 65,535 without
+// ZIP64, a comment that holds an end record of its own.
+TEST(LintRun, ChecksEveryEntryWhateverTheEndRecordSays) {
+  std::vector<TestEntry> many;
+  for (int i = 0; i < 0x10000; ++i) many.push_back({"art/" + std::to_string(i) + ".bmp", "", false, 0});
+  many.push_back({"zoo/bear.uca", kCleanAnimal, true, 0});
+  many.push_back({"zoo/lion.uca", animalWithLine("cSwims ="), true, 0});
+  std::string wrapped = zipArchive(many);  // its count has wrapped to 2
+
+  std::string commented = zipArchive({{"bear.uca", kCleanAnimal, false, 0}});
+  std::string comment = "packed by hand " + zipArchive({}) + " and that is all";
+  put16(&commented, endRecordOffset(commented) + 20, static_cast<std::uint16_t>(comment.size()));
+  commented += comment;
+
+  struct Case {
+    std::string what, archive, summary;
+  };
+  const Case kCases[] = {
+      {"wrapped count", wrapped, "zoolint: 2 files checked, 0 skipped, 0 errors, 1 warning, 0 efficiency messages"},
+      {"end record in the comment", commented,
+       "zoolint: 1 file checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    folder.write("pack.ztd", c.archive);
+    EXPECT_EQ(c.summary, summaryOf(lint({folder.path("pack.ztd")}).err));
+  }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOOLINT_TESTS_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZOOLINT_TESTS_UNDER_ASAN 1
+#endif
+
+// Under a memory limit the entry that does not fit fails alone, named; the rest is checked.
+TEST(LintRun, EntryThatRunsOutOfMemoryFailsAlone) {
+#ifdef ZOOLINT_TESTS_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+  TempFolder folder;
+  folder.write("big.ztd", zipArchive({{"a_big.uca", std::string(60 << 20, ';'), true, 0},
+                                      {"b_small.uca", animalWithLine("cSwims ="), true, 0}}));
+  std::string err;
+  RunResult run = runExecutable("/usr/bin/prlimit", {"--as=100000000", ZOOLINT_BINARY, "--jobs", "1", "big.ztd"}, "",
+                                folder.path(""), &err);
+  EXPECT_EQ(3, run.status) << err;
+  EXPECT_EQ("big.ztd/b_small.uca:4: warning: cSwims has nothing after '='\n", run.output);
+  EXPECT_EQ(
+      "zoolint: big.ztd/a_big.uca: could not be checked: there was not enough memory\n"
+      "zoolint: 1 file checked, 0 skipped, 0 errors, 1 warning, 0 efficiency messages, 1 unreadable\n",
+      err);
+
+  // Nor does a thread that cannot start end the run: the others, or the first alone, check every file.
+  for (int i = 0; i < 30; ++i) folder.write("many/a" + std::to_string(i) + ".uca", animalWithLine("cSwims ="));
+  run = runExecutable("/usr/bin/prlimit", {"--as=60000000", ZOOLINT_BINARY, "--jobs", "64", "many"}, "",
+                      folder.path(""), &err);
+  EXPECT_EQ(1, run.status) << err;
+  EXPECT_EQ("zoolint: 30 files checked, 0 skipped, 0 errors, 30 warnings, 0 efficiency messages\n", err);
+#endif
+}
+
+// What is not a regular file is read only as far as a cap, and what zoolint finds beside a named file is
+// taken as its info text only when it is a regular file: nothing here may make the run wait or read on
+// for ever.
+TEST(LintRun, ReadsNoFileWithoutEnd) {
+  TempFolder folder;
+  folder.write("zoo/bear.uca", animalWithLine("cSwims ="));
+  fs::create_symlink("/dev/zero", folder.path("zoo/bear.txt"));
+  folder.write("fifo/lion.uca", animalWithLine("cSwims ="));
+  ASSERT_EQ(0, mkfifo(folder.path("fifo/lion.txt").c_str(), 0600));
+  fs::create_symlink("/dev/zero", folder.path("zero.ztd"));
+  { std::ofstream sparse(folder.path("sparse.ztd"), std::ios::binary); }
+  fs::resize_file(folder.path("sparse.ztd"), std::uint64_t{6} << 30);
+  const std::string kTooLargeToKeep =
+      "cannot be read: not a regular file, and it holds more than the 256 MiB that can be kept of it in memory";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const Case kCases[] = {
+      {{"/dev/zero"}, "zoolint: /dev/zero: " + kTooLargeToKeep + "\n"},
+      {{folder.path("zero.ztd")}, "zoolint: " + folder.path("zero.ztd") + ": " + kTooLargeToKeep + "\n"},
+      {{folder.path("sparse.ztd")},
+       "zoolint: " + folder.path("sparse.ztd") +
+           ": cannot be read: it is larger than 4 GiB, which a ZIP archive cannot be "
+           "without ZIP64 (not supported)\n"},
+      {{"--report", folder.path("zoo/bear.uca")}, ""},
+      {{"--report", folder.path("fifo/lion.uca")}, ""},
+      {{"--report", folder.path("fifo")}, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments.back());
+    LintResult result = lint(c.arguments);
+    EXPECT_TRUE(result.err.starts_with(c.err)) << result.err;
+    if (c.err.empty()) {
+      EXPECT_EQ(0u, result.err.find("zoolint: 1 file checked")) << result.err;
+      EXPECT_EQ(std::string::npos, result.out.find('\0'));  // nothing of /dev/zero in the report
+      EXPECT_LT(result.out.size(), 10000u);
+    } else {
+      EXPECT_EQ(3, result.status);
+    }
+  }
+}
+
+// A file zoolint found is opened without waiting: a FIFO put in its place after the folder was listed is
+// refused, not waited on.
+TEST(LintRun, FileSwappedForAFifoIsRefusedAtOnce) {
+  TempFolder folder;
+  ASSERT_EQ(0, mkfifo(folder.path("bear.uca").c_str(), 0600));
+  std::error_code error;
+  EXPECT_EQ(nullptr, openFile(folder.path("bear.uca"), FileUse::kFoundFile, &error));
+  EXPECT_EQ(makeFileError(FileError::kNotRegular), error);
+  std::string contents;
+  EXPECT_FALSE(readWholeFile(folder.path("bear.uca"), FileUse::kFoundFile, 100, &contents, &error));
+  EXPECT_EQ(makeFileError(FileError::kNotRegular), error);
+}
+
+// What cannot be read is named with the reason, whether it is an archive or an info text on disk.
+TEST(LintRun, GivesTheReasonWhenSomethingCannotBeRead) {
+  TempFolder folder;
+  folder.write("mod/bear.uca", kCleanAnimal);
+  folder.write("mod/bear.txt", "The bear.\n");
+  folder.write("mod/pack.ztd", zipArchive({{"lion.uca", kCleanAnimal, false, 0}}));
+  fs::permissions(folder.path(""), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(folder.path("mod/bear.txt"), fs::perms::none);
+  fs::permissions(folder.path("mod/pack.ztd"), fs::perms::none);
+  // Root reads any file, so the run is made as nobody then.
+  std::vector<std::string> arguments = {ZOOLINT_BINARY, folder.path("mod")};
+  std::string program = ZOOLINT_BINARY;
+  if (geteuid() == 0) {
+    program = "/usr/bin/setpriv";
+    arguments.insert(arguments.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
+  } else {
+    arguments.erase(arguments.begin());
+  }
+  std::string err;
+  RunResult run = runExecutable(program, arguments, "", "/", &err);
+  EXPECT_EQ(3, run.status) << err;
+  EXPECT_EQ("zoolint: " + folder.path("mod") + "/bear.txt: cannot be read: Permission denied\n" +
+                "zoolint: " + folder.path("mod") + "/pack.ztd: cannot be read: Permission denied\n" +
+                "zoolint: 1 file checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 2 unreadable\n",
+            err);
 }
 
 }  // namespace

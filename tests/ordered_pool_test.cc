@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 namespace zoocheck {
@@ -26,6 +27,34 @@ TEST(OrderedPool, DeliversEveryJobOnceInOrder) {
         });
     ASSERT_EQ(count, delivered.size());
     for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(i, delivered[i]);
+  }
+}
+
+// The first job is by far the slowest: without a bound every other one would finish, and its result
+// wait, before it is delivered.
+TEST(OrderedPool, StartsNoJobFarAheadOfDelivery) {
+  for (unsigned threads : {2u, 8u}) {
+    SCOPED_TRACE(threads);
+    const std::size_t count = 300;
+    std::atomic<std::size_t> deliveredCount{0}, farthestAhead{0};
+    std::size_t sink = 0;
+    runInOrder(
+        count, threads,
+        [&](std::size_t i) {
+          std::size_t ahead = i - deliveredCount.load();
+          std::size_t seen = farthestAhead.load();
+          while (ahead > seen && !farthestAhead.compare_exchange_weak(seen, ahead)) {
+          }
+          if (i == 0) {
+            std::size_t work = 0;
+            for (std::size_t k = 0; k < 20'000'000; ++k) work += k % 7;
+            sink = work;
+          }
+        },
+        [&](std::size_t i) { deliveredCount = i + 1; });
+    EXPECT_EQ(count, deliveredCount.load());
+    EXPECT_LT(farthestAhead.load(), maxWaitingResults(threads));
+    EXPECT_NE(0u, sink);
   }
 }
 

@@ -55,18 +55,15 @@ TEST(OutputFormats, WritesOneLinePerFinding) {
     std::string_view line;
   };
   const Case kCases[] = {
-      {"mod/bear.uca",
-       madeFinding("setting-without-value", "cSwims has nothing after '='", 12),
+      {"mod/bear.uca", madeFinding("setting-without-value", "cSwims has nothing after '='", 12),
        "mod/bear.uca:12: warning: cSwims has nothing after '='"},
-      {"mod/bear.uca",
-       madeFinding("no-family", "There is no cFamily setting", 0),
+      {"mod/bear.uca", madeFinding("no-family", "There is no cFamily setting", 0),
        "mod/bear.uca: error: There is no cFamily setting"},
-      {"m.ztd/a/b.uca",
-       madeFinding("empty-section-name", "The [] section is unnecessary and could be removed", 1),
+      {"m.ztd/a/b.uca", madeFinding("empty-section-name", "The [] section is unnecessary and could be removed", 1),
        "m.ztd/a/b.uca:1: efficiency: The [] section is unnecessary and could be removed"},
-      {"a\nb.uca",
-       madeFinding("unknown-function", "'f\r\x1b[2J\t%s' is not", 3),
+      {"a\nb.uca", madeFinding("unknown-function", "'f\r\x1b[2J\t%s' is not", 3),
        "a\\x0Ab.uca:3: warning: 'f\\x0D\\x1B[2J\t%s' is not"},
+      {"del\x7f.uca", madeFinding("unknown-function", "'f\x7f' is not", 2), "del\\x7F.uca:2: warning: 'f\\x7F' is not"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -164,7 +161,11 @@ TEST(OutputFormats, MakesUrisOfPaths) {
       {"my mod/b%ear#1.uca", "my%20mod/b%25ear%231.uca"},
       {"a:b/c.uca", "a%3Ab/c.uca"},  // not a scheme
       {"/home/x/bear.uca", "file:///home/x/bear.uca"},
+#ifdef _WIN32
       {"C:\\mods\\bear.uca", "file:///C:/mods/bear.uca"},
+#else
+      {"a\\b.uca", "a%5Cb.uca"},  // a name, not a folder and a file
+#endif
       {"mod.ztd/../../etc/x.uca", "mod.ztd/../../etc/x.uca"},
       {"\xc3\xa9.uca", "%C3%A9.uca"},
   };

@@ -9,9 +9,11 @@ examples/bengal_tiger.ai and zoocheck is run on each:
 
 Laying a block over the file: the lines before the block's first header go to the top of the file; each
 section of the block then goes into the file's section of the same header (added at the end when the
-file has none). A section of the block that holds 'f' or 'v' lines stands for the whole section, so it
-replaces the file's; in any other section a line replaces the file's line with the same key (all of
-them) or is added. Comment lines of the block are kept, blank lines dropped.
+file has none; a header the block repeats opens a section of its own, added at the end). A section of the
+block that holds 'f' or 'v' lines stands for the whole section, so it replaces the file's; in any other
+section the block's first line of a key replaces the file's lines with that key (all of them) or is added,
+and a further line of the same key in the block is added after it, so a block can show a key twice.
+Comment lines of the block are kept, blank lines dropped.
 
 The page's first two lines must be the rule's id and message template and its facts line, as the
 catalogue (src/findings/rule_catalogue.h) has them. The placeholders of the template ({name}) stand for
@@ -41,6 +43,33 @@ SEVERITY_WORDS = {"E": "Error", "W": "Warning", "F": "Efficiency"}
 # What the tiger must lose before a page's blocks are laid over it, for rules about something missing that
 # the tiger has. "[HEADER]" drops that section (in every subtype form); "key" drops every line of that key.
 kDrops = {
+    "ZT101": ["cFamily"],
+    "ZT103": ["[defaultLCID]"],
+    "ZT104": ["LCID"],
+    "ZT106": ["water_idle"],
+    "ZT107": ["swim"],
+    "ZT108": ["[AmbientAnimsWater]"],
+    "ZT109": ["cBashStrength"],
+    "ZT204": ["LCID"],
+    "ZT207": ["cNameID"],
+    "ZT209": ["cIsSpecialAnimal"],
+    "ZT212": ["[f/Characteristics/Strings]"],
+    "ZT213": ["[y/Characteristics/Integers]"],
+    "ZT214": ["cPrefIconID"],
+    "ZT218": ["cHabitat"],
+    "ZT222": ["cNumberAnimalsMin"],
+    "ZT223": ["cNumberAnimalsMax"],
+    "ZT226": ["cAnimalDensity"],
+    "ZT228": ["[cCompatibleAnimals]"],
+    "ZT231": ["cLandNeeded"],
+    "ZT232": ["cWaterNeeded"],
+    "ZT245": ["cBashStrength"],
+    "ZT246": ["cFastRate"],
+    "ZT247": ["cMediumRate"],
+    "ZT249": ["cSlowRate"],
+    "ZT251": ["cKeeperFoodType"],
+    "ZT304": ["cIsSpecialAnimal"],
+    "ZT310": ["[m/Animations]", "[f/Animations]"],
     "ZT401": ["idle"],
     "ZT402": ["box_idle"],
     "ZT403": ["walk"],
@@ -104,20 +133,29 @@ def drop(sections, drops):
 
 def overlay(sections, block):
     sections = [(h, list(lines)) for h, lines in sections]
+    laid = set()  # headers of the block met so far
     for header, lines in parseSections(block):
         lines = [line for line in lines if line.strip()]
         if header is None and not lines:
             continue
-        target = next((s for s in sections if s[0] == header), None)
+        target = None if header in laid else next((s for s in sections if s[0] == header), None)
+        if header is not None:
+            laid.add(header)
         if target is None:
             sections.append((header, lines))
             continue
         if any(lineKey(line) in ("f", "v") for line in lines):
             target[1][:] = lines
             continue
+        placed = set()  # keys this block section has already put in
         for line in lines:
             key = lineKey(line)
             at = [i for i, old in enumerate(target[1]) if key is not None and lineKey(old) == key]
+            if key in placed:
+                target[1].insert(at[-1] + 1, line)
+                continue
+            if key is not None:
+                placed.add(key)
             if at:
                 target[1][at[0]] = line
                 for i in reversed(at[1:]):

@@ -1,13 +1,19 @@
 #include "driver/run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/file_system.h"
@@ -338,6 +344,141 @@ TEST(Executable, ReadsAConfigurationFileFromAPipe) {
                                                      " /dev/stdin"}, "[m/Animations]\n[m/Animations]\n", ".")
                            .output;
   EXPECT_NE(std::string::npos, report.find("/dev/stdin date: "));
+}
+
+// Writes data into the FIFO at path from a thread of its own, as a pipe from another program would.
+class FifoWriter {
+ public:
+  FifoWriter(const std::filesystem::path& path, std::string data)
+      : thread_([path, data = std::move(data)] {
+          int out = ::open(path.c_str(), O_WRONLY);
+          if (out < 0) return;
+          for (std::size_t at = 0; at < data.size();) {
+            ssize_t wrote = ::write(out, data.data() + at, data.size() - at);
+            if (wrote <= 0) break;
+            at += static_cast<std::size_t>(wrote);
+          }
+          ::close(out);
+        }) {}
+  ~FifoWriter() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+// A folder with a FIFO in it, removed with the object.
+class FifoFolder {
+ public:
+  FifoFolder() {
+    char pattern[] = "/tmp/zoocheck-fifo-XXXXXX";
+    root_ = mkdtemp(pattern);
+    signal(SIGPIPE, SIG_IGN);  // a reader that stops early must not end the test
+  }
+  ~FifoFolder() { std::filesystem::remove_all(root_); }
+  std::filesystem::path fifo(const std::string& name) const {
+    mkfifo((root_ / name).c_str(), 0600);
+    return root_ / name;
+  }
+  std::filesystem::path file(const std::string& name, const std::string& contents) const {
+    std::ofstream(root_ / name, std::ios::binary) << contents;
+    return root_ / name;
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+RunResult runOnDisk(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args = {"zoocheck"};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::istringstream in;
+  std::ostringstream out, err;
+  DiskFileSystem files;
+  int status = runChecker(args, in, out, err, files);
+  return {out.str(), status, err.str()};
+}
+
+// A configuration file from a pipe is kept in memory for the second pass up to kMaxUnseekableSize; one
+// that holds more cannot be checked, and the reason says so.
+TEST(DiskFiles, KeepsAPipedConfigurationFileUpToTheCap) {
+  const std::string kTooLarge =
+      ": not a regular file, and it holds more than the 256 MiB that can be kept of it in memory\n";
+  FifoFolder folder;
+  for (std::size_t size : {kMaxUnseekableSize, kMaxUnseekableSize + 1}) {
+    SCOPED_TRACE(size);
+    std::filesystem::path fifo = folder.fifo("animal" + std::to_string(size) + ".ai");
+    FifoWriter writer(fifo, std::string(size, ' '));
+    RunResult result = runOnDisk({fifo.string()});
+    if (size == kMaxUnseekableSize) {
+      EXPECT_EQ(0, result.status);
+      EXPECT_NE(std::string::npos, result.output.find(fifo.string() + " date: ")) << result.output.substr(0, 300);
+    } else {
+      EXPECT_EQ(1, result.status);
+      EXPECT_EQ("File " + fifo.string() + " could not be opened.\n", result.output);
+      EXPECT_EQ("zoocheck: " + fifo.string() + kTooLarge, result.errors);
+    }
+  }
+  RunResult zero = runOnDisk({"/dev/zero"});
+  EXPECT_EQ(1, zero.status);
+  EXPECT_EQ("File /dev/zero could not be opened.\n", zero.output);
+  EXPECT_EQ("zoocheck: /dev/zero" + kTooLarge, zero.errors);
+}
+
+// A whole file is read only when it holds no more than it may: a regular one by its size, before
+// anything is read; a pipe as far as one byte past.
+TEST(DiskFiles, ReadsAWholeFileUpToItsBound) {
+  FifoFolder folder;
+  std::filesystem::path file = folder.file("pack.ztd", std::string(100, 'x'));
+  struct Case {
+    bool piped;
+    std::uint64_t maxSize;
+    bool read;
+  };
+  constexpr Case kCases[] = {{false, 100, true}, {false, 99, false}, {true, 100, true}, {true, 99, false}};
+  int n = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.maxSize) + (c.piped ? " piped" : " regular"));
+    std::filesystem::path name = file;
+    std::optional<FifoWriter> writer;
+    if (c.piped) {
+      name = folder.fifo("pipe" + std::to_string(n++));
+      writer.emplace(name, std::string(100, 'x'));
+    }
+    std::string contents;
+    std::error_code error;
+    EXPECT_EQ(c.read, readWholeFile(name.string(), FileUse::kConfiguration, c.maxSize, &contents, &error));
+    EXPECT_EQ(c.read ? std::string(100, 'x') : std::string(), contents);
+    if (!c.read) {
+      EXPECT_EQ(makeFileError(FileError::kTooLarge), error);
+    }
+  }
+}
+
+// An info text from a pipe gives the report the same text would give from a file, as far as
+// kMaxUnseekableInfoSize, where it ends; an endless one ends there too.
+TEST(DiskFiles, ReadsAPipedInfoTextAsFarAsTheCap) {
+  FifoFolder folder;
+  std::filesystem::path animal = folder.file("bear.ai", "Type = bear\n");
+  std::string shortText = "A bear that sleeps all winter, long enough for the first chunk to end in it.\nIt climbs.\n";
+  std::string longText = "A bear that sleeps all winter, long enough for the first chunk to end in this line.\n";
+  while (longText.size() < kMaxUnseekableInfoSize) longText += "One more paragraph.\n";
+  longText.resize(kMaxUnseekableInfoSize);
+  const std::string tail = "More paragraphs past the cap.\nAnd more.\n";
+  for (const std::string& text : {shortText, longText}) {
+    SCOPED_TRACE(text.size());
+    // What the file holds: all the pipe gives when that is short, the cap's worth when it is not.
+    std::string kept = text.size() < kMaxUnseekableInfoSize ? text + tail : text;
+    std::filesystem::path file = folder.file("info" + std::to_string(text.size()) + ".txt", kept);
+    RunResult fromFile = runOnDisk({animal.string(), file.string()});
+    std::filesystem::path fifo = folder.fifo("piped" + std::to_string(text.size()) + ".txt");
+    FifoWriter writer(fifo, text + tail);
+    RunResult fromPipe = runOnDisk({animal.string(), fifo.string()});
+    EXPECT_EQ(fromFile.output, fromPipe.output);
+    EXPECT_NE(std::string::npos, fromPipe.output.find(" other paragraph")) << fromPipe.output;
+  }
+  RunResult zero = runOnDisk({animal.string(), "/dev/zero"});
+  EXPECT_EQ(0, zero.status);
+  EXPECT_LT(zero.output.size(), kMaxUnseekableInfoSize + kMaxUnseekableInfoSize / 10);
 }
 
 }  // namespace

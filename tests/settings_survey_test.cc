@@ -222,6 +222,29 @@ TEST(SettingsSurvey, ConflictWarnsAtEveryDifferingLine) {
   EXPECT_EQ("30", pass.profile->cAnimalDensity.text.view());
 }
 
+// A later line that changes nothing recorded does not move the line its findings name.
+TEST(SettingsSurvey, RepeatedFirstWinsSettingKeepsTheFirstLine) {
+  struct Case {
+    std::string_view key;
+    Setting AnimalProfile::*setting;
+  };
+  constexpr Case kCases[] = {{"cFamily", &P::cFamily},
+                             {"cGenus", &P::cGenus},
+                             {"cHabitat", &P::cHabitat},
+                             {"cNameID", &P::cNameID},
+                             {"cPrefIconID", &P::cPrefIconID}};
+  for (const Case& c : kCases) {
+    for (std::string_view second : {"5206", "9405"}) {
+      std::string key(c.key);
+      std::string text = "; a comment\n" + key + " = 9405\n" + key + " = " + std::string(second) + "\n";
+      SCOPED_TRACE(text);
+      FirstPass pass = firstPassOf(text);
+      EXPECT_EQ("9405", ((*pass.profile).*(c.setting)).text.view());
+      EXPECT_EQ(2, ((*pass.profile).*(c.setting)).line);
+    }
+  }
+}
+
 TEST(SettingsSurvey, FillKeepsTheFirstValueThatIsNotZero) {
   struct Case {
     std::string_view values;

@@ -17,6 +17,15 @@ namespace fs = std::filesystem;
 
 const std::string kAnimal = "Type = bear\ncFamily = 5206\n[cSuitableObjects]\nv = 9405\nv = 40\n";
 
+std::uint16_t read16Of(const std::string& data, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(data[at]) | static_cast<unsigned char>(data[at + 1])
+                                                                               << 8);
+}
+
+std::uint32_t read32Of(const std::string& data, std::size_t at) {
+  return read16Of(data, at) | static_cast<std::uint32_t>(read16Of(data, at + 2)) << 16;
+}
+
 std::string sampleArchive() {
   return zipArchive({{"animals/", "", false, 0},
                      {"animals/bear.uca", kAnimal, false, 0},
@@ -121,6 +130,19 @@ TEST(ZipReader, RefusesDamagedArchives) {
        "ZIP64"},
       {"ZIP64 entry size", damaged([&](std::string* d) { put32(d, stored + 24, 0xffffffff); }), "ZIP64"},
       {"several disks", damaged([&](std::string* d) { put16(d, end + 4, 1); }), "several disks"},
+      {"entries on this disk differ from the total", damaged([&](std::string* d) { put16(d, end + 8, 2); }),
+       "several disks"},
+      {"one entry fewer than there is", damaged([&](std::string* d) {
+         put16(d, end + 8, 2);
+         put16(d, end + 10, 2);
+       }),
+       "it holds 3 entries, its end record states 2"},
+      {"bytes left over in the directory", damaged([&](std::string* d) {
+         d->insert(end, "PK\x01\x02left");
+         put32(d, end + 8 + 12, read32Of(*d, end + 8 + 12) + 8);
+       }),
+       "cut short or garbled"},
+      {"bytes after the comment", damaged([&](std::string* d) { d->append("trailer"); }), "bytes follow"},
       {"local header offset past the end", damaged([&](std::string* d) { put32(d, stored + 42, 0x7ffffff0); }),
        "local header is missing"},
       {"local header offset into the data", damaged([&](std::string* d) { put32(d, stored + 42, 3); }),
@@ -134,6 +156,12 @@ TEST(ZipReader, RefusesDamagedArchives) {
       {"inflates to less than stated", damaged([&](std::string* d) { put32(d, deflated + 24, 5000); }),
        "less than its stated size"},
       {"compressed data cut short", damaged([&](std::string* d) { put32(d, deflated + 20, 4); }), "cut short"},
+      {"compressed data one byte short",
+       damaged([&](std::string* d) { put32(d, deflated + 20, read32Of(*d, deflated + 20) - 1); }),
+       "its compressed data is cut short"},
+      {"more than the compressed data can give",
+       damaged([&](std::string* d) { put32(d, deflated + 24, read32Of(*d, deflated + 20) * 1032 + 1); }),
+       "more than its compressed data can give"},
       {"checksum differs", damaged([&](std::string* d) { put32(d, stored + 16, 0x01020304); }),
        "checksum does not match"},
       {"unknown method", damaged([&](std::string* d) { put16(d, deflated + 10, 12); }), "method"},
@@ -150,6 +178,119 @@ TEST(ZipReader, RefusesDamagedArchives) {
     }
     EXPECT_FALSE(fine);
     EXPECT_NE(std::string::npos, error.find(c.error)) << error;
+  }
+}
+
+// Archives that make many entries of one stored or deflated body, and directories that state more in all
+// than a mod can hold.
+TEST(ZipReader, RefusesEntriesThatShareData) {
+  const std::string body(100000, 'x');
+  for (bool deflate : {false, true}) {
+    SCOPED_TRACE(deflate ? "deflated" : "stored");
+    std::string data = zipArchive({{"a.uca", body, deflate, 0}});
+    std::size_t directory = centralDirectoryOffset(data), record = data.size() - 22 - directory;
+    std::string copies;
+    for (int i = 0; i < 9; ++i) copies += data.substr(directory, record);
+    data.insert(directory + record, copies);
+    std::size_t end = data.size() - 22;
+    put16(&data, end + 8, 10);
+    put16(&data, end + 10, 10);
+    put32(&data, end + 12, static_cast<std::uint32_t>(record * 10));
+    ZipArchive archive;
+    std::string error;
+    EXPECT_FALSE(archive.open(data, &error));
+    EXPECT_EQ("damaged: entries overlap or share their data", error);
+    EXPECT_TRUE(archive.entries().empty());
+  }
+  // An entry whose local header and data lie inside another entry's data.
+  const std::string inner = zipArchive({{"b.uca", "b", false, 0}}).substr(0, 30 + 5 + 1);
+  std::string outer = zipArchive({{"a.uca", "head" + inner + "tail", false, 0}, {"b.uca", "b", false, 0}});
+  put32(&outer, centralDirectoryOffset(outer) + 46 + 5 + 42, 30 + 5 + 4);
+  ZipArchive archive;
+  std::string error;
+  EXPECT_FALSE(archive.open(outer, &error));
+  EXPECT_EQ("damaged: entries overlap or share their data", error);
+}
+
+TEST(ZipReader, CapsWhatTheEntriesStateInAll) {
+  struct Case {
+    int entries;
+    std::uint32_t size;
+    bool opens;
+  };
+  constexpr Case kCases[] = {
+      {16, ZipArchive::kMaxEntrySize, true},      // 1 GiB exactly
+      {17, ZipArchive::kMaxEntrySize, false},     // one entry more
+      {40, ZipArchive::kMaxEntrySize + 1, true},  // each refused when read, so none counts
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.entries);
+    std::vector<TestEntry> entries;
+    for (int i = 0; i < c.entries; ++i) entries.push_back({"e" + std::to_string(i) + ".uca", "x", true, 0});
+    std::string data = zipArchive(entries);
+    std::size_t at = centralDirectoryOffset(data);
+    for (int i = 0; i < c.entries; ++i) {
+      put32(&data, at + 24, c.size);
+      at += 46 + read16Of(data, at + 28);
+    }
+    ZipArchive archive;
+    std::string error;
+    EXPECT_EQ(c.opens, archive.open(data, &error)) << error;
+    if (!c.opens) {
+      EXPECT_EQ("its entries state more than 1 GiB in all", error);
+    }
+  }
+}
+
+TEST(ZipReader, EntryOfExactlyTheSizeCapIsRead) {
+  for (std::uint32_t size : {ZipArchive::kMaxEntrySize, ZipArchive::kMaxEntrySize + 1}) {
+    SCOPED_TRACE(size);
+    ZipArchive archive;
+    std::string error, contents;
+    ASSERT_TRUE(archive.open(zipArchive({{"big.uca", std::string(size, ';'), true, 0}}), &error)) << error;
+    EXPECT_EQ(size == ZipArchive::kMaxEntrySize, archive.read(archive.entries()[0], &contents, &error)) << error;
+    EXPECT_EQ(size == ZipArchive::kMaxEntrySize ? size : 0u, contents.size());
+  }
+}
+
+// The end record's count has 16 bits: an archive of more entries than that, written without ZIP64, is
+// read to the end of its directory.
+TEST(ZipReader, ReadsEveryEntryWhenTheCountHasWrapped) {
+  std::vector<TestEntry> entries;
+  for (int i = 0; i < 0x10000 + 3; ++i) entries.push_back({std::to_string(i) + ".uca", "", false, 0});
+  std::string data = zipArchive(entries);  // its count has wrapped to 3
+  ZipArchive archive;
+  std::string error;
+  ASSERT_TRUE(archive.open(data, &error)) << error;
+  EXPECT_EQ(0x10000u + 3, archive.entries().size());
+  EXPECT_EQ("65538.uca", archive.entries().back().name);
+  put16(&data, endRecordOffset(data) + 8, 4);
+  put16(&data, endRecordOffset(data) + 10, 4);
+  EXPECT_FALSE(archive.open(data, &error));
+  EXPECT_EQ("damaged: the central directory is cut short or garbled (it holds 65539 entries, its end record states 4)",
+            error);
+}
+
+TEST(ZipReader, TakesTheEndRecordWhoseCommentEndsTheArchive) {
+  std::string fake = zipArchive({});  // an end record of an empty archive, in the comment
+  struct Case {
+    std::string what, comment;
+  };
+  const Case kCases[] = {
+      {"fake end record in the middle", "made by " + fake + " a packer"},
+      {"fake end record at the comment's end", "made by " + fake},
+      {"longest comment", std::string(0xffff, 'c')},
+      {"longest comment ending in a fake", std::string(0xffff - fake.size(), 'c') + fake},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::string data = sampleArchive();
+    put16(&data, endRecordOffset(data) + 20, static_cast<std::uint16_t>(c.comment.size()));
+    data += c.comment;
+    ZipArchive archive;
+    std::string error;
+    ASSERT_TRUE(archive.open(data, &error)) << error;
+    EXPECT_EQ(2u, archive.entries().size());
   }
 }
 

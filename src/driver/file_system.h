@@ -2,12 +2,22 @@
 #ifndef ZOOCHECK_DRIVER_FILE_SYSTEM_H_
 #define ZOOCHECK_DRIVER_FILE_SYSTEM_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <string>
 #include <system_error>
 
 namespace zoocheck {
+
+// What is kept in memory of a file that cannot go back to its start (a pipe, a device) but must be read
+// twice, as the configuration file is; one that holds more cannot be checked.
+constexpr std::size_t kMaxUnseekableSize = std::size_t{256} << 20;
+
+// What is kept of an info text that cannot go back to its start; the text ends there. Its beginning is
+// all that is shown, and what is kept is read no further than the reader goes.
+constexpr std::size_t kMaxUnseekableInfoSize = std::size_t{1} << 20;
 
 class FileSystem {
  public:
@@ -18,18 +28,54 @@ class FileSystem {
   // a few words without a final full stop ("No such file or directory", "is a folder").
   virtual std::unique_ptr<std::istream> open(const std::string& name, std::string* reason) = 0;
 
+  // Opens an info text, which is read from its start and perhaps once more; as open by default.
+  virtual std::unique_ptr<std::istream> openInfo(const std::string& name, std::string* reason) {
+    return open(name, reason);
+  }
+
   // The last-modification time of name in the 25-character local-time ctime form
   // ("Sat Oct 29 14:03:00 2022\n").
   virtual std::string modificationTime(const std::string& name) = 0;
 };
 
-// The real files. A file that cannot go back to its start (a pipe, a FIFO, a terminal) is read into
-// memory when it is opened, so that every pass sees all of it; regular files are streamed. On Windows a
-// name is UTF-8 (one that is not is taken in the ANSI code page) and may be longer than MAX_PATH. The
-// reason a file cannot be opened is the system's own text, in the user's language on Windows.
+// How openFile treats what is not a regular file.
+enum class FileUse {
+  kConfiguration,  // read whole into memory when opened, so that both passes see all of it
+  kInfoText,       // kept as far as it is read, up to kMaxUnseekableInfoSize, so that it can be read again
+  kFoundFile,      // refused: a file that a tool came upon itself, which must not make it wait on a FIFO
+};
+
+// The reasons openFile gives beyond the system's own.
+enum class FileError {
+  kNotRegular = 1,  // FileUse::kFoundFile: a FIFO, a device, a socket
+  kTooLargeToKeep,  // FileUse::kConfiguration: more than kMaxUnseekableSize in what cannot be rewound
+  kTooLarge,        // readWholeFile: more than its maxSize
+};
+std::error_code makeFileError(FileError error);
+
+// Opens name (see DiskFileSystem for its form) for reading its raw bytes, positioned at its start and able
+// to go back to it. Regular files are streamed; what is not is checked for after opening, and treated as
+// use says. nullptr with *error set when it cannot be opened, is a folder, or is refused.
+std::unique_ptr<std::istream> openFile(const std::string& name, FileUse use, std::error_code* error);
+
+// Reads the whole of name into *contents: a regular file only when its size is at most maxSize (asked
+// before anything is read), what is not (unless use is FileUse::kFoundFile, which refuses it) as far as
+// maxSize or kMaxUnseekableSize, whichever is less. False with *error set (and *contents empty) when it
+// cannot be opened or read, or holds more.
+bool readWholeFile(const std::string& name, FileUse use, std::uint64_t maxSize, std::string* contents,
+                   std::error_code* error);
+
+// The reason openFile's error gives, as FileSystem::open says it: the system's own text (in the user's
+// language on Windows), "is a folder", or what FileError says.
+std::string openFailureReason(const std::string& name, const std::error_code& error);
+
+// The real files: configuration files as FileUse::kConfiguration, info texts as FileUse::kInfoText. On
+// Windows a name is UTF-8 (one that is not is taken in the ANSI code page) and may be longer than MAX_PATH.
+// The reason a file cannot be opened is openFailureReason's.
 class DiskFileSystem : public FileSystem {
  public:
   std::unique_ptr<std::istream> open(const std::string& name, std::string* reason) override;
+  std::unique_ptr<std::istream> openInfo(const std::string& name, std::string* reason) override;
   std::string modificationTime(const std::string& name) override;
 };
 

@@ -43,6 +43,13 @@ void Reporter::report(const Rule& rule, Location where, std::initializer_list<st
   out_ << ".\n";
 }
 
+void Reporter::report(const Rule& rule, Location where, std::initializer_list<std::string_view> values,
+                      std::vector<Edit> fix) {
+  finding_.fix = std::move(fix);
+  report(rule, where, values);
+  finding_.fix.clear();
+}
+
 void Reporter::printTallies() {
   if (!messageShown_) {
     out_ << "No Errors or Warnings to show.\n";

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <string_view>
+#include <vector>
 
 #include "findings/finding.h"
 #include "findings/rule.h"
@@ -28,6 +29,12 @@ class Reporter {
   // they are, never read as a template), printed as "***** Error: TEXT.\n", "*** Warning: TEXT.\n" or
   // "* Efficiency: TEXT.\n". The text is composed for the sink only when there is one.
   void report(const Rule& rule, Location where, std::initializer_list<std::string_view> values = {});
+  // The same with the edits that would mend it, for the sink.
+  void report(const Rule& rule, Location where, std::initializer_list<std::string_view> values, std::vector<Edit> fix);
+
+  // Whether findings go to a sink: a check works out a fix only then, so that without one it allocates
+  // nothing.
+  bool wantsFindings() const { return sink_ != nullptr; }
 
   // After the last check: "No Errors or Warnings to show." when nothing was reported; in compact mode
   // the NOTE lines with the Warning and Efficiency counts.

@@ -12,6 +12,7 @@
 #include "pass2/foliage_rock_evaluation.h"
 #include "pass2/second_pass.h"
 #include "profile/animal_profile.h"
+#include "profile/fix_lines.h"
 #include "report/characteristics_block.h"
 #include "report/construction_advice.h"
 #include "report/identity_info.h"
@@ -140,6 +141,11 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
 
   // About 300 KB of fixed areas: one allocation per run, none per line.
   auto profile = std::make_unique<AnimalProfile>();
+  std::unique_ptr<FixLines> fixLines;
+  if (findings != nullptr) {
+    fixLines = std::make_unique<FixLines>();
+    profile->fixLines = fixLines.get();
+  }
   LineScanner scanner(config);
   runFirstPass(scanner, *profile, reporter);
   firstPassChecks(*profile, reporter);
@@ -153,7 +159,7 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
   // without one; only the note tells it apart.
   std::unique_ptr<std::istream> info;
   std::string infoReason;
-  if (options.infoFileName) info = files.open(*options.infoFileName, &infoReason);
+  if (options.infoFileName) info = files.openInfo(*options.infoFileName, &infoReason);
   printIdentityAndInfo(*profile, info.get(), reporter, out);
   printCharacteristics(*profile, out);
   printPreferences(*profile, out);

@@ -25,6 +25,8 @@ struct Totals {
   std::int64_t errors = 0;
   std::int64_t warnings = 0;
   std::int64_t efficiencyMessages = 0;
+  std::int64_t fixed = 0;       // findings that --fix took away (or --fix-dry-run would)
+  std::int64_t notWritten = 0;  // fixed files that could not be written
 };
 
 }  // namespace zoocheck

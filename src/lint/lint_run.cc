@@ -22,15 +22,20 @@
 #include "driver/version.h"
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
+#include "lint/fix_plan.h"
 #include "lint/folder_entries.h"
 #include "lint/mod_files.h"
 #include "lint/ordered_pool.h"
+#include "lint/rewrite.h"
 #include "lint/zip_reader.h"
 
 namespace zoocheck {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the archive reader can address: its offsets have 32 bits without ZIP64.
+constexpr std::uint64_t kMaxArchiveSize = 0xffffffff;
 
 // Below this many files a run is over too soon for a progress line to help.
 constexpr std::size_t kProgressMinimum = 20;
@@ -48,13 +53,19 @@ constexpr std::string_view kUsage =
     "                            the least severe finding that makes the exit status not 0\n"
     "                            (default warning)\n"
     "  --jobs N                  check N files at a time (default: one per core)\n"
+    "  --fix                     make the automatic fixes: remove the lines that findings\n"
+    "                            say are not needed, keeping only results that check the same\n"
+    "  --fix-dry-run, --diff     print the fixes as a unified diff and change nothing\n"
+    "  --fix-only RULE,...       fix only these rules (ids or names)\n"
+    "  --backup                  with --fix, keep each original as NAME.bak\n"
+    "  --fix-out DIR             with --fix, write the fixed files of .ztd archives into DIR\n"
     "  --list-rules              list every rule: id, severity, name and summary\n"
     "  --explain ID|NAME         show the page of a rule (ZT457 or land-animal-plays-in-water)\n"
     "  --help                    show this text\n"
     "  --version                 show zoolint's version\n"
     "\n"
-    "Exit status: 0 nothing to fail on, 1 warnings, 2 errors, 3 a path could not be read,\n"
-    "4 a bad command line or an unknown rule.\n";
+    "Exit status: 0 nothing to fail on, 1 warnings, 2 errors, 3 a path could not be read\n"
+    "or a fixed file not written, 4 a bad command line or an unknown rule.\n";
 
 struct FailOnName {
   std::string_view name;
@@ -87,6 +98,7 @@ struct JobResult {
   FileResult file;
   std::string error;      // for kUnreadable
   std::string infoError;  // the info text could not be read; the file was checked without it
+  FixOutcome fix;         // with --fix or --fix-dry-run
 };
 
 class CollectingSink : public FindingSink {
@@ -98,19 +110,20 @@ class CollectingSink : public FindingSink {
   std::vector<Finding>* findings_;
 };
 
-// The info text of an archive entry, held in memory, as the checker's run opens it.
-class EntryFileSystem : public FileSystem {
+// The info text of a file, opened before the check so that zoolint can say why when it cannot be, handed
+// to the checker's run when it asks for it.
+class PreparedFileSystem : public FileSystem {
  public:
-  void add(std::string name, std::string contents) { files_.emplace(std::move(name), std::move(contents)); }
+  void add(std::string name, std::unique_ptr<std::istream> file) { files_.emplace(std::move(name), std::move(file)); }
   std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
     auto found = files_.find(name);
     if (found == files_.end()) return nullptr;
-    return std::make_unique<std::istringstream>(found->second, std::ios::in | std::ios::binary);
+    return std::move(found->second);
   }
   std::string modificationTime(const std::string&) override { return {}; }
 
  private:
-  std::map<std::string, std::string> files_;
+  std::map<std::string, std::unique_ptr<std::istream>> files_;
 };
 
 // Runs the checker on an open file. Without --report the report goes nowhere: a stream without a
@@ -150,45 +163,60 @@ bool skipsAi(const Job& job, std::istream& in) {
   return !animal;
 }
 
-JobResult runJob(const Job& job, bool report) {
+JobResult unreadableResult(std::string error) {
   JobResult result;
-  if (job.source == Job::Source::kUnreadable) {
-    result.outcome = JobResult::Outcome::kUnreadable;
-    result.error = job.error;
+  result.outcome = JobResult::Outcome::kUnreadable;
+  result.error = std::move(error);
+  return result;
+}
+
+// "cannot be read" and the reason.
+std::string cannotBeRead(const std::string& path, const std::error_code& error) {
+  return "cannot be read: " + openFailureReason(path, error);
+}
+
+JobResult runDiskJob(const Job& job, bool report) {
+  JobResult result;
+  std::error_code error;
+  // A file named on the command line is read as zoocheck reads it; one found in a folder only when it is a
+  // regular file, so that a FIFO in its place cannot make the run wait.
+  std::unique_ptr<std::istream> in =
+      openFile(job.path, job.named ? FileUse::kConfiguration : FileUse::kFoundFile, &error);
+  if (in == nullptr) return unreadableResult(cannotBeRead(job.path, error));
+  if (skipsAi(job, *in)) {
+    result.outcome = JobResult::Outcome::kSkipped;
     return result;
   }
-  if (job.source == Job::Source::kDisk) {
-    DiskFileSystem files;
-    std::unique_ptr<std::istream> in = files.open(job.path, nullptr);
-    if (in == nullptr) {
-      result.outcome = JobResult::Outcome::kUnreadable;
-      result.error = "cannot be opened";
-      return result;
+  PreparedFileSystem files;
+  Job checked = job;
+  if (job.infoPath) {
+    std::unique_ptr<std::istream> info = openFile(*job.infoPath, FileUse::kFoundFile, &error);
+    if (info != nullptr) {
+      files.add(*job.infoPath, std::move(info));
+    } else {
+      result.infoError = cannotBeRead(*job.infoPath, error);
+      checked.infoPath.reset();
     }
-    if (skipsAi(job, *in)) {
-      result.outcome = JobResult::Outcome::kSkipped;
-      return result;
-    }
-    check(job, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
-    return result;
   }
+  check(checked, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
+  return result;
+}
+
+JobResult runArchiveJob(const Job& job, bool report) {
+  JobResult result;
   std::string contents, error;
-  if (!job.archive->read(*job.entry, &contents, &error)) {
-    result.outcome = JobResult::Outcome::kUnreadable;
-    result.error = "cannot be read: " + error;
-    return result;
-  }
+  if (!job.archive->read(*job.entry, &contents, &error)) return unreadableResult("cannot be read: " + error);
   std::istringstream in(std::move(contents), std::ios::in | std::ios::binary);
   if (skipsAi(job, in)) {
     result.outcome = JobResult::Outcome::kSkipped;
     return result;
   }
-  EntryFileSystem files;
+  PreparedFileSystem files;
   Job checked = job;
   if (job.infoEntry != nullptr) {
     std::string info;
     if (job.archive->read(*job.infoEntry, &info, &error)) {
-      files.add(*job.infoPath, std::move(info));
+      files.add(*job.infoPath, std::make_unique<std::istringstream>(std::move(info), std::ios::in | std::ios::binary));
     } else {
       result.infoError = "cannot be read: " + error;
       checked.infoPath.reset();
@@ -196,6 +224,79 @@ JobResult runJob(const Job& job, bool report) {
   }
   check(checked, in, dosTimeText(job.entry->dosDate, job.entry->dosTime), files, report, &result);
   return result;
+}
+
+// Info texts held in memory, opened afresh for each check, as a fix checks the file more than once.
+class InfoTexts : public FileSystem {
+ public:
+  void add(std::string name, std::string contents) { files_.emplace(std::move(name), std::move(contents)); }
+  std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
+    auto found = files_.find(name);
+    if (found == files_.end()) return nullptr;
+    return std::make_unique<std::istringstream>(found->second, std::ios::in | std::ios::binary);
+  }
+  std::string modificationTime(const std::string&) override { return {}; }
+
+ private:
+  std::map<std::string, std::string> files_;
+};
+
+// The fixes of one file, which is read whole: its bytes are what the fixes edit and what a rewrite
+// compares the file with before replacing it. Only regular files are read, as only they can be rewritten.
+JobResult fixJob(const Job& job, const FixOptions& options, RewriteFiles& rewriteFiles) {
+  JobResult result;
+  result.file.path = job.path;
+  std::string bytes, error;
+  std::error_code code;
+  if (job.source == Job::Source::kDisk) {
+    if (!rewriteFiles.read(job.path, &bytes, &error)) return unreadableResult(error);
+  } else if (!job.archive->read(*job.entry, &bytes, &error)) {
+    return unreadableResult("cannot be read: " + error);
+  }
+  std::istringstream in(bytes, std::ios::in | std::ios::binary);
+  if (skipsAi(job, in)) {
+    result.outcome = JobResult::Outcome::kSkipped;
+    return result;
+  }
+  RunOptions run{false, job.path, job.infoPath};
+  InfoTexts infos;
+  if (job.infoPath) {
+    std::string info;
+    bool read = job.source == Job::Source::kDisk
+                    ? readWholeFile(*job.infoPath, FileUse::kFoundFile, kMaxUnseekableSize, &info, &code)
+                    : job.archive->read(*job.infoEntry, &info, &error);
+    if (read) {
+      infos.add(*job.infoPath, std::move(info));
+    } else {
+      result.infoError =
+          job.source == Job::Source::kDisk ? cannotBeRead(*job.infoPath, code) : "cannot be read: " + error;
+      run.infoFileName.reset();
+    }
+  }
+  TextChecker check = [&](std::string_view text) { return checkText(text, run, infos); };
+  FixWanted wanted = rulesIn(options.only);
+  result.fix = job.source == Job::Source::kDisk
+                   ? fixDiskFile(job.path, bytes, check, wanted, options, rewriteFiles)
+                   : fixArchiveEntry(job.path, job.entry->name, bytes, check, wanted, options, rewriteFiles);
+  result.file.findings = std::move(result.fix.findings);
+  return result;
+}
+
+// A job that runs out of memory fails alone: it is named as unreadable and the run goes on.
+JobResult runJob(const Job& job, bool report, const FixOptions& fix, RewriteFiles& rewriteFiles) {
+  try {
+    if (fix.mode != FixOptions::Mode::kOff && job.source != Job::Source::kUnreadable) {
+      return fixJob(job, fix, rewriteFiles);
+    }
+    switch (job.source) {
+      case Job::Source::kUnreadable: return unreadableResult(job.error);
+      case Job::Source::kDisk: return runDiskJob(job, report);
+      case Job::Source::kArchive: return runArchiveJob(job, report);
+    }
+  } catch (const std::bad_alloc&) {
+    return unreadableResult("could not be checked: there was not enough memory");
+  }
+  return unreadableResult(job.error);
 }
 
 std::string joined(const std::string& folder, const std::string& relative) {
@@ -223,7 +324,7 @@ class Planner {
     } else if (status.kind == NameStatus::Kind::kFolder) {
       addFolder(path);
     } else if (kindOfName(path) == FileKind::kArchive) {
-      addArchive(path);
+      addArchive(path, true);
     } else {
       addNamedFile(path);
     }
@@ -263,7 +364,7 @@ class Planner {
       if (item.info) info = joined(folder, listing.files[*item.info]);
       steps.emplace_back(listing.files[item.path], [this, path, info, kind = item.kind] {
         if (kind == FileKind::kArchive) {
-          addArchive(path);
+          addArchive(path, false);
         } else {
           addDiskFile(path, kind, info, false);
         }
@@ -307,16 +408,30 @@ class Planner {
       std::vector<FolderEntry> entries;
       std::string error;
       readFolder(folder.empty() ? std::string(".") : folder, &entries, &error);
-      for (FolderEntry& entry : entries) found->second.push_back(std::move(entry.name));
+      // Only regular files can be info texts: a FIFO or a device would make the run wait or never end.
+      for (FolderEntry& entry : entries) {
+        if (entry.kind == FolderEntry::Kind::kFile) found->second.push_back(std::move(entry.name));
+      }
     }
     return found->second;
   }
 
-  void addArchive(const std::string& path) {
-    std::ifstream file(nativePath(path), std::ios::in | std::ios::binary);
-    std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad()) {
-      jobs_->push_back(unreadableJob(path, "cannot be read"));
+  void addArchive(const std::string& path, bool named) {
+    std::string data;
+    std::error_code readError;
+    bool read = false;
+    try {
+      read = readWholeFile(path, named ? FileUse::kConfiguration : FileUse::kFoundFile, kMaxArchiveSize, &data,
+                           &readError);
+    } catch (const std::bad_alloc&) {
+      jobs_->push_back(unreadableJob(path, "cannot be read: there was not enough memory to hold it"));
+      return;
+    }
+    if (!read) {
+      jobs_->push_back(unreadableJob(path, readError == makeFileError(FileError::kTooLarge)
+                                               ? "cannot be read: it is larger than 4 GiB, which a ZIP archive "
+                                                 "cannot be without ZIP64 (not supported)"
+                                               : cannotBeRead(path, readError)));
       return;
     }
     auto archive = std::make_shared<ZipArchive>();
@@ -392,6 +507,49 @@ class Progress {
   std::size_t width_ = 0;
 };
 
+// What --fix or --fix-dry-run did to one file: the diff on out, the fixes left out and a write that
+// failed on err.
+void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions& options, std::ostream& out,
+                 std::ostream& err, Totals* totals) {
+  if (options.mode == FixOptions::Mode::kOff) return;
+  std::string shown = shownOnOneLine(path);
+  for (const LeftOutFix& note : outcome.leftOut) {
+    err << "zoolint: " << shown;
+    if (note.line > 0) err << ':' << note.line;
+    err << ": " << note.why << '\n';
+  }
+  if (!outcome.writeError.empty()) {
+    err << "zoolint: " << shown << ": not fixed, the file is unchanged: " << outcome.writeError << '\n';
+    ++totals->notWritten;
+    return;
+  }
+  totals->fixed += outcome.fixed;
+  if (options.mode == FixOptions::Mode::kDiff) {
+    out << outcome.diff;
+  } else if (!outcome.writtenTo.empty()) {
+    err << "zoolint: " << shown << ": fixed copy written to " << shownOnOneLine(outcome.writtenTo) << '\n';
+  }
+}
+
+// The rules of --fix-only, comma-separated ids or names, each of which must have a fix.
+std::optional<std::string> readFixOnly(std::string_view value, std::vector<std::string>* only) {
+  std::size_t start = 0;
+  while (start <= value.size()) {
+    std::size_t comma = value.find(',', start);
+    if (comma == std::string_view::npos) comma = value.size();
+    std::string_view wanted = value.substr(start, comma - start);
+    start = comma + 1;
+    if (wanted.empty()) continue;
+    const Rule* rule = findRule(wanted);
+    if (rule == nullptr)
+      return "--fix-only: there is no rule " + std::string(wanted) + " (zoolint --list-rules lists them)";
+    if (!rule->hasFix) return "--fix-only: " + std::string(rule->id) + " has no automatic fix";
+    only->emplace_back(rule->id);
+  }
+  if (only->empty()) return std::string("--fix-only needs a rule id or name");
+  return std::nullopt;
+}
+
 // One line per rule, in id order, the columns lined up: "ZT101  error       no-family  The animal has ...".
 void listRules(std::ostream& out) {
   std::size_t nameWidth = 0;
@@ -439,6 +597,18 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       report = true;
       continue;
     }
+    if (argument == "--fix" || argument == "--fix-dry-run" || argument == "--diff") {
+      FixOptions::Mode mode = argument == "--fix" ? FixOptions::Mode::kApply : FixOptions::Mode::kDiff;
+      if (command.fix.mode != FixOptions::Mode::kOff && command.fix.mode != mode) {
+        return bad("--fix cannot be combined with --fix-dry-run or --diff");
+      }
+      command.fix.mode = mode;
+      continue;
+    }
+    if (argument == "--backup") {
+      command.fix.backup = true;
+      continue;
+    }
     // The options with a value take it as "--name=value" or as the next argument.
     std::string name = argument, value;
     std::size_t equals = argument.find('=');
@@ -446,7 +616,8 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       name = argument.substr(0, equals);
       value = argument.substr(equals + 1);
     }
-    if (name != "--format" && name != "--fail-on" && name != "--jobs" && name != "--explain") {
+    if (name != "--format" && name != "--fail-on" && name != "--jobs" && name != "--explain" && name != "--fix-only" &&
+        name != "--fix-out") {
       return bad("unknown option " + argument);
     }
     if (equals == std::string::npos) {
@@ -463,6 +634,12 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       if (!format) return bad("unknown format " + value + " (text, json or sarif)");
       command.format = *format;
       formatGiven = true;
+    } else if (name == "--fix-only") {
+      std::optional<std::string> problem = readFixOnly(value, &command.fix.only);
+      if (problem) return bad(*problem);
+    } else if (name == "--fix-out") {
+      if (value.empty()) return bad("--fix-out needs a folder");
+      command.fix.outFolder = value;
     } else if (name == "--fail-on") {
       bool known = false;
       for (const FailOnName& row : kFailOnNames) {
@@ -483,14 +660,24 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   }
   if (report) {
     if (formatGiven && command.format != OutputFormat::kText) return bad("--report cannot be combined with --format");
+    if (command.fix.mode != FixOptions::Mode::kOff) return bad("--report cannot be combined with --fix or --diff");
     command.format = OutputFormat::kReport;
+  }
+  if (command.fix.mode == FixOptions::Mode::kOff && !command.fix.only.empty()) {
+    return bad("--fix-only needs --fix or --fix-dry-run");
+  }
+  if (command.fix.mode != FixOptions::Mode::kApply && (command.fix.backup || command.fix.outFolder)) {
+    return bad(std::string(command.fix.backup ? "--backup" : "--fix-out") + " needs --fix");
+  }
+  if (command.fix.mode == FixOptions::Mode::kDiff && formatGiven && command.format != OutputFormat::kText) {
+    return bad("--fix-dry-run prints a diff and cannot be combined with --format");
   }
   if (command.paths.empty()) return bad("no path given");
   return command;
 }
 
 int exitStatus(const Totals& totals, FailOn failOn) {
-  if (totals.unreadable > 0) return kStatusUnreadable;
+  if (totals.unreadable > 0 || totals.notWritten > 0) return kStatusUnreadable;
   if (failOn == FailOn::kNever) return kStatusClean;
   if (totals.errors > 0) return kStatusErrors;
   if (failOn == FailOn::kError) return kStatusClean;
@@ -508,7 +695,7 @@ std::string summaryLine(const Totals& totals) {
 }
 
 int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
-               bool outputOnTerminal) {
+               bool outputOnTerminal, RewriteFiles* rewriteFiles) {
   LintCommand command = readLintCommandLine(arguments);
   if (command.kind == LintCommand::Kind::kHelp) {
     out << kUsage;
@@ -541,6 +728,18 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   std::vector<Job> jobs;
   Planner planner(&jobs);
   for (const std::string& path : command.paths) planner.addPath(path);
+  const FixOptions& fix = command.fix;
+  if (fix.mode == FixOptions::Mode::kApply && !fix.outFolder) {
+    // Nothing is fixed at all rather than the loose files only.
+    for (const Job& job : jobs) {
+      if (job.source != Job::Source::kArchive) continue;
+      err << "zoolint: " << shownOnOneLine(job.path)
+          << ": files inside a .ztd archive are not rewritten; give --fix-out DIR to write the fixed files there\n";
+      return kStatusUsage;
+    }
+  }
+  DiskRewriteFiles diskRewriteFiles;
+  RewriteFiles& rewrite = rewriteFiles != nullptr ? *rewriteFiles : diskRewriteFiles;
 
   bool report = command.format == OutputFormat::kReport;
   if (report) setUpTimeZone();
@@ -556,7 +755,7 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
   };
   runInOrder(
       jobs.size(), command.threads == 0 ? defaultThreadCount() : command.threads,
-      [&](std::size_t i) { results[i] = runJob(jobs[i], report); },
+      [&](std::size_t i) { results[i] = runJob(jobs[i], report, fix, rewrite); },
       [&](std::size_t i) {
         JobResult result = std::move(results[i]);
         switch (result.outcome) {
@@ -584,7 +783,8 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
                   break;
               }
             }
-            output->file(result.file);
+            reportFixes(jobs[i].path, result.fix, fix, out, err, &totals);
+            if (fix.mode != FixOptions::Mode::kDiff) output->file(result.file);
             break;
         }
         progress.update(i + 1);
@@ -596,7 +796,10 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
     err << "zoolint: the results could not be written to standard output\n";
     return kStatusUsage;
   }
-  err << "zoolint: " << summaryLine(totals) << '\n';
+  std::string summary = summaryLine(totals);
+  if (fix.mode == FixOptions::Mode::kApply) summary += ", " + counted(totals.fixed, "finding") + " fixed";
+  if (fix.mode == FixOptions::Mode::kDiff) summary += ", " + counted(totals.fixed, "finding") + " fixable";
+  err << "zoolint: " << summary << '\n';
   return exitStatus(totals, command.failOn);
 }
 

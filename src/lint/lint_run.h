@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lint/fix_run.h"
 #include "lint/lint_result.h"
 #include "lint/output_formats.h"
 
@@ -20,7 +21,7 @@ enum class FailOn { kError, kWarning, kEfficiency, kNever };
 constexpr int kStatusClean = 0;       // nothing at or above the threshold
 constexpr int kStatusWarnings = 1;    // Warnings (or, with --fail-on efficiency, Efficiency messages), no Error
 constexpr int kStatusErrors = 2;      // some Error
-constexpr int kStatusUnreadable = 3;  // some path, archive or entry could not be read
+constexpr int kStatusUnreadable = 3;  // some path, archive or entry could not be read, or a fixed file not written
 constexpr int kStatusUsage = 4;       // a bad command line or an unknown rule, or the output could not be written
 
 struct LintCommand {
@@ -31,6 +32,7 @@ struct LintCommand {
   OutputFormat format = OutputFormat::kText;
   FailOn failOn = FailOn::kWarning;
   unsigned threads = 0;  // 0: one per core
+  FixOptions fix;
   std::vector<std::string> paths;
 };
 
@@ -48,8 +50,9 @@ std::string summaryLine(const Totals& totals);
 // A whole run: results to out, messages about unreadable paths and the summary to err, and, when
 // showProgress (err is a terminal), a progress line on err while more than a few files are checked, taken
 // away whenever something is written to err, or to out when outputOnTerminal. Returns the exit status.
+// With --fix, fixed files are written through rewriteFiles (nullptr: the real files).
 int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
-               bool outputOnTerminal = false);
+               bool outputOnTerminal = false, RewriteFiles* rewriteFiles = nullptr);
 
 }  // namespace zoocheck
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -19,10 +20,18 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
   }
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
-  std::condition_variable finished;
+  std::condition_variable finished, delivered;
   std::vector<char> done(count, 0);
+  std::size_t deliveredCount = 0;
+  const std::size_t window = maxWaitingResults(threads);
   auto worker = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
+      {
+        // Job i may start only while few enough results wait ahead of it; the job that is delivered next
+        // always may, so the run goes on.
+        std::unique_lock<std::mutex> lock(mutex);
+        delivered.wait(lock, [&] { return i < deliveredCount + window; });
+      }
       work(i);
       std::lock_guard<std::mutex> lock(mutex);
       done[i] = 1;
@@ -32,16 +41,37 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
   std::vector<std::thread> pool;
   std::size_t poolSize = threads < count ? threads : count;
   pool.reserve(poolSize);
-  for (std::size_t t = 0; t < poolSize; ++t) pool.emplace_back(worker);
+  // Under a memory limit a thread may not start: the run goes on with those that did, or on this one.
+  for (std::size_t t = 0; t < poolSize; ++t) {
+    try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (pool.empty()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      work(i);
+      deliver(i);
+    }
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     {
       std::unique_lock<std::mutex> lock(mutex);
       finished.wait(lock, [&] { return done[i] != 0; });
     }
     deliver(i);
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      deliveredCount = i + 1;
+    }
+    delivered.notify_all();
   }
   for (std::thread& thread : pool) thread.join();
 }
+
+std::size_t maxWaitingResults(unsigned threads) { return 2 * std::size_t{threads < 1 ? 1 : threads}; }
 
 unsigned defaultThreadCount() {
   unsigned cores = std::thread::hardware_concurrency();

@@ -10,9 +10,14 @@ namespace zoocheck {
 
 // Calls work(i) for every i below count on up to `threads` threads (the calling thread among them when
 // threads is 1), and deliver(i) on the calling thread for i = 0, 1, ... each as soon as work(i) and every
-// earlier deliver have finished. work must only touch what belongs to job i.
+// earlier deliver have finished. work must only touch what belongs to job i. No job starts while
+// maxWaitingResults(threads) jobs before it are not yet delivered, so that results do not pile up
+// behind a slow one. Threads that cannot be started (under a memory limit) are done without.
 void runInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                 const std::function<void(std::size_t)>& deliver);
+
+// How many jobs may be started ahead of the next one to be delivered: twice the threads.
+std::size_t maxWaitingResults(unsigned threads);
 
 // The number of threads to use: the machine's cores, at least 1.
 unsigned defaultThreadCount();

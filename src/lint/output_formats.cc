@@ -223,9 +223,12 @@ std::string findingLine(const std::string& path, const Finding& finding) {
 
 std::string artifactUri(std::string_view path) {
   std::string generic(path);
+#ifdef _WIN32
+  // A separator only on Windows; elsewhere a backslash is part of a name and is encoded with it.
   for (char& c : generic) {
     if (c == '\\') c = '/';
   }
+#endif
   std::string uri;
   std::string_view rest = generic;
   bool drive = rest.size() >= 3 && ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z')) &&

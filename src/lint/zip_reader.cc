@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -32,60 +33,101 @@ std::uint32_t read32(std::string_view data, std::size_t at) {
   return static_cast<std::uint32_t>(read16(data, at)) | static_cast<std::uint32_t>(read16(data, at + 2)) << 16;
 }
 
-// Whether [at, at + length) lies within data; written so that no sum can wrap.
-bool fits(std::string_view data, std::uint64_t at, std::uint64_t length) {
-  return at <= data.size() && length <= data.size() - at;
-}
-
-// The position of the end-of-central-directory record: the last signature whose record and comment fit.
-bool findEnd(std::string_view data, std::size_t* at) {
-  if (data.size() < kEndSize) return false;
-  std::size_t lowest = data.size() - kEndSize > kMaxCommentSize ? data.size() - kEndSize - kMaxCommentSize : 0;
-  for (std::size_t candidate = data.size() - kEndSize + 1; candidate-- > lowest;) {
-    if (read32(data, candidate) == kEndSignature && fits(data, candidate + kEndSize, read16(data, candidate + 20))) {
-      *at = candidate;
-      return true;
-    }
-  }
-  return false;
-}
-
 bool fail(std::string* error, const char* text) {
   *error = text;
   return false;
 }
 
-bool inflateRaw(std::string_view compressed, std::uint32_t size, std::string* contents, std::string* error) {
-  // One byte more than stated, so that data which goes on past its stated size shows.
-  contents->assign(static_cast<std::size_t>(size) + 1, '\0');
-  z_stream stream{};
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return fail(error, "the inflater could not be started");
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-  stream.avail_in = static_cast<uInt>(compressed.size());
-  stream.next_out = reinterpret_cast<Bytef*>(contents->data());
-  stream.avail_out = static_cast<uInt>(contents->size());
-  int result = inflate(&stream, Z_FINISH);
-  uLong produced = stream.total_out;
-  inflateEnd(&stream);
-  if (result != Z_STREAM_END) {
-    if (result == Z_DATA_ERROR) return fail(error, "its compressed data is damaged");
-    return fail(error,
-                produced > size ? "it inflates to more than its stated size" : "its compressed data is cut short");
+// Whether [at, at + length) lies within data; written so that no sum can wrap.
+bool fits(std::string_view data, std::uint64_t at, std::uint64_t length) {
+  return at <= data.size() && length <= data.size() - at;
+}
+
+// The position of the end-of-central-directory record. The one whose comment ends exactly at the end of the
+// data is taken, so that an end record written inside a comment is not; of several such, one that its
+// central directory ends right before. False with *error set when there is none.
+bool findEnd(std::string_view data, std::size_t* at, std::string* error) {
+  if (data.size() < kEndSize)
+    return fail(error, "not a ZIP archive, or cut short: it has no end-of-central-directory record");
+  std::size_t lowest = data.size() - kEndSize > kMaxCommentSize ? data.size() - kEndSize - kMaxCommentSize : 0;
+  bool exact = false, fitting = false;
+  for (std::size_t candidate = data.size() - kEndSize + 1; candidate-- > lowest;) {
+    if (read32(data, candidate) != kEndSignature) continue;
+    std::uint64_t commentEnd = std::uint64_t{candidate} + kEndSize + read16(data, candidate + 20);
+    if (commentEnd > data.size()) continue;
+    fitting = true;
+    if (commentEnd != data.size()) continue;
+    std::uint64_t directoryEnd = std::uint64_t{read32(data, candidate + 16)} + read32(data, candidate + 12);
+    if (!exact || directoryEnd == candidate) *at = candidate;
+    exact = true;
+    if (directoryEnd == candidate) break;
   }
-  if (produced != size) return fail(error, "it inflates to less than its stated size");
-  contents->resize(size);
+  if (exact) return true;
+  if (fitting) {
+    return fail(error,
+                "damaged: no end-of-central-directory record ends at its end (bytes follow the record and "
+                "its comment)");
+  }
+  return fail(error, "not a ZIP archive, or cut short: it has no end-of-central-directory record");
+}
+
+// The bytes an entry takes in the archive, local header included, when its local header is there and its
+// data lies within the archive; entries that are not are refused when read.
+struct Span {
+  std::uint64_t start = 0, end = 0;
+};
+
+bool entrySpan(std::string_view data, const ZipEntry& entry, Span* span) {
+  if (!fits(data, entry.localHeaderOffset, kLocalSize) || read32(data, entry.localHeaderOffset) != kLocalSignature) {
+    return false;
+  }
+  std::uint64_t dataStart = std::uint64_t{entry.localHeaderOffset} + kLocalSize +
+                            read16(data, entry.localHeaderOffset + 26) + read16(data, entry.localHeaderOffset + 28);
+  if (!fits(data, dataStart, entry.compressedSize)) return false;
+  *span = {entry.localHeaderOffset, dataStart + entry.compressedSize};
   return true;
 }
 
 }  // namespace
+
+bool inflateWithZlib(std::string_view compressed, std::uint32_t size, std::string* contents, std::string* error) {
+  // Room for one byte more than stated, so that data which goes on past its stated size shows; the buffer
+  // grows with what comes out, never to the stated size at once.
+  constexpr std::size_t kFirstStep = 64 << 10;
+  const std::size_t limit = static_cast<std::size_t>(size) + 1;
+  contents->clear();
+  z_stream stream{};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return fail(error, "the inflater could not be started");
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  std::size_t produced = 0;
+  int result = Z_OK;
+  while (produced < limit) {
+    if (produced == contents->size()) contents->resize(std::min(limit, std::max(kFirstStep, produced * 2)));
+    stream.next_out = reinterpret_cast<Bytef*>(contents->data() + produced);
+    stream.avail_out = static_cast<uInt>(contents->size() - produced);
+    result = inflate(&stream, Z_NO_FLUSH);
+    produced = stream.total_out;
+    if (result != Z_OK) break;
+  }
+  inflateEnd(&stream);
+  contents->resize(std::min(produced, limit));
+  if (produced > size) return fail(error, "it inflates to more than its stated size");
+  if (result == Z_STREAM_END) {
+    if (produced != size) return fail(error, "it inflates to less than its stated size");
+    return true;
+  }
+  if (result == Z_BUF_ERROR && stream.avail_in == 0) return fail(error, "its compressed data is cut short");
+  if (result == Z_MEM_ERROR) return fail(error, "the inflater ran out of memory");
+  return fail(error, "its compressed data is damaged");
+}
 
 bool ZipArchive::open(std::string data, std::string* error) {
   entries_.clear();
   data_ = std::move(data);
   std::string_view bytes = data_;
   std::size_t end = 0;
-  if (!findEnd(bytes, &end))
-    return fail(error, "not a ZIP archive, or cut short: it has no end-of-central-directory record");
+  if (!findEnd(bytes, &end, error)) return false;
   if (end >= kZip64LocatorSize && read32(bytes, end - kZip64LocatorSize) == kZip64LocatorSignature) {
     return fail(error, "ZIP64 archives are not supported");
   }
@@ -101,10 +143,14 @@ bool ZipArchive::open(std::string data, std::string* error) {
   if (!fits(bytes, directoryOffset, directorySize) || directoryOffset + std::uint64_t{directorySize} > end) {
     return fail(error, "damaged: the central directory lies outside the archive");
   }
+  // The directory is read to the end of its stated size: the count in the end record has only 16 bits,
+  // and writers without ZIP64 let it wrap past 65,535 entries.
   std::string_view directory = bytes.substr(directoryOffset, directorySize);
   std::size_t at = 0;
+  std::uint64_t records = 0, total = 0;
   std::vector<ZipEntry> entries;
-  for (std::uint32_t i = 0; i < entryCount; ++i) {
+  std::vector<Span> spans{{directoryOffset, bytes.size()}};
+  while (at < directory.size()) {
     if (!fits(directory, at, kCentralSize) || read32(directory, at) != kCentralSignature) {
       return fail(error, "damaged: the central directory is cut short or garbled");
     }
@@ -124,13 +170,28 @@ bool ZipArchive::open(std::string data, std::string* error) {
     entry.localHeaderOffset = read32(directory, at + 42);
     entry.name.assign(directory.substr(at + kCentralSize, nameLength));
     at += kCentralSize + nameLength + extraLength + commentLength;
+    ++records;
     if (entry.compressedSize == 0xffffffff || entry.size == 0xffffffff || entry.localHeaderOffset == 0xffffffff) {
       return fail(error, "ZIP64 archives are not supported");
     }
     if (entry.flags & kEncryptedFlag) return fail(error, "encrypted archives are not supported");
+    Span span;
+    if (entrySpan(bytes, entry, &span)) spans.push_back(span);
     if (entry.name.empty() || entry.name.back() == '/') continue;
+    if (entry.size <= kMaxEntrySize) total += entry.size;
     entries.push_back(std::move(entry));
   }
+  if (records % 0x10000 != entryCount) {
+    *error = "damaged: the central directory is cut short or garbled (it holds " + std::to_string(records) +
+             " entries, its end record states " + std::to_string(entryCount) + ")";
+    return false;
+  }
+  // Entries that share their data would let a small archive inflate to far more than it holds.
+  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].start < spans[i - 1].end) return fail(error, "damaged: entries overlap or share their data");
+  }
+  if (total > kMaxTotalSize) return fail(error, "its entries state more than 1 GiB in all");
   entries_ = std::move(entries);
   return true;
 }
@@ -154,9 +215,14 @@ bool ZipArchive::read(const ZipEntry& entry, std::string* contents, std::string*
   if (entry.method == kStored) {
     if (entry.compressedSize != entry.size) return fail(error, "damaged: its stored and stated sizes differ");
     contents->assign(stored);
-  } else if (!inflateRaw(stored, entry.size, contents, error)) {
-    contents->clear();
-    return false;
+  } else {
+    if (entry.size > std::uint64_t{entry.compressedSize} * kMaxDeflateRatio) {
+      return fail(error, "damaged: its stated size is more than its compressed data can give");
+    }
+    if (!inflate_(stored, entry.size, contents, error)) {
+      contents->clear();
+      return false;
+    }
   }
   std::uint32_t crc = static_cast<std::uint32_t>(
       crc32(0, reinterpret_cast<const Bytef*>(contents->data()), static_cast<uInt>(contents->size())));

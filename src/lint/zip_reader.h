@@ -23,14 +23,32 @@ struct ZipEntry {
   std::uint32_t localHeaderOffset = 0;
 };
 
+// Inflates a raw deflate stream that must give exactly size bytes into *contents, growing it as the data
+// comes out. False with *error set when the data is damaged, cut short or gives more or less than size.
+// A seam, so that a build without zlib can hand in an inflater of its own.
+using InflateFunction = bool (*)(std::string_view compressed, std::uint32_t size, std::string* contents,
+                                 std::string* error);
+
+// The inflater of zlib.
+bool inflateWithZlib(std::string_view compressed, std::uint32_t size, std::string* contents, std::string* error);
+
 class ZipArchive {
  public:
   // Entries larger than this are refused when read: animal and info files are a few kilobytes, and the
   // bound keeps a crafted archive from inflating into all of memory.
   static constexpr std::uint32_t kMaxEntrySize = 64u << 20;
+  // What all the entries of one archive that are small enough to be read may state in all; an archive
+  // past it is refused when opened.
+  static constexpr std::uint64_t kMaxTotalSize = std::uint64_t{1} << 30;
+  // The most one byte of deflated data can give: a length of 258 coded in one bit and its distance in
+  // another, 258 bytes for every two bits.
+  static constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+  explicit ZipArchive(InflateFunction inflate = &inflateWithZlib) : inflate_(inflate) {}
 
   // Reads the central directory of data, which the archive keeps. False with *error set when the archive
-  // is damaged, encrypted or uses ZIP64; the archive is then empty.
+  // is damaged (entries that overlap or share their data among them), encrypted, uses ZIP64 or states more
+  // than kMaxTotalSize in all; the archive is then empty.
   bool open(std::string data, std::string* error);
 
   // The files in the order of the central directory; folders are left out.
@@ -42,6 +60,7 @@ class ZipArchive {
   bool read(const ZipEntry& entry, std::string* contents, std::string* error) const;
 
  private:
+  InflateFunction inflate_;
   std::string data_;
   std::vector<ZipEntry> entries_;
 };

@@ -4,6 +4,7 @@
 #include "pass1/action_records.h"
 #include "pass1/preference_totals.h"
 #include "pass1/settings_survey.h"
+#include "profile/fix_lines.h"
 #include "scan/first_pass_sections.h"
 #include "scan/line_scanner.h"
 
@@ -17,6 +18,7 @@ void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Reporter& report
     // Made as the line is read, before its key is looked at, so a header line with an "=" is still
     // tested against the section it closes.
     testIntegerSectionValue(line, section, profile);
+    if (profile.fixLines != nullptr) profile.fixLines->piece(line);
     if (surveySetting(line, section, profile, reporter, totals)) continue;
     if (line.isSectionHeader) {
       totals.endSection();

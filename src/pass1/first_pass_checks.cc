@@ -1,6 +1,7 @@
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
 #include "pass1/first_pass.h"
+#include "profile/fix_lines.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -103,7 +104,10 @@ void firstPassChecks(AnimalProfile& profile, Reporter& reporter) {
     profile.cAnimalDensity.text.assign("1");
   }
   if (!profile.actionsSeen.idle) reporter.report(ruleNamed("no-idle-action"), 0);
-  if (profile.emptySectionSeen) reporter.report(ruleNamed("empty-section-name"), profile.lines.emptySectionHeader);
+  if (profile.emptySectionSeen) {
+    reporter.report(ruleNamed("empty-section-name"), profile.lines.emptySectionHeader, {},
+                    profile.fixLines != nullptr ? profile.fixLines->emptyNamedSections() : std::vector<Edit>());
+  }
   for (int i = 0; i < 3; ++i) {
     if (profile.characteristicsStringsSeen[i] && !profile.cPrefIconSeen[i]) {
       reporter.report(ruleNamed("missing-pref-icon"), profile.lines.characteristicsStringsHeader[i],

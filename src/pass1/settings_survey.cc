@@ -4,6 +4,7 @@
 
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
+#include "profile/fix_lines.h"
 #include "profile/key_index.h"
 #include "profile/numbers.h"
 
@@ -65,7 +66,9 @@ void recordLcid(const ScannedLine& line, FirstPassSection section, AnimalProfile
   ShortText& stored = profile.LCID.text;
   if (!stored.empty()) {
     if (stored == line.value) {
-      reporter.report(ruleNamed("duplicate-lines"), key, {line.key});
+      reporter.report(
+          ruleNamed("duplicate-lines"), key, {line.key},
+          reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
     } else {
       reporter.report(ruleNamed("setting-given-twice"), key, {line.key});
     }
@@ -231,6 +234,7 @@ bool surveySetting(const ScannedLine& line, FirstPassSection section, AnimalProf
   Setting before = setting;
   applyTextRule(*rule, line, setting.text, reporter);
   applyFlagRule(rule->flag, line.value, setting);
+  if (profile.fixLines != nullptr && isExactlyZero(line.value)) profile.fixLines->zeroSetting(setting, line);
   if (rule->special != nullptr) rule->special(line, section, profile, reporter);
   if (setting.text != before.text.view() || setting.flag != before.flag || setting.present != before.present) {
     setting.line = line.lineNumber;

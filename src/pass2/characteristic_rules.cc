@@ -4,6 +4,7 @@
 
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
+#include "profile/fix_lines.h"
 #include "profile/key_index.h"
 #include "profile/numbers.h"
 
@@ -25,6 +26,8 @@ struct CharacteristicLine {
   bool inDefaultSection;
   std::int64_t lineNumber;
   Location key;
+  bool wholeLine;
+  std::string_view text;
 };
 
 using Record = void (*)(const CharacteristicLine&, AnimalProfile&);
@@ -178,7 +181,9 @@ bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine
       if (text != line.value) {
         reporter.report(ruleNamed("setting-given-twice"), line.key, {rule.key});
       } else {
-        reporter.report(ruleNamed("duplicate-lines"), line.key, {rule.key});
+        reporter.report(
+            ruleNamed("duplicate-lines"), line.key, {rule.key},
+            reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
       }
     }
     text.assign(line.value);
@@ -253,8 +258,9 @@ bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, Ani
     reporter.report(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
     return true;
   }
-  CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers, line.lineNumber,
-                                    keyLocation(line)};
+  CharacteristicLine characteristic{line.value,      section.kind == SecondPassKind::kDefaultSubtypeIntegers,
+                                    line.lineNumber, keyLocation(line),
+                                    line.wholeLine,  line.text};
   if (rule->setting == nullptr) {
     applyRule(*rule, characteristic, profile, reporter);
     return true;
@@ -262,6 +268,7 @@ bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, Ani
   Setting& setting = profile.*(rule->setting);
   Setting before = setting;
   applyRule(*rule, characteristic, profile, reporter);
+  if (profile.fixLines != nullptr && isExactlyZero(line.value)) profile.fixLines->zeroSetting(setting, line);
   if (setting.text != before.text.view() || setting.flag != before.flag) setting.line = line.lineNumber;
   return true;
 }

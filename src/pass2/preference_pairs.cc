@@ -7,6 +7,7 @@
 #include "catalogue/terrain_names.h"
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
+#include "profile/fix_lines.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -137,6 +138,8 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
   }
   if (!idPending_) {
     pendingId_.assign(line.value);
+    pendingIdLine_ = line.lineNumber;
+    pendingIdWhole_ = profile.fixLines != nullptr && removable(line.wholeLine, line.text);
     idPending_ = true;
     return;
   }
@@ -161,6 +164,12 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
     if (section.kind == SecondPassKind::kCompatibleTerrain) {
       profile.zeroTerrainPairSeen = true;
       noteLine(profile.lines.zeroTerrainPair, line.lineNumber);
+    }
+    bool pairSection =
+        section.kind == SecondPassKind::kSuitableObjects || section.kind == SecondPassKind::kCompatibleTerrain;
+    if (pairSection && profile.fixLines != nullptr) {
+      profile.fixLines->zeroPair(section.kind == SecondPassKind::kSuitableObjects, pendingIdLine_, pendingIdWhole_,
+                                 line);
     }
   }
   std::string_view id = pendingId_.view();

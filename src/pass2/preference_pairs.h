@@ -25,6 +25,8 @@ class PreferencePairs {
  private:
   bool idPending_ = false;
   ShortText pendingId_;
+  std::int64_t pendingIdLine_ = 0;
+  bool pendingIdWhole_ = false;
 };
 
 }  // namespace zoocheck

@@ -1,6 +1,7 @@
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
 #include "pass2/second_pass.h"
+#include "profile/fix_lines.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -374,13 +375,21 @@ static_assert(std::size(kZeroOnly) == 30);
 void checkZeroOnlySettings(const P& p, Reporter& reporter) {
   for (const ZeroOnlySetting& row : kZeroOnly) {
     const Setting& setting = p.*(row.setting);
-    if (setting.flag == SettingFlag::kZeroOnly) reporter.report(*row.rule, setting.line, {row.key});
+    if (setting.flag != SettingFlag::kZeroOnly) continue;
+    reporter.report(*row.rule, setting.line, {row.key},
+                    p.fixLines != nullptr ? p.fixLines->zeroLines(setting) : std::vector<Edit>());
   }
 }
 
 void checkZeroPairs(const P& p, Reporter& reporter) {
-  if (p.zeroObjectPairSeen) reporter.report(ruleNamed("zero-object-pair"), p.lines.zeroObjectPair);
-  if (p.zeroTerrainPairSeen) reporter.report(ruleNamed("zero-terrain-pair"), p.lines.zeroTerrainPair);
+  if (p.zeroObjectPairSeen) {
+    reporter.report(ruleNamed("zero-object-pair"), p.lines.zeroObjectPair, {},
+                    p.fixLines != nullptr ? p.fixLines->zeroPairs(true) : std::vector<Edit>());
+  }
+  if (p.zeroTerrainPairSeen) {
+    reporter.report(ruleNamed("zero-terrain-pair"), p.lines.zeroTerrainPair, {},
+                    p.fixLines != nullptr ? p.fixLines->zeroPairs(false) : std::vector<Edit>());
+  }
 }
 
 // A subtype whose Animations sections repeat the default subtype's, line for line, can go.
@@ -398,13 +407,18 @@ void checkRepeatedAnimations(const P& p, Reporter& reporter) {
   if (record.empty()) return;
   for (int other = 0; other < 3; ++other) {
     if (other == defaultSubtype || p.actionRecords[other].text.view() != record) continue;
-    reporter.report(ruleNamed("animations-repeat-default-subtype"), p.lines.animationsHeader[other],
-                    {std::string_view(&kSubtypeLetters[other], 1)});
+    reporter.report(
+        ruleNamed("animations-repeat-default-subtype"), p.lines.animationsHeader[other],
+        {std::string_view(&kSubtypeLetters[other], 1)},
+        p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kAnimations, other) : std::vector<Edit>());
   }
 }
 
 void checkUnusedSections(const P& p, Reporter& reporter) {
-  if (p.iCharacteristicsSeen) reporter.report(ruleNamed("unused-i-characteristics"), p.lines.iCharacteristicsHeader);
+  if (!p.iCharacteristicsSeen) return;
+  reporter.report(
+      ruleNamed("unused-i-characteristics"), p.lines.iCharacteristicsHeader, {},
+      p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kICharacteristics) : std::vector<Edit>());
 }
 
 struct Step {

@@ -113,6 +113,8 @@ struct BehaviourFacts {
   bool bChasePreyHasPrey = false;
 };
 
+class FixLines;
+
 struct AnimalProfile {
   // --- First-pass section facts.
   bool emptySectionSeen = false;  // "[]", or a header whose second character is "]"
@@ -227,6 +229,9 @@ struct AnimalProfile {
   std::int64_t mostLikedRockSize = 4;
   std::string_view bestSmallRock = "?";
   std::int64_t bestSmallRockScore = 0;
+
+  // --- The lines that fixes remove; only while a sink wants findings, else nullptr.
+  FixLines* fixLines = nullptr;
 };
 
 }  // namespace zoocheck

@@ -5,6 +5,7 @@
 
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
+#include "profile/fix_lines.h"
 #include "profile/key_index.h"
 
 namespace zoocheck {
@@ -139,9 +140,15 @@ void noteHeaderLine(const HeaderRule& rule, AnimalProfile& profile, std::int64_t
     case Kind::kCharacteristicsIntegers: noteLine(lines.characteristicsIntegersHeader[subtype], lineNumber); break;
     case Kind::kAnimations:
       if (rule.subtype != Subtype::kNone) noteLine(lines.animationsHeader[subtype], lineNumber);
+      if (rule.subtype != Subtype::kNone && profile.fixLines != nullptr) {
+        profile.fixLines->markSection(FixLines::SectionKind::kAnimations, subtype);
+      }
       break;
     default:
       if (rule.fact == HeaderFact::kICharacteristics) noteLine(lines.iCharacteristicsHeader, lineNumber);
+      if (rule.fact == HeaderFact::kICharacteristics && profile.fixLines != nullptr) {
+        profile.fixLines->markSection(FixLines::SectionKind::kICharacteristics);
+      }
       break;
   }
 }
@@ -153,6 +160,7 @@ FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, 
   if (name.size() >= 2 && name[1] == ']') {
     profile.emptySectionSeen = true;
     noteLine(profile.lines.emptySectionHeader, lineNumber);
+    if (profile.fixLines != nullptr) profile.fixLines->markSection(FixLines::SectionKind::kEmptyName);
     return {};
   }
   if (const HeaderRule* rule = findKey(kHeaderIndex, kHeaders, &HeaderRule::name, name)) {

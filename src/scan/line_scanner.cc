@@ -103,6 +103,7 @@ bool LineScanner::next(ScannedLine* line) {
     if (scanPiece(std::string_view(start, length), line)) {
       line->lineNumber = number;
       line->pieceStart = pieceStart;
+      line->wholeLine = pieceStart == 0 && (newline != nullptr || (begin_ == end_ && inputEnded_));
       return true;
     }
   }

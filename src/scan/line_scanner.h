@@ -22,6 +22,7 @@ struct ScannedLine {
   bool isSectionHeader = false;  // the key begins with "["; the key is then the section name
   std::int64_t lineNumber = 0;   // physical line of the file (1-based); long lines give several pieces
   std::size_t pieceStart = 0;    // index in the physical line of the piece's first byte
+  bool wholeLine = false;        // the piece is all of its physical line, so removing the line removes only it
 };
 
 // Where the line's key is: its line, 1-based column and length, for a finding about the key.

@@ -1,0 +1,269 @@
+#include "lint/fix_plan.h"
+
+#include <algorithm>
+#include <deque>
+#include <sstream>
+
+#include "driver/run.h"
+#include "findings/rule.h"
+
+namespace zoocheck {
+namespace {
+
+// The most checks of one file's fixes, so that a file whose fixes keep failing is not checked without end.
+constexpr int kMaxChecks = 64;
+
+class CollectingSink : public FindingSink {
+ public:
+  explicit CollectingSink(std::vector<Finding>* findings) : findings_(findings) {}
+  void finding(const Finding& finding) override { findings_->push_back(finding); }
+
+ private:
+  std::vector<Finding>* findings_;
+};
+
+// Drops the first count lines of text.
+std::string_view afterLines(std::string_view text, std::size_t count) {
+  for (; count > 0 && !text.empty(); --count) {
+    std::size_t newline = text.find('\n');
+    text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+  }
+  return text;
+}
+
+// The summary of a compact report: what follows the four header lines (the date line is empty), one
+// line per Error and the tallies, which are "No Errors or Warnings to show." or a NOTE line per kind
+// counted.
+std::string summaryOf(std::string_view report, const std::vector<Finding>& findings) {
+  std::size_t errors = 0, warnings = 0, efficiency = 0;
+  for (const Finding& finding : findings) {
+    switch (finding.rule->severity) {
+      case Severity::kError: ++errors; break;
+      case Severity::kWarning: ++warnings; break;
+      case Severity::kEfficiency: ++efficiency; break;
+    }
+  }
+  std::size_t tallies = findings.empty() ? 1 : (warnings > 0 ? 1 : 0) + (efficiency > 0 ? 1 : 0);
+  return std::string(afterLines(report, 4 + errors + tallies));
+}
+
+std::string described(const Finding& finding) {
+  std::string text = "\"";
+  text.append(finding.rule->id).append(" ").append(finding.text).append("\"");
+  if (finding.line > 0) text.append(" at line ").append(std::to_string(finding.line));
+  return text;
+}
+
+bool sameFinding(const Finding& a, const Finding& b) {
+  return a.rule == b.rule && a.text == b.text && a.line == b.line;
+}
+
+// Applies the fixes of the chosen findings and checks the result; an empty text when it passes, else
+// why not.
+std::string tryFixes(std::string_view bytes, const CheckedText& before, const std::vector<std::size_t>& chosen,
+                     const TextChecker& check, EditedFile* edited, CheckedText* after) {
+  std::vector<Edit> edits;
+  std::vector<bool> fixed(before.findings.size());
+  for (std::size_t i : chosen) {
+    fixed[i] = true;
+    edits.insert(edits.end(), before.findings[i].fix.begin(), before.findings[i].fix.end());
+  }
+  std::string error;
+  if (!applyEdits(bytes, edits, edited, &error)) return error;
+  *after = check(edited->bytes);
+  std::vector<Finding> expected;
+  for (std::size_t i = 0; i < before.findings.size(); ++i) {
+    if (fixed[i]) continue;
+    Finding moved = before.findings[i];
+    if (moved.line > 0) {
+      std::int64_t to = edited->newLine[static_cast<std::size_t>(moved.line - 1)];
+      if (to == 0) return "it would remove the line of " + described(moved);
+      moved.line = to;
+    }
+    expected.push_back(std::move(moved));
+  }
+  auto [left, right] =
+      std::mismatch(expected.begin(), expected.end(), after->findings.begin(), after->findings.end(), sameFinding);
+  if (right != after->findings.end()) return "it would bring " + described(*right);
+  if (left != expected.end()) return "it would take away " + described(*left);
+  if (after->summary != before.summary) return "it would change the summary of the animal";
+  return {};
+}
+
+}  // namespace
+
+CheckedText checkText(std::string_view bytes, const RunOptions& options, FileSystem& files) {
+  RunOptions compact = options;
+  compact.compact = true;
+  // A newline in the name would make the header longer than summaryOf counts.
+  std::replace(compact.configFileName.begin(), compact.configFileName.end(), '\n', '?');
+  CheckedText checked;
+  CollectingSink sink(&checked.findings);
+  std::istringstream in{std::string(bytes), std::ios::in | std::ios::binary};
+  std::ostringstream out;
+  checkConfiguration(compact, in, "\n", files, out, &sink);
+  checked.summary = summaryOf(out.view(), checked.findings);
+  return checked;
+}
+
+std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, const FixPlan& plan,
+                           const TextChecker& check, const FixWanted& wanted) {
+  std::vector<std::string_view> oldLines = physicalLines(bytes), newLines = physicalLines(plan.edited.bytes);
+  if (plan.edited.newLine.size() != oldLines.size()) return "the line map does not cover the file";
+  std::vector<bool> gone(oldLines.size());
+  for (std::size_t i = 0; i < oldLines.size(); ++i) {
+    std::int64_t to = plan.edited.newLine[i];
+    if (to == 0) {
+      gone[i] = true;
+      continue;
+    }
+    if (to < 1 || static_cast<std::size_t>(to) > newLines.size())
+      return "line " + std::to_string(i + 1) + " went nowhere";
+    std::string_view kept = newLines[static_cast<std::size_t>(to - 1)];
+    bool last = static_cast<std::size_t>(to) == newLines.size();
+    if (kept != oldLines[i] && !(last && oldLines[i].starts_with(kept) && kept.back() != '\n')) {
+      return "line " + std::to_string(i + 1) + " lost bytes";
+    }
+  }
+  CheckedText after = check(plan.edited.bytes);
+  if (after.findings.size() != plan.findings.size() ||
+      !std::equal(after.findings.begin(), after.findings.end(), plan.findings.begin(), sameFinding)) {
+    return "the plan's findings are not those of the fixed file";
+  }
+  std::vector<bool> matched(before.findings.size());
+  for (const Finding& finding : after.findings) {
+    bool found = false;
+    for (std::size_t i = 0; i < before.findings.size() && !found; ++i) {
+      const Finding& old = before.findings[i];
+      std::int64_t moved = old.line > 0 ? plan.edited.newLine[static_cast<std::size_t>(old.line - 1)] : 0;
+      if (!matched[i] && old.rule == finding.rule && old.text == finding.text && moved == finding.line) {
+        matched[i] = found = true;
+      }
+    }
+    if (!found) return "a new finding: " + described(finding);
+  }
+  if (after.summary != before.summary) return "the summary changed";
+  std::int64_t fixed = 0;
+  std::vector<bool> covered(oldLines.size());
+  for (std::size_t i = 0; i < before.findings.size(); ++i) {
+    if (matched[i]) continue;
+    const Finding& old = before.findings[i];
+    if (old.fix.empty() || (wanted && !wanted(old))) return "a finding without a fix went: " + described(old);
+    for (const Edit& edit : old.fix) {
+      if (edit.kind == Edit::Kind::kRemoveLine) covered[static_cast<std::size_t>(edit.line - 1)] = true;
+    }
+    ++fixed;
+  }
+  if (fixed != plan.fixed)
+    return "the plan counts " + std::to_string(plan.fixed) + " fixed, not " + std::to_string(fixed);
+  for (std::size_t i = 0; i < oldLines.size(); ++i) {
+    if (gone[i] && !covered[i]) return "line " + std::to_string(i + 1) + " went without a fix that removes it";
+  }
+  if (!plan.exhausted && planFixes(plan.edited.bytes, after, check, wanted).changed)
+    return "a second --fix would change the file again";
+  return {};
+}
+
+FixWanted rulesIn(std::vector<std::string> only) {
+  if (only.empty()) return {};
+  return [only = std::move(only)](const Finding& finding) {
+    return std::any_of(only.begin(), only.end(), [&finding](const std::string& wanted) {
+      return wanted == finding.rule->id || wanted == finding.rule->name;
+    });
+  };
+}
+
+FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check,
+                  const FixWanted& wanted) {
+  std::vector<std::size_t> candidates;
+  for (std::size_t i = 0; i < before.findings.size(); ++i) {
+    const Finding& finding = before.findings[i];
+    if (!finding.fix.empty() && (!wanted || wanted(finding))) candidates.push_back(i);
+  }
+  FixPlan plan;
+  auto keep = [&](const std::vector<std::size_t>& chosen, EditedFile& edited, CheckedText& after) {
+    plan.changed = true;
+    plan.edited = std::move(edited);
+    plan.findings = std::move(after.findings);
+    plan.fixed = static_cast<std::int64_t>(chosen.size());
+  };
+  // All the fixes together first; a group that fails is split (by rule, then in halves), and a single
+  // fix that fails is left out for the round. Once a round has kept something, the fixes it left out are
+  // tried again with all that is kept, so that the kept set is one a second --fix would not grow.
+  std::vector<std::size_t> kept;
+  EditedFile edited, keptFile;
+  CheckedText after, keptAfter;
+  std::vector<std::pair<std::size_t, std::string>> failed;
+  std::vector<std::size_t> pending = std::move(candidates);
+  int checks = 0;
+  while (!pending.empty()) {
+    std::size_t keptBefore = kept.size();
+    failed.clear();
+    std::deque<std::vector<std::size_t>> groups;
+    groups.push_back(std::move(pending));
+    pending.clear();
+    while (!groups.empty()) {
+      std::vector<std::size_t> group = std::move(groups.front());
+      groups.pop_front();
+      if (checks == kMaxChecks) {
+        plan.exhausted = true;
+        for (std::size_t index : group) {
+          failed.emplace_back(index, "not tried, as too many of the file's fixes fail (run --fix again)");
+        }
+        continue;
+      }
+      ++checks;
+      std::vector<std::size_t> chosen = kept;
+      chosen.insert(chosen.end(), group.begin(), group.end());
+      std::string why = tryFixes(bytes, before, chosen, check, &edited, &after);
+      if (why.empty()) {
+        kept = std::move(chosen);
+        keptFile = std::move(edited);
+        keptAfter = std::move(after);
+      } else if (group.size() == 1) {
+        failed.emplace_back(group.front(), std::move(why));
+      } else {
+        // The fixes of one rule tend to pass or fail together: a group of several rules is split by rule.
+        std::vector<std::vector<std::size_t>> parts;
+        for (std::size_t index : group) {
+          auto part = std::find_if(parts.begin(), parts.end(), [&](const std::vector<std::size_t>& p) {
+            return before.findings[p.front()].rule == before.findings[index].rule;
+          });
+          if (part == parts.end()) {
+            parts.push_back({index});
+          } else {
+            part->push_back(index);
+          }
+        }
+        if (parts.size() == 1) {
+          auto half = group.begin() + static_cast<std::ptrdiff_t>(group.size() / 2);
+          parts = {std::vector<std::size_t>(group.begin(), half), std::vector<std::size_t>(half, group.end())};
+        }
+        // Breadth first, so that every rule's fixes are tried before the checks go to splitting one of them.
+        for (std::vector<std::size_t>& part : parts) groups.push_back(std::move(part));
+      }
+    }
+    if (kept.size() > keptBefore && !plan.exhausted) {
+      for (const auto& [index, why] : failed) pending.push_back(index);
+      std::sort(pending.begin(), pending.end());
+    }
+  }
+  for (const auto& [index, why] : failed) {
+    const Finding& finding = before.findings[index];
+    plan.leftOut.push_back({finding.line, "fix for " + std::string(finding.rule->id) + " left out: " + why});
+  }
+  std::stable_sort(plan.leftOut.begin(), plan.leftOut.end(),
+                   [](const LeftOutFix& a, const LeftOutFix& b) { return a.line < b.line; });
+  if (!kept.empty()) {
+    std::sort(kept.begin(), kept.end());
+    keep(kept, keptFile, keptAfter);
+    return plan;
+  }
+  plan.edited.bytes = std::string(bytes);
+  auto lines = static_cast<std::int64_t>(physicalLines(bytes).size());
+  for (std::int64_t n = 1; n <= lines; ++n) plan.edited.newLine.push_back(n);
+  plan.findings = before.findings;
+  return plan;
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,71 @@
+// Choosing and checking the fixes of one file: every fix is applied, the result is checked again, and it
+// is kept only when its findings are exactly the old ones less those fixed and its summary is the same.
+#ifndef ZOOCHECK_LINT_FIX_PLAN_H_
+#define ZOOCHECK_LINT_FIX_PLAN_H_
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "findings/finding.h"
+#include "lint/fixes.h"
+
+namespace zoocheck {
+
+class FileSystem;
+struct RunOptions;
+
+// What one check of a file gives the fixer: its findings in the order they were made, and the summary of
+// the animal that follows them in the report.
+struct CheckedText {
+  std::vector<Finding> findings;
+  std::string summary;
+};
+
+// One check of bytes as the file options names (its info file opened through files).
+CheckedText checkText(std::string_view bytes, const RunOptions& options, FileSystem& files);
+
+using TextChecker = std::function<CheckedText(std::string_view bytes)>;
+
+// A fix that was not made: the line of its finding (0: the file as a whole) and why.
+struct LeftOutFix {
+  std::int64_t line = 0;
+  std::string why;  // "fix for ZT301 left out: it would bring ..."
+};
+
+struct FixPlan {
+  bool changed = false;           // some fix was kept
+  EditedFile edited;              // the file with the kept fixes; the old bytes when none was kept
+  std::vector<Finding> findings;  // the findings of that file
+  std::int64_t fixed = 0;         // findings that the kept fixes took away
+  std::vector<LeftOutFix> leftOut;
+  bool exhausted = false;  // some fixes were not tried, as too many failed
+};
+
+// Which findings may be fixed (a finding whose rule was not asked for, or that a suppression keeps, may
+// not); an empty function lets every finding with a fix be fixed.
+using FixWanted = std::function<bool(const Finding&)>;
+
+// The fixes of before's findings that wanted lets through: all of them when the result passes the
+// re-check; otherwise the groups of them (by rule, then halves, down to single fixes) that pass
+// together with those already kept, each fix that fails on its own left out with the reason. After 64
+// re-checks the fixes not yet tried are left out as well (exhausted).
+FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check, const FixWanted& wanted);
+
+// What is wrong with plan as the fixes of bytes, judged afresh rather than trusted: empty when every line
+// the fixes kept has its bytes (only a new last line may lose its line end), the fixed file's findings
+// are those of the plan, each of them is one of before's at its moved line, the findings gone are as
+// many as plan.fixed and each had a fix that wanted lets through, the summary is the same, and planning the
+// fixed file again changes nothing. For the tests and the fuzzer.
+std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, const FixPlan& plan,
+                           const TextChecker& check, const FixWanted& wanted);
+
+// The findings of the rules in only (ids or names); every finding when only is empty.
+FixWanted rulesIn(std::vector<std::string> only);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_LINT_FIX_PLAN_H_

@@ -1,0 +1,53 @@
+// zoolint's --fix and --fix-dry-run for one file: plan the fixes, then show them as a diff, rewrite the
+// file in place, or, for a file inside an archive, write the fixed copy into a folder.
+#ifndef ZOOCHECK_LINT_FIX_RUN_H_
+#define ZOOCHECK_LINT_FIX_RUN_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "findings/finding.h"
+#include "lint/fix_plan.h"
+
+namespace zoocheck {
+
+class RewriteFiles;
+
+struct FixOptions {
+  enum class Mode { kOff, kApply, kDiff };
+  Mode mode = Mode::kOff;
+  bool backup = false;                   // keep the original as NAME.bak
+  std::vector<std::string> only;         // rule ids or names; empty: every rule with a fix
+  std::optional<std::string> outFolder;  // where the fixed files of archives go
+};
+
+struct FixOutcome {
+  std::vector<Finding> findings;    // of the file as it now is: fixed, or as it was
+  std::int64_t fixed = 0;           // findings that the fixes took away (or, for a diff, would)
+  std::string diff;                 // for Mode::kDiff
+  std::vector<LeftOutFix> leftOut;  // fixes not made, and why
+  std::string writeError;           // the fixed file could not be written; nothing was changed
+  std::string writtenTo;            // where an archive entry's fixed copy went
+};
+
+// The fixes of a file on disk, read as bytes from path (the name it is shown and opened by), of the
+// findings that wanted lets through.
+FixOutcome fixDiskFile(const std::string& path, std::string_view bytes, const TextChecker& check,
+                       const FixWanted& wanted, const FixOptions& options, RewriteFiles& files);
+
+// The fixes of the archive entry entryName, shown as shownPath; the fixed copy goes to the options'
+// outFolder under the entry's name.
+FixOutcome fixArchiveEntry(const std::string& shownPath, const std::string& entryName, std::string_view bytes,
+                           const TextChecker& check, const FixWanted& wanted, const FixOptions& options,
+                           RewriteFiles& files);
+
+// entryName as a path below a folder: its parts joined by '/', or nullopt when it could reach outside
+// the folder (an absolute name, a drive, "..") or has an empty part.
+std::optional<std::string> relativeEntryPath(std::string_view entryName);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_LINT_FIX_RUN_H_

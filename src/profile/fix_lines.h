@@ -1,0 +1,72 @@
+// The lines that the fixes of findings made at the end of a pass remove, gathered while the passes read
+// the file. A run keeps them only when a sink wants findings: without one the profile has no FixLines,
+// and reading a line allocates nothing.
+#ifndef ZOOCHECK_PROFILE_FIX_LINES_H_
+#define ZOOCHECK_PROFILE_FIX_LINES_H_
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "findings/finding.h"
+
+namespace zoocheck {
+
+struct ScannedLine;
+struct Setting;
+
+class FixLines {
+ public:
+  enum class SectionKind { kOther, kEmptyName, kICharacteristics, kAnimations };
+
+  // Every piece of the first pass, before its key is looked at.
+  void piece(const ScannedLine& line);
+  // What the header of the last piece opened (subtype 0 m, 1 f, 2 y for Animations sections).
+  void markSection(SectionKind kind, int subtype = -1);
+  // A line that gave setting the value "0".
+  void zeroSetting(const Setting& setting, const ScannedLine& line);
+  // A pair of 'v' lines whose value is 0, in [cSuitableObjects] (objects) or [cCompatibleTerrain].
+  void zeroPair(bool objects, std::int64_t idLine, bool idWhole, const ScannedLine& valueLine);
+
+  // The edits that take these away; each is empty when one of the lines is not a whole line of its own
+  // or, for the [] sections, when one of them holds anything but comments and blank lines.
+  std::vector<Edit> emptyNamedSections() const;                          // the "[]" headers
+  std::vector<Edit> sections(SectionKind kind, int subtype = -1) const;  // header to last content line
+  std::vector<Edit> zeroLines(const Setting& setting) const;
+  std::vector<Edit> zeroPairs(bool objects) const;
+
+ private:
+  struct Section {
+    std::int64_t header = 0;
+    std::int64_t last = 0;  // the last line with content (the header's when there is none)
+    SectionKind kind = SectionKind::kOther;
+    int subtype = -1;
+    bool hasContent = false;
+    bool whole = true;  // the header and every piece under it are whole lines
+  };
+  struct ZeroLine {
+    const Setting* setting;
+    std::int64_t line;
+    bool whole;
+  };
+  struct ZeroPair {
+    bool objects;
+    std::int64_t idLine, valueLine;
+    bool whole;
+  };
+
+  std::vector<Section> sections_;
+  std::vector<ZeroLine> zeroLines_;
+  std::vector<ZeroPair> zeroPairs_;
+};
+
+// Whether removing the physical line of a piece removes that piece alone: the piece is all of its line,
+// and holds no carriage return, which an editor would show as a line end of its own.
+bool removable(bool wholeLine, std::string_view text);
+
+// Removes line, when removable(wholeLine, text); empty otherwise.
+std::vector<Edit> removalOf(std::int64_t line, bool wholeLine, std::string_view text);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_PROFILE_FIX_LINES_H_

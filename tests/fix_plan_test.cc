@@ -1,0 +1,271 @@
+#include "lint/fix_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "driver/file_system.h"
+#include "driver/run.h"
+#include "findings/rule.h"
+#include "lint/fixes.h"
+#include "lint_fixtures.h"
+
+namespace zoocheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+// kCleanAnimal with text put in after anchor.
+std::string cleanWith(std::string_view anchor, std::string_view text) {
+  std::string animal = kCleanAnimal;
+  std::size_t at = animal.find(anchor);
+  EXPECT_NE(std::string::npos, at) << anchor;
+  return animal.insert(at + anchor.size(), text);
+}
+
+std::string withCrLf(std::string_view text) {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf.push_back('\r');
+    crlf.push_back(c);
+  }
+  return crlf;
+}
+
+struct Checker {
+  DiskFileSystem files;
+  RunOptions options{false, "animal.uca", std::nullopt};
+  TextChecker check() {
+    return [this](std::string_view bytes) { return checkText(bytes, options, files); };
+  }
+};
+
+bool hasRule(const std::vector<Finding>& findings, std::string_view id) {
+  for (const Finding& finding : findings) {
+    if (finding.rule->id == id) return true;
+  }
+  return false;
+}
+
+TEST(FixPlan, FixesEachRuleWhoseRemedyIsCertain) {
+  struct Case {
+    std::string_view rule;
+    std::string_view anchor;
+    std::string_view added;  // put into the clean animal
+    std::string_view kept;   // what of it the fix keeps
+  };
+  const Case kCases[] = {
+      {"ZT301", "[defaultLCID]\n", "LCID = 1033\n; twice\nLCID = 1033\n", "LCID = 1033\n; twice\n"},
+      {"ZT301", "cKeeperFoodType = 3\n", "cTreePref = 0\ncTreePref = 0\n", "cTreePref = 0\n"},
+      {"ZT303", "[Sounds]\ndustball = wolf_dust\n", "[]\n; nothing\n\n", "; nothing\n\n"},
+      {"ZT304", "cHabitat = 9405\n", "cIsSpecialAnimal = 0\n", ""},
+      {"ZT304", "cKeeperFoodType = 3\n", "cAvoidEdges = 0\ncAvoidEdges=0 ; again\n", ""},
+      {"ZT304", "cKeeperFoodType = 3\n", "cCrushesFences = 0\n", ""},
+      {"ZT305", "cHabitat = 9405\n", "cExtremelyMurkyWaterChange = 0\n", ""},
+      {"ZT308", "v = 8100\nv = 30\n", "v = 8101\nv = 0\n", ""},
+      {"ZT309", "v = 3\nv = 10\n", "v = 7\n; none\nv = 0\n", "; none\n"},
+      {"ZT310", "dustball = m_dust\n",
+       "; the female\n[f/Animations]\nidle = m_idle\nwalk = m_walk\nbox_idle = m_box\neat = m_eat\n"
+       "; same as m\nsleep = m_sleep\ndie = m_die\ndustball = m_dust\n\n; sounds\n",
+       "; the female\n\n; sounds\n"},
+      {"ZT311", "[y/Characteristics/Integers]\ncPrefIconID = 8100\n",
+       "[m/iCharacteristics/Integers]\ncFoo = 3\n[f/iCharacteristics/Integers]\n; old\n", "; old\n"},
+  };
+  Checker checker;
+  for (const Case& c : kCases) {
+    for (bool crlf : {false, true}) {
+      SCOPED_TRACE(std::string(c.rule) + " " + std::string(c.added) + (crlf ? " CR LF" : ""));
+      std::string animal = cleanWith(c.anchor, c.added), expected = cleanWith(c.anchor, c.kept);
+      if (crlf) {
+        animal = withCrLf(animal);
+        expected = withCrLf(expected);
+      }
+      CheckedText before = checker.check()(animal);
+      ASSERT_TRUE(hasRule(before.findings, c.rule));
+      FixPlan plan = planFixes(animal, before, checker.check(), {});
+      EXPECT_TRUE(plan.leftOut.empty()) << plan.leftOut.front().why;
+      EXPECT_EQ(expected, plan.edited.bytes);
+      EXPECT_EQ(1, plan.fixed);
+      EXPECT_FALSE(hasRule(plan.findings, c.rule));
+      EXPECT_EQ("", fixPlanProblem(animal, before, plan, checker.check(), {}));
+    }
+  }
+}
+
+// Where the remedy is not certain the finding comes without a fix, and the file stays as it is.
+TEST(FixPlan, OffersNoFixWhereTheLinesAreNotTheFindingsAlone) {
+  struct Case {
+    std::string_view name;
+    std::string animal;
+  };
+  const Case kCases[] = {
+      {"a [] section with a setting in it", cleanWith("[Sounds]\ndustball = wolf_dust\n", "[]\nfoo = 1\n")},
+      {"one [] section of two not empty", cleanWith("[Sounds]\ndustball = wolf_dust\n", "[]\n[]\nfoo = 1\n")},
+      {"a zero line that is part of a long line",
+       cleanWith("cHabitat = 9405\n", std::string(199, ';') + "cIsSpecialAnimal = 0\n")},
+      {"a zero line that goes on past 199 bytes",
+       cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0" + std::string(190, ' ') + "cFoo = 1\n")},
+      {"one zero line of two in a long line",
+       cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0\n" + std::string(199, ' ') + "cIsSpecialAnimal = 0\n")},
+      {"a repeated [defaultLCID]", cleanWith("[defaultLCID]\n", "[defaultLCID]\n")},
+      {"a zero line that a lone CR joins to another",
+       cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0 ;\rcFoo = 1\n")},
+      {"a file of lone CRs", "cIsSpecialAnimal = 0 ;\rType = wolf\r"},
+  };
+  Checker checker;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CheckedText before = checker.check()(c.animal);
+    bool efficiency = false;
+    for (const Finding& finding : before.findings) {
+      efficiency = efficiency || finding.rule->severity == Severity::kEfficiency;
+      EXPECT_TRUE(finding.fix.empty()) << finding.text;
+    }
+    EXPECT_TRUE(efficiency);
+    FixPlan plan = planFixes(c.animal, before, checker.check(), {});
+    EXPECT_FALSE(plan.changed);
+    EXPECT_EQ(c.animal, plan.edited.bytes);
+  }
+}
+
+// A fix whose result checks differently is left out and says why; the others are still made.
+TEST(FixPlan, LeavesOutAFixThatWouldChangeOtherFindings) {
+  // The zero line in a non-default subtype also draws a Warning, which removing it would take away.
+  std::string animal = cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0\n");
+  constexpr std::string_view kSection = "[f/Characteristics/Integers]\n";
+  animal.insert(animal.find(kSection) + kSection.size(), "cLaysEggs = 0\n");
+  Checker checker;
+  CheckedText before = checker.check()(animal);
+  FixPlan plan = planFixes(animal, before, checker.check(), {});
+  ASSERT_EQ(1u, plan.leftOut.size());
+  EXPECT_EQ(38, plan.leftOut[0].line);
+  EXPECT_EQ(
+      "fix for ZT304 left out: it would remove the line of \"ZT242 cLaysEggs in non-DefaultSubtype "
+      "'/Characteristics/Integers]'\" at line 38",
+      plan.leftOut[0].why);
+  EXPECT_EQ(1, plan.fixed);
+  std::string expected = animal;
+  expected.erase(expected.find("cIsSpecialAnimal = 0\n"), 21);
+  EXPECT_EQ(expected, plan.edited.bytes);
+  EXPECT_EQ("", fixPlanProblem(animal, before, plan, checker.check(), {}));
+}
+
+// A file whose fixes nearly all fail is checked a bounded number of times; the fix that passes is still
+// found and made.
+TEST(FixPlan, TriesFailingFixesABoundedNumberOfTimes) {
+  std::string animal = cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0\nLCID = 1033\n");
+  // Each repeated LCID line outside [defaultLCID] also draws a Warning, which removing it would take away.
+  std::string repeated;
+  for (int i = 0; i < 200; ++i) repeated += "LCID = 1033\n";
+  animal = animal.insert(animal.find("[defaultLCID]"), repeated);
+  Checker checker;
+  int checks = 0;
+  TextChecker counting = [&](std::string_view text) {
+    ++checks;
+    return checker.check()(text);
+  };
+  CheckedText before = checker.check()(animal);
+  FixPlan plan = planFixes(animal, before, counting, {});
+  EXPECT_EQ(64, checks);
+  EXPECT_TRUE(plan.exhausted);
+  EXPECT_EQ(1, plan.fixed);
+  EXPECT_FALSE(hasRule(plan.findings, "ZT304"));
+  ASSERT_EQ(200u, plan.leftOut.size());
+  EXPECT_EQ("fix for ZT301 left out: not tried, as too many of the file's fixes fail (run --fix again)",
+            plan.leftOut.back().why);
+  EXPECT_EQ("", fixPlanProblem(animal, before, plan, checker.check(), {}));
+}
+
+TEST(FixPlan, FixesOnlyTheRulesAskedFor) {
+  std::string animal = cleanWith("v = 8100\nv = 30\n", "v = 8101\nv = 0\n");
+  animal.insert(animal.find("DefaultSubtype"), "cIsSpecialAnimal = 0\n");
+  Checker checker;
+  CheckedText before = checker.check()(animal);
+  FixWanted only = rulesIn({"zero-object-pair"});
+  FixPlan plan = planFixes(animal, before, checker.check(), only);
+  EXPECT_EQ(1, plan.fixed);
+  EXPECT_TRUE(hasRule(plan.findings, "ZT304"));
+  EXPECT_FALSE(hasRule(plan.findings, "ZT308"));
+  EXPECT_EQ("", fixPlanProblem(animal, before, plan, checker.check(), only));
+}
+
+// The judge of the fuzzer and of the property test must itself catch a bad fix.
+TEST(FixPlan, ProblemFinderCatchesBadFixes) {
+  std::string animal = cleanWith("cHabitat = 9405\n", "; keep me\ncIsSpecialAnimal = 0\n");
+  Checker checker;
+  CheckedText before = checker.check()(animal);
+  auto planOf = [&](std::vector<Edit> edits, std::int64_t fixed) {
+    FixPlan plan;
+    std::string error;
+    EXPECT_TRUE(applyEdits(animal, edits, &plan.edited, &error)) << error;
+    plan.changed = true;
+    plan.findings = checker.check()(plan.edited.bytes).findings;
+    plan.fixed = fixed;
+    return plan;
+  };
+  auto removal = [](std::int64_t line) { return Edit{Edit::Kind::kRemoveLine, line, 0, 0, {}}; };
+  struct Case {
+    std::string_view name;
+    FixPlan plan;
+    std::string_view problem;
+  };
+  const Case kCases[] = {
+      {"a comment removed too", planOf({removal(5), removal(6)}, 1), "line 5 went without a fix that removes it"},
+      {"the type removed", planOf({removal(6), removal(1)}, 1), "the summary changed"},
+      {"the family removed", planOf({removal(6), removal(3)}, 1), "a new finding: \"ZT101 There is no cFamily"},
+      {"the fixed count wrong", planOf({removal(6)}, 2), "the plan counts 2 fixed, not 1"},
+      {"a line changed", planOf({Edit{Edit::Kind::kReplaceText, 5, 3, 4, "kept"}}, 0), "line 5 lost bytes"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::string problem = fixPlanProblem(animal, before, c.plan, checker.check(), {});
+    EXPECT_EQ(c.problem, problem.substr(0, c.problem.size())) << problem;
+  }
+}
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every golden animal and the example: fixed, checked again, the property holds, and fixing the fixed
+// file finds nothing more to do.
+TEST(FixPlan, PropertyHoldsOnEveryGoldenAnimalAndTheExample) {
+  struct Animal {
+    fs::path config;
+    std::optional<fs::path> info;
+  };
+  std::vector<Animal> animals = {{fs::path(ZOOCHECK_SOURCE_DIR) / "examples/bengal_tiger.ai",
+                                  fs::path(ZOOCHECK_SOURCE_DIR) / "examples/bengal_tiger.txt"}};
+  for (const auto& entry : fs::directory_iterator(fs::path(ZOOCHECK_SOURCE_DIR) / "tests/cases")) {
+    std::ifstream args(entry.path() / "args");
+    std::vector<std::string> names;
+    for (std::string argument; std::getline(args, argument);) {
+      if (argument != "-c") names.push_back(argument);
+    }
+    if (names.empty() || !fs::is_regular_file(entry.path() / names[0])) continue;
+    Animal animal{entry.path() / names[0], std::nullopt};
+    if (names.size() > 1) animal.info = entry.path() / names[1];
+    animals.push_back(animal);
+  }
+  ASSERT_GT(animals.size(), 30u);
+  int fixedFiles = 0;
+  for (const Animal& animal : animals) {
+    SCOPED_TRACE(animal.config.string());
+    std::string bytes = readAll(animal.config);
+    DiskFileSystem files;
+    RunOptions options{false, animal.config.filename().string(), std::nullopt};
+    if (animal.info) options.infoFileName = animal.info->string();
+    TextChecker check = [&](std::string_view text) { return checkText(text, options, files); };
+    CheckedText before = check(bytes);
+    FixPlan plan = planFixes(bytes, before, check, {});
+    EXPECT_EQ("", fixPlanProblem(bytes, before, plan, check, {}));
+    if (plan.changed) ++fixedFiles;
+  }
+  EXPECT_GE(fixedFiles, 5);
+}
+
+}  // namespace
+}  // namespace zoocheck

@@ -1,0 +1,275 @@
+// zoolint --fix and --fix-dry-run from the command line to the files on disk.
+#include "lint/fix_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "lint/lint_run.h"
+#include "lint/rewrite.h"
+#include "lint_fixtures.h"
+#include "zip_writer.h"
+
+namespace zoocheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/zoolint-fix-XXXXXX";
+    root_ = mkdtemp(pattern);
+  }
+  ~TempFolder() { fs::remove_all(root_); }
+  void write(const std::string& path, const std::string& contents) const {
+    fs::create_directories((root_ / path).parent_path());
+    std::ofstream(root_ / path, std::ios::binary) << contents;
+  }
+  std::string read(const std::string& path) const {
+    std::ifstream in(root_ / path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), root_).string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+ private:
+  fs::path root_;
+};
+
+struct LintResult {
+  std::string out, err;
+  int status;
+};
+
+LintResult lint(const std::vector<std::string>& arguments, RewriteFiles* files = nullptr) {
+  std::ostringstream out, err;
+  int status = runZoolint(arguments, out, err, false, false, files);
+  return {out.str(), err.str(), status};
+}
+
+std::string withCrLf(std::string_view text) {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf.push_back('\r');
+    crlf.push_back(c);
+  }
+  return crlf;
+}
+
+// kCleanAnimal with two lines that are not needed: an Efficiency finding with a fix.
+const std::string kFixable = animalWithLine("cIsSpecialAnimal = 0");
+
+TEST(FixRun, ReadsFixOptions) {
+  struct Case {
+    std::vector<std::string> arguments;
+    FixOptions::Mode mode;
+    bool backup;
+    std::vector<std::string> only;
+    std::string outFolder;
+    std::string problem;  // for a bad command line
+  };
+  using M = FixOptions::Mode;
+  const Case kCases[] = {
+      {{"a"}, M::kOff, false, {}, "", ""},
+      {{"--fix", "a"}, M::kApply, false, {}, "", ""},
+      {{"--fix-dry-run", "a"}, M::kDiff, false, {}, "", ""},
+      {{"--diff", "a"}, M::kDiff, false, {}, "", ""},
+      {{"--fix", "--backup", "--fix-out", "out", "a"}, M::kApply, true, {}, "out", ""},
+      {{"--fix", "--fix-only=ZT304,zero-object-pair", "a"}, M::kApply, false, {"ZT304", "ZT308"}, "", ""},
+      {{"--diff", "--fix-only", "ZT301", "a"}, M::kDiff, false, {"ZT301"}, "", ""},
+      {{"--fix", "--diff", "a"}, M::kOff, false, {}, "", "--fix cannot be combined with --fix-dry-run or --diff"},
+      {{"--fix-only", "ZT304", "a"}, M::kOff, false, {}, "", "--fix-only needs --fix or --fix-dry-run"},
+      {{"--backup", "a"}, M::kOff, false, {}, "", "--backup needs --fix"},
+      {{"--diff", "--fix-out", "o", "a"}, M::kOff, false, {}, "", "--fix-out needs --fix"},
+      {{"--fix", "--fix-only", "ZT999", "a"},
+       M::kOff,
+       false,
+       {},
+       "",
+       "--fix-only: there is no rule ZT999 (zoolint --list-rules lists them)"},
+      {{"--fix", "--fix-only", "ZT101", "a"}, M::kOff, false, {}, "", "--fix-only: ZT101 has no automatic fix"},
+      {{"--fix", "--fix-only", ",", "a"}, M::kOff, false, {}, "", "--fix-only needs a rule id or name"},
+      {{"--fix", "--report", "a"}, M::kOff, false, {}, "", "--report cannot be combined with --fix or --diff"},
+      {{"--diff", "--format", "json", "a"},
+       M::kOff,
+       false,
+       {},
+       "",
+       "--fix-dry-run prints a diff and cannot be combined with --format"},
+  };
+  for (const Case& c : kCases) {
+    std::string label;
+    for (const std::string& argument : c.arguments) label += argument + " ";
+    SCOPED_TRACE(label);
+    LintCommand command = readLintCommandLine(c.arguments);
+    if (!c.problem.empty()) {
+      EXPECT_EQ(LintCommand::Kind::kBadUsage, command.kind);
+      EXPECT_EQ(c.problem, command.problem);
+      continue;
+    }
+    ASSERT_EQ(LintCommand::Kind::kCheck, command.kind) << command.problem;
+    EXPECT_EQ(c.mode, command.fix.mode);
+    EXPECT_EQ(c.backup, command.fix.backup);
+    EXPECT_EQ(c.only, command.fix.only);
+    EXPECT_EQ(c.outFolder, command.fix.outFolder.value_or(""));
+  }
+}
+
+TEST(FixRun, FixesTheFilesOfAFolderAndKeepsTheirLineEnds) {
+  TempFolder folder;
+  folder.write("mod/wolf.uca", withCrLf(kFixable));
+  folder.write("mod/clean.uca", kCleanAnimal);
+  LintResult result = lint({"--fix", "--backup", folder.path("mod")});
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("", result.out);
+  EXPECT_EQ("zoolint: 2 files checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 1 finding fixed\n",
+            result.err);
+  EXPECT_EQ(withCrLf(kCleanAnimal), folder.read("mod/wolf.uca"));
+  EXPECT_EQ(withCrLf(kFixable), folder.read("mod/wolf.uca.bak"));
+  EXPECT_EQ(kCleanAnimal, folder.read("mod/clean.uca"));
+  EXPECT_EQ((std::vector<std::string>{"mod/clean.uca", "mod/wolf.uca", "mod/wolf.uca.bak"}), folder.names());
+
+  LintResult again = lint({"--fix", folder.path("mod/wolf.uca")});
+  EXPECT_EQ("zoolint: 1 file checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 0 findings fixed\n",
+            again.err);
+}
+
+TEST(FixRun, DryRunPrintsADiffAndChangesNothing) {
+  TempFolder folder;
+  folder.write("wolf.uca", kFixable);
+  fs::path previous = fs::current_path();
+  fs::current_path(folder.path(""));
+  LintResult result = lint({"--fix-dry-run", "wolf.uca"});
+  fs::current_path(previous);
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(
+      "--- wolf.uca\n+++ wolf.uca\n@@ -1,7 +1,6 @@\n Type = wolf\n cNameID = 5007\n cFamily = 5206\n"
+      "-cIsSpecialAnimal = 0\n cHabitat = 9405\n DefaultSubtype = m\n [defaultLCID]\n",
+      result.out);
+  EXPECT_EQ("zoolint: 1 file checked, 0 skipped, 0 errors, 0 warnings, 1 efficiency message, 1 finding fixable\n",
+            result.err);
+  EXPECT_EQ(kFixable, folder.read("wolf.uca"));
+}
+
+// Each step of a rewrite that fails leaves the original as it was, says why and gives status 3.
+class FailingFiles : public DiskRewriteFiles {
+ public:
+  enum class Failure { kFullDisk, kVanish, kChange };
+  explicit FailingFiles(Failure failure) : failure_(failure) {}
+  bool writeTemporary(const std::string& name, const std::string& permissionsOf, std::string_view bytes,
+                      std::string* temporary, std::string* error) override {
+    if (failure_ == Failure::kFullDisk) {
+      *error = "cannot be written: No space left on device";
+      return false;
+    }
+    if (!DiskRewriteFiles::writeTemporary(name, permissionsOf, bytes, temporary, error)) return false;
+    // Between reading the file and replacing it, it goes, or an editor saves it.
+    if (failure_ == Failure::kVanish) fs::remove(name);
+    if (failure_ == Failure::kChange) std::ofstream(name, std::ios::binary) << "saved meanwhile\n";
+    return true;
+  }
+
+ private:
+  Failure failure_;
+};
+
+TEST(FixRun, LeavesTheOriginalIntactWhenItCannotBeWritten) {
+  struct Case {
+    std::string_view name;
+    std::optional<FailingFiles::Failure> failure;  // none: a read-only file
+    std::string_view message;
+    std::string_view left;  // what the file holds afterwards; empty: it is gone
+  };
+  const Case kCases[] = {
+      {"a read-only file", std::nullopt, "is read-only", kFixable},
+      {"a full disk", FailingFiles::Failure::kFullDisk, "cannot be written: No space left on device", kFixable},
+      {"a file that vanished", FailingFiles::Failure::kVanish, "no longer exists", ""},
+      {"a file saved meanwhile", FailingFiles::Failure::kChange, "changed on disk since it was read",
+       "saved meanwhile\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    folder.write("wolf.uca", kFixable);
+    std::string path = folder.path("wolf.uca");
+    if (!c.failure) fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+    std::unique_ptr<FailingFiles> files;
+    if (c.failure) files = std::make_unique<FailingFiles>(*c.failure);
+    LintResult result = lint({"--fix", "--jobs", "1", path}, files.get());
+    EXPECT_EQ(3, result.status);
+    // The findings are those of the file as it is, unfixed.
+    EXPECT_EQ(0u, result.out.find(path + ":4:")) << result.out;
+    EXPECT_NE(std::string::npos, result.out.find("'cIsSpecialAnimal = 0' is not needed")) << result.out;
+    EXPECT_EQ("zoolint: " + path + ": not fixed, the file is unchanged: " + std::string(c.message) +
+                  "\nzoolint: 1 file checked, 0 skipped, 0 errors, 0 warnings, 1 efficiency message, 0 findings "
+                  "fixed\n",
+              result.err);
+    EXPECT_EQ(c.left, folder.read("wolf.uca"));
+    std::vector<std::string> expected;
+    if (!c.left.empty()) expected.push_back("wolf.uca");
+    EXPECT_EQ(expected, folder.names());
+  }
+}
+
+TEST(FixRun, WritesTheFixedFilesOfAnArchiveIntoAFolder) {
+  TempFolder folder;
+  std::string archive = zipArchive({{"animals/wolf.uca", kFixable, true, 0}, {"animals/clean.uca", kCleanAnimal}});
+  folder.write("mod.ztd", archive);
+
+  LintResult refused = lint({"--fix", folder.path("mod.ztd")});
+  EXPECT_EQ(4, refused.status);
+  EXPECT_EQ("zoolint: " + folder.path("mod.ztd") +
+                "/animals/clean.uca: files inside a .ztd archive are not rewritten; give --fix-out DIR to write the "
+                "fixed files there\n",
+            refused.err);
+
+  LintResult diff = lint({"--diff", folder.path("mod.ztd")});
+  EXPECT_NE(std::string::npos, diff.out.find("--- " + folder.path("mod.ztd") + "/animals/wolf.uca\n")) << diff.out;
+
+  LintResult fixed = lint({"--fix", "--fix-out", folder.path("fixed"), folder.path("mod.ztd")});
+  EXPECT_EQ(0, fixed.status) << fixed.err;
+  EXPECT_EQ(kCleanAnimal, folder.read("fixed/animals/wolf.uca"));
+  EXPECT_EQ((std::vector<std::string>{"fixed/animals/wolf.uca", "mod.ztd"}), folder.names());
+  EXPECT_EQ(archive, folder.read("mod.ztd"));
+  EXPECT_NE(std::string::npos, fixed.err.find("fixed copy written to " + folder.path("fixed") + "/animals/wolf.uca"))
+      << fixed.err;
+}
+
+TEST(FixRun, KeepsArchiveEntriesInsideTheOutFolder) {
+  struct Case {
+    std::string_view name;
+    std::optional<std::string> path;
+  };
+  const Case kCases[] = {
+      {"animals/wolf.uca", "animals/wolf.uca"},
+      {"animals\\wolf.uca", "animals/wolf.uca"},
+      {"wolf.uca", "wolf.uca"},
+      {"../wolf.uca", std::nullopt},
+      {"animals/../../wolf.uca", std::nullopt},
+      {"/etc/wolf.uca", std::nullopt},
+      {"\\wolf.uca", std::nullopt},
+      {"C:wolf.uca", std::nullopt},
+      {"animals//wolf.uca", std::nullopt},
+      {"./wolf.uca", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.path, relativeEntryPath(c.name));
+  }
+}
+
+}  // namespace
+}  // namespace zoocheck
