@@ -166,8 +166,21 @@ def golden_animals():
     return animals
 
 
-def line_of(text, number):
-    return text.split("\n")[number].rstrip("\r")
+def apply_edits(text, edits):
+    """The text with the edits made, as an editor makes them (all positions are of the text before)."""
+    lines = text.split("\n")
+    starts = [0]
+    for line in lines[:-1]:
+        starts.append(starts[-1] + len(line) + 1)
+
+    def offset(position):
+        if position["line"] >= len(lines):
+            return len(text)
+        return starts[position["line"]] + min(position["character"], len(lines[position["line"]]))
+    for edit in sorted(edits, key=lambda e: offset(e["range"]["start"]), reverse=True):
+        start, end = offset(edit["range"]["start"]), offset(edit["range"]["end"])
+        text = text[:start] + edit["newText"] + text[end:]
+    return text
 
 
 class DiagnosticsTest(unittest.TestCase):
@@ -299,7 +312,7 @@ class RequestsTest(unittest.TestCase):
         cls.client = Client()
         cls.text = EXAMPLE.read_text()
         cls.uri = cls.client.open(EXAMPLE, cls.text)
-        cls.client.diagnostics(cls.uri, version=1)
+        cls.published = cls.client.diagnostics(cls.uri, version=1)["diagnostics"]
 
     @classmethod
     def tearDownClass(cls):
@@ -407,6 +420,29 @@ class RequestsTest(unittest.TestCase):
         # After the comments that open the file.
         self.assertEqual(edit["range"]["start"], {"line": 2, "character": 0})
         self.assertEqual(edit["newText"], "; zoolint: ignore-file %s\n" % code)
+
+    def test_a_quick_fix_mends_what_was_found(self):
+        lines = self.text.split("\n")
+        number = lines.index("cIsSpecialAnimal = 0")
+        actions = self.client.request("textDocument/codeAction", {
+            "textDocument": {"uri": self.uri},
+            "range": {"start": {"line": number, "character": 3}, "end": {"line": number, "character": 3}},
+            "context": {"diagnostics": []}})
+        fixes = [a for a in actions if a["title"].startswith("Fix ")]
+        self.assertEqual(len(fixes), 1, [a["title"] for a in actions])
+        fix = fixes[0]
+        self.assertEqual(fix["title"], "Fix %s: remove the line" % fix["diagnostics"][0]["code"])
+        self.assertTrue(fix["isPreferred"])
+        fixed = apply_edits(self.text, fix["edit"]["changes"][self.uri])
+        self.assertEqual(fixed, self.text.replace("cIsSpecialAnimal = 0\n", ""))
+        # Checked again, the finding is gone and nothing new came.
+        client = Client()
+        try:
+            uri = client.open("untitled:fixed.ai", fixed)
+            before = [d["message"] for d in client.diagnostics(uri)["diagnostics"]]
+        finally:
+            client.close()
+        self.assertEqual(before, [d["message"] for d in self.published if d["code"] != fix["diagnostics"][0]["code"]])
 
     def test_no_code_action_where_nothing_is_found(self):
         actions = self.client.request("textDocument/codeAction", {

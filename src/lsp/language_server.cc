@@ -555,6 +555,14 @@ class Server {
     return symbols;
   }
 
+  // "Fix ZT304: remove the line", "Fix ZT210: replace 'x' with 'y'".
+  static std::string fixTitle(const std::string& id, const std::vector<Edit>& fix) {
+    bool removes = std::all_of(fix.begin(), fix.end(), [](const Edit& edit) { return edit.kind == Edit::Kind::kRemoveLine; });
+    if (removes) return "Fix " + id + ": remove " + (fix.size() == 1 ? std::string("the line") : std::to_string(fix.size()) + " lines");
+    if (fix.size() == 1) return "Fix " + id + ": write '" + fix.front().replacement + "'";
+    return "Fix " + id;
+  }
+
   // The edits of a finding's fix as one workspace edit of the document.
   json fixEdit(const std::string& uri, const TextDocument& text, const std::vector<Edit>& fix) const {
     json edits = json::array();
@@ -618,7 +626,7 @@ class Server {
       json diagnostics = json::array({diagnostic(document.text, finding)});
       std::string id(finding.rule->id);
       if (!finding.fix.empty()) {
-        actions.push_back({{"title", "Fix: " + finding.text},
+        actions.push_back({{"title", fixTitle(id, finding.fix)},
                            {"kind", "quickfix"},
                            {"diagnostics", diagnostics},
                            {"isPreferred", true},
