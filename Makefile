@@ -33,7 +33,7 @@ CONFIGURE := scripts/configure
 BUILD_DEPS := build zoolint tests
 
 .PHONY: all build programs run test test-release test-sanitize windows test-windows dist test-dist acceptance \
-  bench fuzz fuzz-build clean configure-build
+  bench fuzz fuzz-build clean configure-build vsix test-editors
 
 all: build
 
@@ -103,6 +103,18 @@ acceptance: programs
 	else \
 	  echo "acceptance cases not found at $(ACCEPTANCE); skipped"; \
 	fi
+
+# The VS Code extension with zoolint and the rule pages packed in: $(BUILD)/zoolint-VERSION.vsix, after
+# its grammar test (scripts/package_vscode.sh; npm installs the locked packages of editors/vscode).
+vsix: programs
+	@$(INSTALL_DEPS) editors
+	scripts/package_vscode.sh $(BUILD)
+
+# The language server in the editors that run it: the scripted client over pipes, Neovim's built-in
+# client on the example animal, and the VS Code extension's grammar and package.
+test-editors: vsix
+	python3 tests/lsp_client_test.py $(BUILD)/zoolint
+	python3 tests/nvim_lsp_test.py $(BUILD)/zoolint
 
 # The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), then
 # the in-process micro-benchmarks. A Release build of its own, so that `make bench` measures what ships.
