@@ -87,6 +87,7 @@ test-windows: windows
 	  if [ -z "$$cases" ]; then echo "test-windows: $$name.exe has no entry in WINDOWS_GOLDEN" >&2; exit 1; fi; \
 	  python3 tests/run_golden.py --wine --cases "$$cases" "$$exe" || exit 1; \
 	done
+	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wineprefix python3 tests/lsp_client_test.py --wine $(WINDOWS_BUILD)/zoolint.exe
 
 # The release archives: dist/zoocheck-VERSION-linux-x86_64.tar.gz and ...-windows-x86_64.zip, both
 # executables with the README, the licence, the changelog and the example (scripts/make_dist.py).

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Drives `zoolint --lsp` as an editor does, over its standard streams, and checks what it answers.
 
-    lsp_client_test.py ZOOLINT [unittest options]
+    lsp_client_test.py [--wine] ZOOLINT [unittest options]
+
+With --wine, ZOOLINT is a Windows executable run under Wine.
 
 The diagnostics of every golden animal are compared with what `zoolint --format json` finds in the same
 file; the rest covers the requests an editor sends, the debounce of changes and the server's answers to
@@ -21,6 +23,7 @@ import urllib.parse
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ZOOLINT = None
+RUNNER = []  # what the executable is started through: ["wine"] for a Windows one
 EXAMPLE = ROOT / "examples" / "bengal_tiger.ai"
 TIMEOUT = 20
 
@@ -39,7 +42,7 @@ class Client:
     """One server process and the messages it sent, read by a thread of its own."""
 
     def __init__(self, initialize=True, capabilities=None):
-        self.process = subprocess.Popen([ZOOLINT, "--lsp"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        self.process = subprocess.Popen(RUNNER + [ZOOLINT, "--lsp"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
         self.messages = queue.Queue()
         self.pending = []  # messages taken from the queue but not asked for yet
@@ -150,7 +153,7 @@ class Client:
 
 def zoolint_findings(path):
     """The findings of `zoolint --format json` for one file."""
-    result = subprocess.run([ZOOLINT, "--format", "json", "--fail-on", "never", str(path)], capture_output=True)
+    result = subprocess.run(RUNNER + [ZOOLINT, "--format", "json", "--fail-on", "never", str(path)], capture_output=True)
     document = json.loads(result.stdout)
     files = [f for f in document["files"]]
     return files[0]["findings"] if files else []
@@ -223,7 +226,10 @@ class DiagnosticsTest(unittest.TestCase):
                 self.assertRegex(code, r"^ZT\d{3}$")
                 href = diagnostic["codeDescription"]["href"]
                 self.assertTrue(href.startswith("file://") and href.endswith("/" + code + ".md"), href)
-                page = pathlib.Path(urllib.parse.unquote(urllib.parse.urlparse(href).path))
+                page = urllib.parse.unquote(urllib.parse.urlparse(href).path)
+                if RUNNER == ["wine"] and page.lower().startswith("/z:/"):
+                    page = page[3:]  # Wine's drive Z: is the root of the Unix file system
+                page = pathlib.Path(page)
                 self.assertTrue(page.is_file(), page)
             file_wide = [d for d in diagnostics if d["message"] == "There is no cFamily setting"]
             self.assertEqual(file_wide[0]["range"]["start"], {"line": 0, "character": 0})
@@ -289,7 +295,16 @@ class DiagnosticsTest(unittest.TestCase):
                 codes = [d["code"] for d in client.diagnostics(uri, version=1)["diagnostics"]]
                 self.assertIn("ZT262", codes)
                 # The editor's text of the info file is read rather than the file.
-                client.open(info, "Short words only.\n")
+                info_uri = client.open(info, "Short words only.\n")
+                codes = [d["code"] for d in client.diagnostics(uri, version=1)["diagnostics"]]
+                self.assertNotIn("ZT262", codes)
+                # Closed, the file on disk counts again.
+                client.notify("textDocument/didClose", {"textDocument": {"uri": info_uri}})
+                codes = [d["code"] for d in client.diagnostics(uri, version=1)["diagnostics"]]
+                self.assertIn("ZT262", codes)
+                # A change on disk that the client reports is read.
+                info.write_text("Short words only.\n")
+                client.notify("workspace/didChangeWatchedFiles", {"changes": [{"uri": info_uri, "type": 2}]})
                 codes = [d["code"] for d in client.diagnostics(uri, version=1)["diagnostics"]]
                 self.assertNotIn("ZT262", codes)
             finally:
@@ -563,5 +578,10 @@ class ProtocolTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    ZOOLINT = os.path.abspath(sys.argv[1])
-    unittest.main(argv=sys.argv[:1] + sys.argv[2:])
+    arguments = sys.argv[1:]
+    if arguments and arguments[0] == "--wine":
+        RUNNER = ["wine"]
+        arguments.pop(0)
+        os.environ.setdefault("WINEDEBUG", "-all")
+    ZOOLINT = os.path.abspath(arguments[0])
+    unittest.main(argv=sys.argv[:1] + arguments[1:])

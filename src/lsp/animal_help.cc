@@ -132,7 +132,10 @@ std::string objectHover(std::int64_t id) {
   if (position >= 0) {
     const CatalogueEntry& entry = catalogueRows()[static_cast<std::size_t>(position)];
     text += "\n\nFootprint: " + std::to_string(entry.size) + " quarter squares";
-    if (entry.habitat != 0) text += "; counts towards the habitat " + std::string(habitatName(entry.habitat - 9400));
+    if (entry.habitat != 0) {
+      text += "; the animal's value for habitat " + std::to_string(entry.habitat) + " (" +
+              std::string(habitatName(entry.habitat - 9400)) + ") is added to how much it likes it";
+    }
     text += ".\n\nThe next `v` line gives how much the animal likes it.";
   } else {
     text += "\n\nThe whole habitat's share; the next `v` line gives how much the animal likes it.";

@@ -306,6 +306,7 @@ class Server {
     if (method == "textDocument/didChange") return didChange(params);
     if (method == "textDocument/didSave") return didSave(params);
     if (method == "textDocument/didClose") return didClose(params);
+    if (method == "workspace/didChangeWatchedFiles") return didChangeWatchedFiles(params);
     // "initialized", "$/cancelRequest" (every request is answered at once), "$/setTrace" and any other.
   }
 
@@ -384,6 +385,13 @@ class Server {
     if (documents_.erase(uri) == 0) return;
     notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
     recheckBeside(uri);
+  }
+
+  // Files changed on disk that the client watches for the server: the info texts beside animal files.
+  void didChangeWatchedFiles(const json& params) {
+    const json& changes = required(params, "changes");
+    if (!changes.is_array()) throw RequestError{kInvalidParams, "\"changes\" is not an array"};
+    for (const json& change : changes) recheckBeside(requiredString(change, "uri"));
   }
 
   // An info text that is opened, changed or closed changes the findings of the animal file beside it.
