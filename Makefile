@@ -14,6 +14,13 @@ ACCEPTANCE_SKIP :=
 BENCH_BUILD ?= build-bench
 BENCH_MEGABYTES ?= 200
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
+# Debian's Python, which has python3-markdown and python3-selenium (another python3 may come first on PATH).
+WEB_PYTHON ?= $(shell test -x /usr/bin/python3 && echo /usr/bin/python3 || echo python3)
+# Emscripten's tools run under node and need its acorn; their library cache is built once inside the web
+# build folder (Debian's own cache is read-only), with at most JOBS compilers at a time.
+EMSCRIPTEN_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
+WEB_ENV := NODE_PATH=/usr/share/nodejs EM_CACHE=$(abspath $(WEB_BUILD))/emcache EM_FROZEN_CACHE= EMCC_CORES=$(JOBS)
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_MAX_LEN ?= 65536
@@ -33,7 +40,7 @@ CONFIGURE := scripts/configure
 BUILD_DEPS := build zoolint tests
 
 .PHONY: all build programs run test test-release test-sanitize windows test-windows dist test-dist acceptance \
-  bench fuzz fuzz-build clean configure-build vsix test-editors
+  bench fuzz fuzz-build web test-web clean configure-build vsix test-editors
 
 all: build
 
@@ -105,6 +112,20 @@ acceptance: programs
 	  echo "acceptance cases not found at $(ACCEPTANCE); skipped"; \
 	fi
 
+# The browser page, build-web/zoocheck.html: one self-contained file (web/).
+web:
+	@$(INSTALL_DEPS) build web
+	@$(WEB_ENV) $(CONFIGURE) $(WEB_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=MinSizeRel -DZOOCHECK_WERROR=ON -DZOOCHECK_PAGE_PYTHON=$(WEB_PYTHON)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page in headless Chromium: every single-file golden case gives the command line's report, an
+# archive gives zoolint's findings; a screenshot is left in build-web/.
+test-web: web programs
+	@$(INSTALL_DEPS) webtest
+	$(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
+	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD)
+
 # The VS Code extension with zoolint and the rule pages packed in: $(BUILD)/zoolint-VERSION.vsix, after
 # its grammar test (scripts/package_vscode.sh; npm installs the locked packages of editors/vscode).
 vsix: programs
@@ -147,4 +168,4 @@ fuzz: fuzz-build
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) -print_final_stats=1
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(DIST)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DIST)

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# The checker at scale: writes a large realistic animal (the example animal, then its sections from
-# [cCompatibleAnimals] on repeated, without the [m/Animations] section, whose repetition is itself a
-# Warning) and reports, side by side with `awk 'END{print NR}'` on the same file: the wall time of the
+# The checker at scale, on two large files written for the run:
+#   animal  the example animal, then its sections from [cCompatibleAnimals] on repeated, without the
+#           [m/Animations] section, whose repetition is itself a Warning;
+#   mix     the animal files of the golden cases (tests/cases), one after another in name order, over
+#           and over: many different animals, odd and hostile ones included.
+# For each it reports, side by side with `awk 'END{print NR}'` on the same file, the wall time of the
 # whole check (best of RUNS), the ratio to awk, MB/s and the peak resident memory; then the
-# instructions per input line under callgrind on a smaller file, and the time of a typical small animal
-# against the time the process takes to start.
+# instructions per input line under callgrind on a smaller file of the same kind, and the time of a
+# typical small animal against the time the process takes to start. Wall times move with the
+# machine's load; the instruction counts do not.
 #
 #   bench/run_bench.sh [ZOOCHECK] [MEGABYTES]      defaults: build/zoocheck 200
+# Exits with status 1 when the checker's peak memory on a file exceeds MAX_RSS_KIB (4096).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checker=${1:-build/zoocheck}
 megabytes=${2:-200}
 runs=${RUNS:-5}
 callgrind_megabytes=${CALLGRIND_MEGABYTES:-4}
+max_rss_kib=${MAX_RSS_KIB:-4096}
 example=examples/bengal_tiger.ai
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zoocheck-bench-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -27,6 +33,20 @@ write_animal() {
       printf "%s", all
       for (size = length(all); size < target; size += length(body)) printf "%s", body
     }' "$example" >"$2"
+}
+
+# The golden cases' animals, byte for byte, repeated to about $1 MB in $2.
+write_mix() {
+  local round="$scratch/round" size=0 target=$(($1 * 1024 * 1024))
+  find tests/cases -mindepth 2 -maxdepth 2 -type f \( -name '*.ai' -o -name '*.uca' \) -print0 |
+    LC_ALL=C sort -z | xargs -0 cat >"$round"
+  local round_size
+  round_size=$(wc -c <"$round")
+  : >"$2"
+  while [ "$size" -lt "$target" ]; do
+    cat "$round" >>"$2"
+    size=$((size + round_size))
+  done
 }
 
 # Best wall time in seconds of RUNS runs of the command, its output discarded.
@@ -49,34 +69,44 @@ instructions() {
     awk '/Collected :/ { print $NF }'
 }
 
-big=$scratch/big.ai
-write_animal "$megabytes" "$big"
-bytes=$(wc -c <"$big")
-lines=$(wc -l <"$big")
-mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
-echo "Input: $big, $mb MB, $lines lines; awk is $(readlink -f "$(command -v awk)")"
-
-"$checker" "$big" >/dev/null  # warm the page cache
-zoocheck_s=$(best_time "$checker" "$big")
-awk_s=$(best_time awk 'END{print NR}' "$big")
-zoocheck_kib=$(peak_kib "$checker" "$big")
-awk_kib=$(peak_kib awk 'END{print NR}' "$big")
-printf '%-28s %10s %10s %12s\n' "" seconds MB/s "peak RSS"
-printf '%-28s %10s %10.0f %8s KiB\n' "zoocheck (two passes)" "$zoocheck_s" "$(awk -v m="$mb" -v s="$zoocheck_s" 'BEGIN { print m / s }')" "$zoocheck_kib"
-printf '%-28s %10s %10.0f %8s KiB\n' "awk 'END{print NR}'" "$awk_s" "$(awk -v m="$mb" -v s="$awk_s" 'BEGIN { print m / s }')" "$awk_kib"
-printf 'Ratio zoocheck / awk: %.2f\n' "$(awk -v z="$zoocheck_s" -v a="$awk_s" 'BEGIN { print z / a }')"
-printf 'Report: %s bytes\n' "$("$checker" "$big" | wc -c)"
-
-if command -v valgrind >/dev/null; then
-  small=$scratch/small.ai
-  empty=$scratch/empty.ai
-  write_animal "$callgrind_megabytes" "$small"
-  : >"$empty"
-  small_lines=$(wc -l <"$small")
-  total=$(instructions "$checker" "$small")
-  baseline=$(instructions "$checker" "$empty")
-  printf 'Instructions per input line (callgrind, %s lines, less an empty file'"'"'s %s): %.0f\n' \
-    "$small_lines" "$baseline" "$(awk -v t="$total" -v b="$baseline" -v n="$small_lines" 'BEGIN { print (t - b) / n }')"
+echo "awk is $(readlink -f "$(command -v awk)"); best of $runs runs; the machine's load moves the seconds"
+printf '%-7s %8s %10s %9s %9s %7s %9s %12s %10s\n' file MB lines zoocheck awk ratio "MB/s" "peak RSS" "instr/line"
+over=0
+empty=$scratch/empty.ai
+: >"$empty"
+baseline=""
+if command -v valgrind >/dev/null; then baseline=$(instructions "$checker" "$empty"); fi
+for kind in animal mix; do
+  big=$scratch/$kind.ai
+  "write_$kind" "$megabytes" "$big"
+  bytes=$(wc -c <"$big")
+  lines=$(wc -l <"$big")
+  mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
+  "$checker" "$big" >/dev/null || true  # warm the page cache
+  zoocheck_s=$(best_time "$checker" "$big")
+  awk_s=$(best_time awk 'END{print NR}' "$big")
+  zoocheck_kib=$(peak_kib "$checker" "$big")
+  per_line=-
+  if [ -n "$baseline" ]; then
+    small=$scratch/$kind-small.ai
+    "write_$kind" "$callgrind_megabytes" "$small"
+    small_lines=$(wc -l <"$small")
+    total=$(instructions "$checker" "$small")
+    per_line=$(awk -v t="$total" -v b="$baseline" -v n="$small_lines" 'BEGIN { printf "%.0f", (t - b) / n }')
+    rm -f "$small"
+  fi
+  printf '%-7s %8s %10s %9s %9s %7.2f %9.0f %8s KiB %10s\n' "$kind" "$mb" "$lines" "$zoocheck_s" "$awk_s" \
+    "$(awk -v z="$zoocheck_s" -v a="$awk_s" 'BEGIN { print z / a }')" \
+    "$(awk -v m="$mb" -v s="$zoocheck_s" 'BEGIN { print m / s }')" "$zoocheck_kib" "$per_line"
+  if [ "$zoocheck_kib" -gt "$max_rss_kib" ]; then
+    echo "peak RSS on the $kind file is over $max_rss_kib KiB" >&2
+    over=1
+  fi
+  rm -f "$big"
+done
+echo "awk's own peak RSS: $(peak_kib awk 'END{print NR}' "$example") KiB; zoocheck on the example: $(peak_kib "$checker" "$example") KiB"
+if [ -n "$baseline" ]; then
+  echo "instr/line: callgrind on $callgrind_megabytes MB of each kind, less an empty file's $baseline instructions"
 fi
 
 # A typical animal against the process start: the usage text reads no file.
@@ -84,3 +114,4 @@ typical=$(best_time "$checker" "$example" examples/bengal_tiger.txt)
 start=$(best_time "$checker" -x)
 printf 'Typical animal (%s, %s bytes): %s s; process start (usage text): %s s\n' \
   "$example" "$(wc -c <"$example")" "$typical" "$start"
+exit "$over"

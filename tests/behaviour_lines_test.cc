@@ -158,6 +158,14 @@ TEST(BehaviourLines, ContentScanNotesSpecialPlayCallsAndWords) {
       {"[BehaviorSet\\bWalk] Undefined", "Undefined"},
       {"[x] = fPlay()", "fPlay()"},
       {"[x]", ""},
+      // The words need 8 characters after the key, counted from the "=" where there is one.
+      {"k (keeper,", "keeper"},
+      {"k=(keeper,", "keeper"},
+      {"k = \t(keeper,", "keeper"},
+      {"k (keeper", ""},
+      {"k=Undefined", "Undefined"},
+      {"k =  Undefined;", "Undefined"},
+      {"Undefined", ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);

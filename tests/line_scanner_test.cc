@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace zoocheck {
 namespace {
+
+bool operator==(const Location& a, const Location& b) {
+  return a.line == b.line && a.column == b.column && a.length == b.length;
+}
 
 struct Scanned {
   std::string text, key, value;
@@ -16,18 +21,38 @@ struct Scanned {
   bool isSectionHeader;
   std::int64_t lineNumber;
   Location place;
+  bool wholeLine;
+  bool operator==(const Scanned&) const = default;
 };
 
-std::vector<Scanned> scanAll(const std::string& input) {
+std::vector<Scanned> scanWith(ScanPath path, const std::string& input) {
   std::istringstream in(input);
-  LineScanner scanner(in);
+  LineScanner scanner(in, path);
   std::vector<Scanned> lines;
   ScannedLine line;
   while (scanner.next(&line)) {
     lines.push_back({std::string(line.text), std::string(line.key), std::string(line.value), line.hasValuePart,
-                     line.valueStart, line.restPosition, line.isSectionHeader, line.lineNumber, keyLocation(line)});
+                     line.valueStart, line.restPosition, line.isSectionHeader, line.lineNumber, keyLocation(line),
+                     line.wholeLine});
   }
   return lines;
+}
+
+// The lines of the default path, which every case also checks against the byte-at-a-time path.
+std::vector<Scanned> scanAll(const std::string& input) {
+  std::vector<Scanned> lines = scanWith(LineScanner::kDefaultPath, input);
+  EXPECT_TRUE(lines == scanWith(ScanPath::kBytewise, input)) << "the scan paths differ";
+  return lines;
+}
+
+// The index of the first line where the two paths differ, or -1.
+long firstDifference(const std::string& input) {
+  std::vector<Scanned> masked = scanWith(ScanPath::kMasked, input);
+  std::vector<Scanned> bytewise = scanWith(ScanPath::kBytewise, input);
+  for (std::size_t i = 0; i < masked.size() && i < bytewise.size(); ++i) {
+    if (!(masked[i] == bytewise[i])) return static_cast<long>(i);
+  }
+  return masked.size() == bytewise.size() ? -1 : static_cast<long>(std::min(masked.size(), bytewise.size()));
 }
 
 TEST(LineScanner, SplitsKeyAndValue) {
@@ -212,6 +237,54 @@ TEST(LineScanner, RewindReadsTheSameLinesAgain) {
   EXPECT_EQ(20000, first);
   EXPECT_EQ(first, second);
   EXPECT_EQ(20000, line.lineNumber);
+}
+
+TEST(LineScanner, MaskedAndBytewisePathsAgreeOnRandomInput) {
+  // Mostly the bytes that cut a line, so that lines are short and every rule meets every other; lines
+  // of any length, up to several pieces, over several fills of the buffer.
+  const std::string kBytes = std::string(" \t;=\n\r[]\0\xff", 10) + "abcfPU(,";
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 random(seed);
+    std::string input;
+    std::size_t size = seed % 4 == 0 ? 200'000 : 5'000;
+    while (input.size() < size) {
+      std::size_t length = random() % (seed % 3 == 0 ? 300 : 70);
+      for (std::size_t i = 0; i < length; ++i) input += kBytes[random() % kBytes.size()];
+      if (random() % 8 != 0) input += random() % 4 == 0 ? "\r\n" : "\n";
+    }
+    SCOPED_TRACE(seed);
+    EXPECT_EQ(-1, firstDifference(input));
+  }
+}
+
+TEST(LineScanner, MaskedAndBytewisePathsAgreeOnHostileInput) {
+  auto repeat = [](const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+  };
+  std::vector<std::string> inputs = {
+      std::string(70'000, '\n'),
+      std::string(70'000, ' '),
+      std::string(70'000, '\r'),
+      std::string(70'000, '='),
+      std::string(70'000, '\0'),
+      repeat("k = v\r", 20'000),
+      repeat("=\n;\n \n\t\n", 20'000),
+  };
+  // Pieces whose ends fall on every position around the 16, 32 and 64 bytes that the masks cover, and
+  // around the 199 of a piece, in keys, blanks and values.
+  for (std::size_t length :
+       {14u, 15u, 16u, 17u, 30u, 31u, 32u, 33u, 62u, 63u, 64u, 65u, 127u, 128u, 198u, 199u, 200u, 398u}) {
+    inputs.push_back(repeat(std::string(length, 'k') + "\n", 400));
+    inputs.push_back(repeat(std::string(length / 2, 'k') + " =" + std::string(length / 2, ' ') + "v\r\n", 400));
+    inputs.push_back(repeat(std::string(length, ' ') + "k\n", 400));
+    inputs.push_back(repeat("k=" + std::string(length, 'v') + "\n", 400));
+  }
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE(input.substr(0, 40));
+    EXPECT_EQ(-1, firstDifference(input));
+  }
 }
 
 }  // namespace

@@ -84,6 +84,33 @@ TEST(NameList, ManyShortNamesStayFindable) {
   EXPECT_FALSE(list.contains(std::to_string(added)));
 }
 
+TEST(NameList, AddOnceAppendsOnlyNamesNotFound) {
+  NameList list('=');
+  list.addOnce("idle");
+  list.addOnce("walk");
+  list.addOnce("idle");
+  EXPECT_EQ("=idle=walk=", list.text());
+  // Found across two entries as the text search finds it, so not added.
+  list.addOnce("idle=walk");
+  EXPECT_EQ("=idle=walk=", list.text());
+  list.addOnce("a=b");
+  EXPECT_EQ("=idle=walk=a=b=", list.text());
+  list.addOnce("b");
+  list.addOnce("c");
+  EXPECT_EQ("=idle=walk=a=b=c=", list.text());
+  EXPECT_TRUE(list.contains(NameKey("c")));
+}
+
+TEST(NameList, AddOnceDropsANameThatDoesNotFit) {
+  NameList list(']');
+  list.addOnce(std::string(11'997, 'x'));
+  list.addOnce("y");
+  EXPECT_EQ(11'999u, list.text().size());
+  EXPECT_FALSE(list.contains("y"));
+  list.addOnce(std::string(11'997, 'x'));
+  EXPECT_EQ(11'999u, list.text().size());
+}
+
 TEST(ItemList, JoinsItemsWithinTheLimit) {
   ItemList list;
   EXPECT_TRUE(list.empty());

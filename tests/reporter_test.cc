@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,79 @@ TEST(Reporter, HandsFindingsToTheSinkInBothModes) {
     EXPECT_EQ(Severity::kEfficiency, sink.findings[3].rule->severity);
     EXPECT_TRUE(sink.findings[3].fix.empty());
   }
+}
+
+// Keeps each write it is given apart, and can refuse them all as a full disk would.
+class WriteLog : public std::streambuf {
+ public:
+  explicit WriteLog(bool fails = false) : fails_(fails) {}
+  std::vector<std::string> writes;
+
+ protected:
+  std::streamsize xsputn(const char* data, std::streamsize size) override {
+    if (fails_) return 0;
+    writes.emplace_back(data, static_cast<std::size_t>(size));
+    return size;
+  }
+  int_type overflow(int_type c) override {
+    if (fails_ || traits_type::eq_int_type(c, traits_type::eof())) return traits_type::eof();
+    writes.emplace_back(1, traits_type::to_char_type(c));
+    return c;
+  }
+
+ private:
+  bool fails_;
+};
+
+// Many findings, some with long values, as a large file gives them.
+void reportMany(Reporter& reporter) {
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "name" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7) * 30, 'x');
+    reporter.report(ruleNamed("action-not-in-animations"), i, {name});
+    reporter.report(ruleNamed("empty-section-name"), i);
+  }
+}
+
+TEST(Reporter, BufferedFindingsReachTheStreamInWholeBuffersAndInOrder) {
+  std::ostringstream direct;
+  Reporter unbuffered(direct);
+  reportMany(unbuffered);
+  unbuffered.printTallies();
+
+  WriteLog log;
+  std::ostream out(&log);
+  Reporter reporter(out);
+  reporter.bufferFindings();
+  reportMany(reporter);
+  std::size_t before = log.writes.size();
+  reporter.printTallies();
+  EXPECT_GT(before, 2u);
+  EXPECT_EQ(before + 1, log.writes.size()) << "the tallies go out with what is left, in one write";
+  std::string all;
+  for (std::size_t i = 0; i < log.writes.size(); ++i) {
+    if (i + 1 < log.writes.size()) {
+      EXPECT_GT(log.writes[i].size(), 65536u - 400u) << "write " << i;
+    }
+    all += log.writes[i];
+  }
+  EXPECT_EQ(direct.str(), all);
+  // After the tallies the reporter writes straight through again.
+  std::size_t afterTallies = log.writes.size();
+  reporter.report(ruleNamed("no-family"), 0);
+  std::string last;
+  for (std::size_t i = afterTallies; i < log.writes.size(); ++i) last += log.writes[i];
+  EXPECT_EQ("***** Error: There is no cFamily setting.\n", last);
+}
+
+TEST(Reporter, AFailedWriteOfTheBufferLeavesTheStreamFailed) {
+  WriteLog full(true);
+  std::ostream out(&full);
+  Reporter reporter(out);
+  reporter.bufferFindings();
+  reporter.report(ruleNamed("no-family"), 0);
+  EXPECT_TRUE(out.good()) << "nothing was written yet";
+  reporter.printTallies();
+  EXPECT_TRUE(out.bad());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "driver/reporter.h"
 
+#include <cstring>
 #include <ostream>
 
 namespace zoocheck {
@@ -26,6 +27,32 @@ bool Reporter::count(Severity severity) {
   return !compact_;
 }
 
+void Reporter::bufferFindings() {
+  if (buffer_ == nullptr) buffer_.reset(new char[kBufferSize]);
+}
+
+void Reporter::flush() {
+  if (buffered_ == 0) return;
+  out_.write(buffer_.get(), static_cast<std::streamsize>(buffered_));
+  buffered_ = 0;
+}
+
+void Reporter::print(std::string_view text) {
+  if (buffer_ == nullptr) {
+    out_ << text;
+    return;
+  }
+  if (text.size() > kBufferSize - buffered_) {
+    flush();
+    if (text.size() > kBufferSize) {
+      out_ << text;
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + buffered_, text.data(), text.size());
+  buffered_ += text.size();
+}
+
 void Reporter::report(const Rule& rule, Location where, std::initializer_list<std::string_view> values) {
   std::span<const std::string_view> filling(values.begin(), values.size());
   if (sink_ != nullptr) {
@@ -38,9 +65,15 @@ void Reporter::report(const Rule& rule, Location where, std::initializer_list<st
     sink_->finding(finding_);
   }
   if (!count(rule.severity)) return;
-  out_ << prefixOf(rule.severity);
-  compose(rule.message, filling, out_);
-  out_ << ".\n";
+  const std::string* text = &finding_.text;
+  if (sink_ == nullptr) {
+    text_.clear();
+    compose(rule.message, filling, &text_);
+    text = &text_;
+  }
+  print(prefixOf(rule.severity));
+  print(*text);
+  print(".\n");
 }
 
 void Reporter::report(const Rule& rule, Location where, std::initializer_list<std::string_view> values,
@@ -52,20 +85,21 @@ void Reporter::report(const Rule& rule, Location where, std::initializer_list<st
 
 void Reporter::printTallies() {
   if (!messageShown_) {
-    out_ << "No Errors or Warnings to show.\n";
-    return;
+    print("No Errors or Warnings to show.\n");
+  } else if (compact_) {
+    if (warningCount_ == 1) {
+      print("NOTE: There was 1 Warning for the configuration.\n");
+    } else if (warningCount_ > 1) {
+      print("NOTE: There were " + std::to_string(warningCount_) + " Warnings for the configuration.\n");
+    }
+    if (efficiencyCount_ == 1) {
+      print("NOTE: There was 1 Efficiency message for the configuration.\n");
+    } else if (efficiencyCount_ > 1) {
+      print("NOTE: There were " + std::to_string(efficiencyCount_) + " Efficiency messages for the configuration.\n");
+    }
   }
-  if (!compact_) return;
-  if (warningCount_ == 1) {
-    out_ << "NOTE: There was 1 Warning for the configuration.\n";
-  } else if (warningCount_ > 1) {
-    out_ << "NOTE: There were " << warningCount_ << " Warnings for the configuration.\n";
-  }
-  if (efficiencyCount_ == 1) {
-    out_ << "NOTE: There was 1 Efficiency message for the configuration.\n";
-  } else if (efficiencyCount_ > 1) {
-    out_ << "NOTE: There were " << efficiencyCount_ << " Efficiency messages for the configuration.\n";
-  }
+  flush();
+  buffer_.reset();
 }
 
 }  // namespace zoocheck

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,18 @@ namespace zoocheck {
 class Reporter {
  public:
   explicit Reporter(std::ostream& out) : out_(out) {}
+  Reporter(const Reporter&) = delete;
+  Reporter& operator=(const Reporter&) = delete;
+  ~Reporter() { flush(); }
+
+  // From here on, the printed findings are gathered in a buffer of the reporter's own and reach the
+  // stream a whole buffer (64 KiB) at a time, up to printTallies(), which writes what is left and ends
+  // the buffering. Nothing else may write to the stream meanwhile. Without this call each finding is
+  // written to the stream as it comes.
+  void bufferFindings();
+
+  // Writes what the buffer holds to the stream; a failed write leaves the stream's failure state set.
+  void flush();
 
   // Hands every later finding to sink as well as printing it; nullptr stops that.
   void setSink(FindingSink* sink) { sink_ = sink; }
@@ -37,7 +51,7 @@ class Reporter {
   bool wantsFindings() const { return sink_ != nullptr; }
 
   // After the last check: "No Errors or Warnings to show." when nothing was reported; in compact mode
-  // the NOTE lines with the Warning and Efficiency counts.
+  // the NOTE lines with the Warning and Efficiency counts. Ends bufferFindings().
   void printTallies();
 
   std::int64_t warningCount() const { return warningCount_; }
@@ -48,7 +62,15 @@ class Reporter {
   // Counts the message; returns whether it is to be printed.
   bool count(Severity severity);
 
+  // Prints text, through the buffer while there is one.
+  void print(std::string_view text);
+
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
   std::ostream& out_;
+  std::unique_ptr<char[]> buffer_;  // while findings are buffered
+  std::size_t buffered_ = 0;
+  std::string text_;  // the message being printed, when no sink composed it already
   FindingSink* sink_ = nullptr;
   Finding finding_;  // reused for each finding, so its text keeps its capacity
   bool compact_ = false;

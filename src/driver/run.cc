@@ -138,6 +138,8 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
   reporter.setSink(findings);
   out << "\n[b]Results From Configuration Checking (" << kVersion << " checker version):[/b]\n\n"
       << options.configFileName << " date: " << modificationTime;
+  // Up to the tallies only the reporter writes, and a large file can give many findings.
+  reporter.bufferFindings();
 
   // About 300 KB of fixed areas: one allocation per run, none per line.
   auto profile = std::make_unique<AnimalProfile>();

@@ -1,8 +1,7 @@
 #include "lint/zip_reader.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -31,6 +30,24 @@ std::uint16_t read16(std::string_view data, std::size_t at) {
 
 std::uint32_t read32(std::string_view data, std::size_t at) {
   return static_cast<std::uint32_t>(read16(data, at)) | static_cast<std::uint32_t>(read16(data, at + 2)) << 16;
+}
+
+// The CRC-32 of ZIP (the reflected polynomial 0xEDB88320), by a table made at compile time; computed
+// here rather than by zlib so that a build without zlib, with an inflater of its own, checks entries too.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+std::uint32_t crc32Of(std::string_view data) {
+  std::uint32_t crc = 0xffffffffu;
+  for (char c : data) crc = kCrcTable[(crc ^ static_cast<unsigned char>(c)) & 0xff] ^ (crc >> 8);
+  return crc ^ 0xffffffffu;
 }
 
 bool fail(std::string* error, const char* text) {
@@ -89,38 +106,6 @@ bool entrySpan(std::string_view data, const ZipEntry& entry, Span* span) {
 }
 
 }  // namespace
-
-bool inflateWithZlib(std::string_view compressed, std::uint32_t size, std::string* contents, std::string* error) {
-  // Room for one byte more than stated, so that data which goes on past its stated size shows; the buffer
-  // grows with what comes out, never to the stated size at once.
-  constexpr std::size_t kFirstStep = 64 << 10;
-  const std::size_t limit = static_cast<std::size_t>(size) + 1;
-  contents->clear();
-  z_stream stream{};
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return fail(error, "the inflater could not be started");
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
-  stream.avail_in = static_cast<uInt>(compressed.size());
-  std::size_t produced = 0;
-  int result = Z_OK;
-  while (produced < limit) {
-    if (produced == contents->size()) contents->resize(std::min(limit, std::max(kFirstStep, produced * 2)));
-    stream.next_out = reinterpret_cast<Bytef*>(contents->data() + produced);
-    stream.avail_out = static_cast<uInt>(contents->size() - produced);
-    result = inflate(&stream, Z_NO_FLUSH);
-    produced = stream.total_out;
-    if (result != Z_OK) break;
-  }
-  inflateEnd(&stream);
-  contents->resize(std::min(produced, limit));
-  if (produced > size) return fail(error, "it inflates to more than its stated size");
-  if (result == Z_STREAM_END) {
-    if (produced != size) return fail(error, "it inflates to less than its stated size");
-    return true;
-  }
-  if (result == Z_BUF_ERROR && stream.avail_in == 0) return fail(error, "its compressed data is cut short");
-  if (result == Z_MEM_ERROR) return fail(error, "the inflater ran out of memory");
-  return fail(error, "its compressed data is damaged");
-}
 
 bool ZipArchive::open(std::string data, std::string* error) {
   entries_.clear();
@@ -224,9 +209,7 @@ bool ZipArchive::read(const ZipEntry& entry, std::string* contents, std::string*
       return false;
     }
   }
-  std::uint32_t crc = static_cast<std::uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(contents->data()), static_cast<uInt>(contents->size())));
-  if (crc != entry.crc) {
+  if (crc32Of(*contents) != entry.crc) {
     contents->clear();
     return fail(error, "damaged: its checksum does not match");
   }

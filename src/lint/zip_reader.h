@@ -29,7 +29,7 @@ struct ZipEntry {
 using InflateFunction = bool (*)(std::string_view compressed, std::uint32_t size, std::string* contents,
                                  std::string* error);
 
-// The inflater of zlib.
+// The inflater of zlib (zip_inflate_zlib.cc).
 bool inflateWithZlib(std::string_view compressed, std::uint32_t size, std::string* contents, std::string* error);
 
 class ZipArchive {

@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "driver/file_system.h"
-#include "driver/run.h"
+#include "driver/check.h"
 #include "driver/version.h"
 #include "findings/finding.h"
 #include "findings/rule.h"
@@ -91,24 +91,6 @@ class CollectingSink : public FindingSink {
 
  private:
   std::vector<Finding>* findings_;
-};
-
-// Serves the info text of the document being checked under the one name the run opens it by.
-class InfoFiles : public FileSystem {
- public:
-  InfoFiles(std::string name, std::string text) : name_(std::move(name)), text_(std::move(text)) {}
-  std::unique_ptr<std::istream> open(const std::string& name, std::string* reason) override {
-    if (name != name_) {
-      if (reason != nullptr) *reason = "No such file";
-      return nullptr;
-    }
-    return std::make_unique<std::istringstream>(text_, std::ios::in | std::ios::binary);
-  }
-  std::string modificationTime(const std::string&) override { return {}; }
-
- private:
-  std::string name_;
-  std::string text_;
 };
 
 struct OpenDocument {
@@ -452,15 +434,11 @@ class Server {
     if (!document.stale) return;
     document.findings.clear();
     std::string name = document.path.empty() ? std::string(baseName(uri)) : document.path;
-    const std::string infoName = "info";
     std::optional<std::string> info = infoText(document);
-    RunOptions run{false, name, std::nullopt};
-    if (info) run.infoFileName = infoName;
-    InfoFiles files(infoName, info.value_or(std::string()));
-    std::istringstream config(document.text.text(), std::ios::in | std::ios::binary);
-    std::ostream nowhere(nullptr);
     CollectingSink sink(&document.findings);
-    checkConfiguration(run, config, "", files, nowhere, &sink);
+    // The report's header is not shown, so no modification time is needed.
+    zoocheck::check(document.text.text(), name, "\n", info ? std::optional<std::string_view>(*info) : std::nullopt,
+                    CheckOptions{}, &sink);
     document.stale = false;
   }
 

@@ -30,10 +30,6 @@ static_assert(std::is_sorted(std::begin(kActions), std::end(kActions),
 constexpr auto kActionIndex = indexKeys<32>(kActions, &ActionFact::name);
 static_assert(findsEveryRow(kActionIndex, kActions, &ActionFact::name));
 
-void listOnce(NameList& list, std::string_view name) {
-  if (!list.contains(name)) list.append(name);
-}
-
 // The action text runs from the value to the first ";" or the line's end, blanks and all.
 std::string_view actionText(const ScannedLine& line) {
   std::string_view text = line.text.substr(line.valueStart);
@@ -58,14 +54,14 @@ void recordActionOrSound(const ScannedLine& line, FirstPassSection section, Anim
   if (line.value.empty()) return;
   std::string_view name = line.key;
   if (section.kind == FirstPassKind::kSounds) {
-    listOnce(profile.soundNames, name);
+    profile.soundNames.addOnce(name);
     profile.soundsHaveEntries = true;
     if (name == "dustball") profile.soundDustballSeen = true;
     if (name == "waterball") profile.soundWaterballSeen = true;
     return;
   }
   if (section.kind != FirstPassKind::kAnimations) return;
-  listOnce(profile.actionNames, name);
+  profile.actionNames.addOnce(name);
   if (section.subtype != Subtype::kNone) {
     appendToRecord(profile.actionRecords[subtypeIndex(section.subtype)], name, actionText(line));
   }

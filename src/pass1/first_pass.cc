@@ -5,6 +5,7 @@
 #include "pass1/preference_totals.h"
 #include "pass1/settings_survey.h"
 #include "profile/fix_lines.h"
+#include "profile/line_keys.h"
 #include "scan/first_pass_sections.h"
 #include "scan/line_scanner.h"
 
@@ -19,7 +20,13 @@ void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Reporter& report
     // tested against the section it closes.
     testIntegerSectionValue(line, section, profile);
     if (profile.fixLines != nullptr) profile.fixLines->piece(line);
-    if (surveySetting(line, section, profile, reporter, totals)) continue;
+    KeyClass key = classifyKey(line.key);
+    switch (key.kind) {
+      case KeyKind::kPair: totals.totalPreferencePair(line, section, profile); continue;
+      case KeyKind::kSetting:
+      case KeyKind::kPrefIcon: surveySetting(line, key.row, section, profile, reporter); continue;
+      default: break;
+    }
     if (line.isSectionHeader) {
       totals.endSection();
       section = firstPassHeader(line.key, profile, reporter, line.lineNumber);

@@ -5,7 +5,7 @@
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
 #include "profile/fix_lines.h"
-#include "profile/key_index.h"
+#include "profile/line_keys.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -144,13 +144,14 @@ static_assert(std::size(kSettings) == 57);
 static_assert(std::is_sorted(std::begin(kSettings), std::end(kSettings),
                              [](const SettingRule& a, const SettingRule& b) { return a.key < b.key; }));
 
-// Every line of the first pass is looked up here, so the lookup goes through a hash index.
-constexpr auto kSettingIndex = indexKeys<128>(kSettings, &SettingRule::key);
-static_assert(findsEveryRow(kSettingIndex, kSettings, &SettingRule::key));
-
-const SettingRule* findSetting(std::string_view key) {
-  return findKey(kSettingIndex, kSettings, &SettingRule::key, key);
+// The rows are those of classifyKey(): the same keys in the same order.
+constexpr bool matchesLineKeys() {
+  for (std::size_t row = 0; row < std::size(kSettings); ++row) {
+    if (lineKeyOfRow(true, row) != kSettings[row].key) return false;
+  }
+  return lineKeyOfRow(true, std::size(kSettings)).empty();
 }
+static_assert(matchesLineKeys());
 
 void applyTextRule(const SettingRule& rule, const ScannedLine& line, ShortText& stored, Reporter& reporter) {
   std::string_view value = line.value;
@@ -214,21 +215,16 @@ void testIntegerSectionValue(const ScannedLine& line, FirstPassSection section, 
   }
 }
 
-bool surveySetting(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile, Reporter& reporter,
-                   PreferenceTotals& totals) {
-  if (line.key == "v") {
-    totals.totalPreferencePair(line, section, profile);
-    return true;
-  }
-  const SettingRule* rule = findSetting(line.key);
-  if (rule == nullptr) return false;
+void surveySetting(const ScannedLine& line, std::uint8_t row, FirstPassSection section, AnimalProfile& profile,
+                   Reporter& reporter) {
+  const SettingRule* rule = &kSettings[row];
   if (line.value.empty()) {
     reporter.report(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
-    return true;
+    return;
   }
   if (rule->setting == nullptr) {
     rule->special(line, section, profile, reporter);
-    return true;
+    return;
   }
   Setting& setting = profile.*(rule->setting);
   Setting before = setting;
@@ -239,7 +235,6 @@ bool surveySetting(const ScannedLine& line, FirstPassSection section, AnimalProf
   if (setting.text != before.text.view() || setting.flag != before.flag || setting.present != before.present) {
     setting.line = line.lineNumber;
   }
-  return true;
 }
 
 namespace {
@@ -273,8 +268,9 @@ std::vector<SettingFacts> surveyedSettings() {
 }
 
 std::optional<SettingFacts> findSurveyedSetting(std::string_view key) {
-  const SettingRule* rule = findSetting(key);
-  if (rule == nullptr) return std::nullopt;
+  const SettingRule* rule = std::lower_bound(std::begin(kSettings), std::end(kSettings), key,
+                                             [](const SettingRule& row, std::string_view k) { return row.key < k; });
+  if (rule == std::end(kSettings) || rule->key != key) return std::nullopt;
   return factsOf(*rule);
 }
 

@@ -3,11 +3,11 @@
 #ifndef ZOOCHECK_PASS1_SETTINGS_SURVEY_H_
 #define ZOOCHECK_PASS1_SETTINGS_SURVEY_H_
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "pass1/preference_totals.h"
 #include "profile/animal_profile.h"
 #include "scan/first_pass_sections.h"
 #include "scan/line_scanner.h"
@@ -16,11 +16,10 @@ namespace zoocheck {
 
 class Reporter;
 
-// Records the line when its key is one of the known settings, or hands a `v` line to the preference
-// totals. Returns whether the key was known; an unknown key goes on to the section headers and the
-// action and sound records.
-bool surveySetting(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile,
-                   Reporter& reporter, PreferenceTotals& totals);
+// Records a line whose key is one of the known settings: the one of `row`, as classifyKey() gives it
+// for a kSetting or kPrefIcon key.
+void surveySetting(const ScannedLine& line, std::uint8_t row, FirstPassSection section, AnimalProfile& profile,
+                   Reporter& reporter);
 
 // The value test of the Characteristics/Integers sections, made for every first-pass line with an "="
 // before its key is looked at: a value that does not begin with a digit or "-" (an empty one included)

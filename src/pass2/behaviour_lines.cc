@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "driver/reporter.h"
+#include "pass2/content_facts.h"
 #include "findings/rule_catalogue.h"
 #include "pass2/behaviour_references.h"
 #include "profile/key_index.h"
@@ -134,6 +135,15 @@ void recordSectionFacts(const BehaviourText& text, BehaviourSet set, BehaviourFa
   }
 }
 
+// BehaviourText::afterKey, without the rest of behaviourText().
+std::string_view afterKeyOf(const ScannedLine& line) {
+  if (!line.hasValuePart) return line.text.substr(line.restPosition);
+  // Only blanks stand between the "=" and the value.
+  std::size_t equals = line.valueStart - 1;
+  while (line.text[equals] != '=') --equals;
+  return line.text.substr(equals);
+}
+
 }  // namespace
 
 BehaviourText behaviourText(const ScannedLine& line) {
@@ -161,38 +171,43 @@ void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile
   BehaviourFacts& facts = profile.behaviour;
   FactLines& lines = profile.lines;
   std::int64_t at = line.lineNumber;
-  BehaviourText text = behaviourText(line);
-  std::string_view function = text.functionText;
-  // Each special play call begins with "fPlay", which most lines do not.
-  bool play = function.starts_with("fPlay");
-  if (play && text.valueWord == "fPlay()") {
-    meet(facts.fPlaySeen, lines.fPlay, at);
-  } else if (play && function.starts_with("fPlayPingPong()")) {
-    meet(facts.fPlayPingPongSeen, lines.fPlayPingPong, at);
-  } else if (play && function.starts_with("fPlayReverse()")) {
-    meet(facts.fPlayReverseSeen, lines.fPlayReverse, at);
-  } else if (play && function.starts_with("fPlaySpecial()")) {
-    meet(facts.fPlaySpecialSeen, lines.fPlaySpecial, at);
-  } else if (play && function.starts_with("fPlayStopAtEnd()")) {
-    meet(facts.fPlayStopAtEndSeen, lines.fPlayStopAtEnd, at);
-  } else if (play && function.starts_with("fPlayTime()")) {
-    meet(facts.fPlayTimeSeen, lines.fPlayTime, at);
-  } else if (play && function.starts_with("fPlayWithSound(")) {
-    std::string_view arguments = function.substr(15);
-    if (arguments.starts_with(')')) {
-      meet(facts.fPlayWithSoundSeen, lines.fPlayWithSound, at);
-    } else if (!contains(arguments, ",")) {
-      meet(facts.fPlayWithSoundWithoutComma, lines.fPlayWithSoundWithoutComma, at);
+  // Only the scanned 8 characters are compared, so any fPlaySet... line counts as the first of two.
+  bool afterFPlaySet = previousWasFPlaySet_;
+  previousWasFPlaySet_ = line.value == "fPlaySet";
+  if (line.value.starts_with("fPlay")) {
+    std::string_view function = line.text.substr(line.valueStart);
+    if (line.value == "fPlaySet" && afterFPlaySet && function.substr(8).starts_with("Prob")) {
+      meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
     }
-  } else {
-    if (contains(text.afterKey, "Undefined")) meet(facts.undefinedSeen, lines.undefined, at);
-    if (contains(text.afterKey, "(keeper,")) facts.keeperArgumentSeen = true;
+    for (const ContentFact& row : callFacts()) {
+      if (function.size() <= kCallsDifferAt || function[kCallsDifferAt] != row.text[kCallsDifferAt]) continue;
+      switch (row.match) {
+        case ContentMatch::kCall:
+          // A call shorter than the scanned value is compared with the value word, a longer one with
+          // the start of the function text.
+          if (row.text.size() < LineScanner::kMaxValue ? line.value == row.text : function.starts_with(row.text)) {
+            meet(facts.*(row.fact), lines.*(row.line), at);
+            return;
+          }
+          break;
+        case ContentMatch::kCallNoComma:
+          if (function.starts_with(row.text)) {
+            if (!contains(function.substr(row.text.size()), ",")) meet(facts.*(row.fact), lines.*(row.line), at);
+            return;
+          }
+          break;
+        case ContentMatch::kWord:
+        case ContentMatch::kDuplicate: break;
+      }
+    }
   }
-  // Only the scanned 8 characters are compared, so any fPlaySet... line counts as the first of the two.
-  if (line.value == "fPlaySet" && function.substr(8).starts_with("Prob") && previousValue_ == "fPlaySet") {
-    meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
+  // The words, "(keeper," among them, are 8 characters or more.
+  std::string_view afterKey = afterKeyOf(line);
+  if (afterKey.size() < 8) return;
+  for (const ContentFact& row : wordFacts()) {
+    if (contains(afterKey, row.text)) meet(facts.*(row.fact), lines.*(row.line), at);
   }
-  previousValue_.assign(line.value);
+  if (contains(afterKey, "(keeper,")) facts.keeperArgumentSeen = true;
 }
 
 void BehaviourLines::endSection(AnimalProfile& profile) {

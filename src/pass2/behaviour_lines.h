@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "profile/animal_profile.h"
-#include "profile/fixed_text.h"
 #include "scan/line_scanner.h"
 #include "scan/second_pass_sections.h"
 
@@ -39,7 +38,7 @@ class BehaviourLines {
   void endSection(AnimalProfile& profile);
 
  private:
-  ShortText previousValue_;
+  bool previousWasFPlaySet_ = false;  // the line before had the value "fPlaySet"
   bool lastWasPlayType_ = false;
   bool playTimePending_ = false;
   std::int64_t playTimeLine_ = 0;  // the fPlayTime line that waits for its fPlay line

@@ -43,11 +43,13 @@ std::size_t findBeforeComment(std::string_view text, char c, std::size_t from) {
 }
 
 // Reports a name that is missing from `defined` once per run, through `reported`.
-void checkName(std::string_view name, const NameList& defined, NameList& reported, const Rule& rule,
+void checkName(std::string_view text, const NameList& defined, NameList& reported, const Rule& rule,
                std::int64_t line, Reporter& reporter) {
-  if (name.empty() || defined.contains(name) || reported.contains(name)) return;
+  if (text.empty()) return;
+  NameKey name(text);
+  if (defined.contains(name) || reported.contains(name)) return;
   reported.append(name);  // a full list forgets the name, so it may be reported again
-  reporter.report(rule, line, {name});
+  reporter.report(rule, line, {text});
 }
 
 void checkAction(std::string_view name, AnimalProfile& profile, std::int64_t line, Reporter& reporter) {

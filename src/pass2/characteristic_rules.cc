@@ -5,7 +5,6 @@
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
 #include "profile/fix_lines.h"
-#include "profile/key_index.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -167,9 +166,14 @@ static_assert(std::size(kCharacteristics) == 35);  // cName and cPrefIcon are ha
 static_assert(std::is_sorted(std::begin(kCharacteristics), std::end(kCharacteristics),
                              [](const CharacteristicRule& a, const CharacteristicRule& b) { return a.key < b.key; }));
 
-// Every line of the second pass is looked up here, so the lookup goes through a hash index.
-constexpr auto kCharacteristicIndex = indexKeys<128>(kCharacteristics, &CharacteristicRule::key);
-static_assert(findsEveryRow(kCharacteristicIndex, kCharacteristics, &CharacteristicRule::key));
+// The rows are those of classifyKey(): the same keys in the same order.
+constexpr bool matchesLineKeys() {
+  for (std::size_t row = 0; row < std::size(kCharacteristics); ++row) {
+    if (lineKeyOfRow(false, row) != kCharacteristics[row].key) return false;
+  }
+  return lineKeyOfRow(false, std::size(kCharacteristics)).empty();
+}
+static_assert(matchesLineKeys());
 
 
 // Returns whether the value was stored as the key's text.
@@ -248,12 +252,17 @@ void recordName(const ScannedLine& line, SecondPassSection section, AnimalProfil
 
 bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
                          Reporter& reporter) {
-  if (line.key == "cName") {
+  return checkCharacteristic(line, classifyKey(line.key), section, profile, reporter);
+}
+
+bool checkCharacteristic(const ScannedLine& line, KeyClass key, SecondPassSection section, AnimalProfile& profile,
+                         Reporter& reporter) {
+  if (key.kind == KeyKind::kName) {
     recordName(line, section, profile, reporter);
     return true;
   }
-  const CharacteristicRule* rule = findKey(kCharacteristicIndex, kCharacteristics, &CharacteristicRule::key, line.key);
-  if (rule == nullptr) return false;
+  if (key.kind != KeyKind::kCharacteristic) return false;
+  const CharacteristicRule* rule = &kCharacteristics[key.row];
   if (line.value.empty()) {
     reporter.report(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
     return true;
@@ -297,8 +306,10 @@ std::vector<CharacteristicFacts> characteristics() {
 }
 
 std::optional<CharacteristicFacts> findCharacteristic(std::string_view key) {
-  const CharacteristicRule* rule = findKey(kCharacteristicIndex, kCharacteristics, &CharacteristicRule::key, key);
-  if (rule == nullptr) return std::nullopt;
+  const CharacteristicRule* rule =
+      std::lower_bound(std::begin(kCharacteristics), std::end(kCharacteristics), key,
+                       [](const CharacteristicRule& row, std::string_view k) { return row.key < k; });
+  if (rule == std::end(kCharacteristics) || rule->key != key) return std::nullopt;
   return factsOf(*rule);
 }
 

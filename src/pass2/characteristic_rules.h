@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "profile/animal_profile.h"
+#include "profile/line_keys.h"
 #include "scan/line_scanner.h"
 #include "scan/second_pass_sections.h"
 
@@ -15,8 +16,11 @@ namespace zoocheck {
 
 class Reporter;
 
-// Applies the rule of the line's key when it is a characteristic key (cPrefIcon excepted); returns
-// whether it was, so that no other key handler looks at the line.
+// Applies the rule of a line whose key classifyKey() finds a characteristic (kCharacteristic or kName;
+// cPrefIcon has checks of its own); returns whether it was one, so that no other key handler looks at
+// the line. The second form classifies the key itself.
+bool checkCharacteristic(const ScannedLine& line, KeyClass key, SecondPassSection section, AnimalProfile& profile,
+                         Reporter& reporter);
 bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
                          Reporter& reporter);
 

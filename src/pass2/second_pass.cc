@@ -5,6 +5,7 @@
 #include "pass2/characteristic_rules.h"
 #include "pass2/preference_pairs.h"
 #include "pass2/preferred_icon.h"
+#include "profile/line_keys.h"
 #include "scan/line_scanner.h"
 #include "scan/second_pass_sections.h"
 
@@ -25,13 +26,15 @@ void runSecondPass(LineScanner& scanner, AnimalProfile& profile, Reporter& repor
       section = secondPassHeader(line.key, profile, line.lineNumber);
       continue;
     }
-    if (checkCharacteristic(line, section, profile, reporter)) continue;
-    if (line.key == "cPrefIcon") {
-      checkPreferredIcon(line, section, profile, reporter);
-    } else if (line.key == "v") {
-      pairs.checkPreferencePair(line, section, profile, reporter);
-    } else if (line.key == "f") {
-      behaviour.checkBehaviourLine(line, section, profile, reporter);
+    KeyClass key = classifyKey(line.key);
+    switch (key.kind) {
+      case KeyKind::kCharacteristic:
+      case KeyKind::kName: checkCharacteristic(line, key, section, profile, reporter); break;
+      case KeyKind::kPrefIcon: checkPreferredIcon(line, section, profile, reporter); break;
+      case KeyKind::kPair: pairs.checkPreferencePair(line, section, profile, reporter); break;
+      case KeyKind::kBehaviour: behaviour.checkBehaviourLine(line, section, profile, reporter); break;
+      case KeyKind::kSetting:
+      case KeyKind::kOther: break;
     }
   }
   // The end of the file ends the last section: an fPlayTime line still waiting for its fPlay line

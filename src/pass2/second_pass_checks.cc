@@ -1,5 +1,6 @@
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
+#include "pass2/content_facts.h"
 #include "pass2/second_pass.h"
 #include "profile/fix_lines.h"
 #include "profile/numbers.h"
@@ -204,32 +205,8 @@ void checkPrefIconId(const P& p, Reporter& reporter) {
   }
 }
 
-struct ContentFact {
-  bool BehaviourFacts::*fact;
-  std::int64_t FactLines::*line;
-  const Rule* rule;
-  std::string_view function;  // the value of rules that name the function
-};
-
-constexpr ContentFact kContentFacts[] = {
-    {&BehaviourFacts::undefinedSeen, &FactLines::undefined, &ruleNamed("word-undefined"), {}},
-    {&BehaviourFacts::fPlaySeen, &FactLines::fPlay, &ruleNamed("empty-play-call"), "fPlay"},
-    {&BehaviourFacts::fPlayPingPongSeen, &FactLines::fPlayPingPong, &ruleNamed("empty-play-call"), "fPlayPingPong"},
-    {&BehaviourFacts::fPlayReverseSeen, &FactLines::fPlayReverse, &ruleNamed("empty-play-call"), "fPlayReverse"},
-    {&BehaviourFacts::fPlaySpecialSeen, &FactLines::fPlaySpecial, &ruleNamed("empty-play-call"), "fPlaySpecial"},
-    {&BehaviourFacts::fPlayStopAtEndSeen, &FactLines::fPlayStopAtEnd, &ruleNamed("empty-play-call"),
-     "fPlayStopAtEnd"},
-    {&BehaviourFacts::fPlayTimeSeen, &FactLines::fPlayTime, &ruleNamed("empty-play-call"), "fPlayTime"},
-    {&BehaviourFacts::fPlayWithSoundSeen, &FactLines::fPlayWithSound, &ruleNamed("empty-play-call"),
-     "fPlayWithSound"},
-    {&BehaviourFacts::fPlayWithSoundWithoutComma, &FactLines::fPlayWithSoundWithoutComma,
-     &ruleNamed("play-with-sound-without-comma"), {}},
-    {&BehaviourFacts::duplicateFPlaySetLines, &FactLines::duplicateFPlaySet, &ruleNamed("duplicate-behaviour-lines"),
-     {}},
-};
-
 void checkContentFacts(const P& p, Reporter& reporter) {
-  for (const ContentFact& row : kContentFacts) {
+  for (const ContentFact& row : contentFacts()) {
     if (!(p.behaviour.*(row.fact))) continue;
     reporter.report(*row.rule, p.lines.*(row.line), {row.function});
   }

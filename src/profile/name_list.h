@@ -12,6 +12,13 @@
 
 namespace zoocheck {
 
+// A name with its hash, worked out once where the same name is looked up in several lists.
+struct NameKey {
+  explicit NameKey(std::string_view text);
+  std::string_view text;
+  std::uint32_t hash;
+};
+
 class NameList {
  public:
   static constexpr std::size_t kMaxLength = 11'999;
@@ -20,11 +27,16 @@ class NameList {
 
   // True when the text holds separator + name + separator. The search is over the plain text, so a name
   // that holds the separator itself can match across two entries, exactly as a text search would.
-  bool contains(std::string_view name) const;
+  bool contains(const NameKey& name) const;
+  bool contains(std::string_view name) const { return contains(NameKey(name)); }
 
   // Appends name and the separator when the text then stays within kMaxLength; false when it does not
   // fit. Does not look for the name first: callers decide whether a name already present is added.
-  bool append(std::string_view name);
+  bool append(const NameKey& name);
+  bool append(std::string_view name) { return append(NameKey(name)); }
+
+  // Appends the name unless contains() finds it, with one look-up; a name that does not fit is dropped.
+  void addOnce(std::string_view name);
 
   std::string_view text() const { return text_.view(); }
 
@@ -34,7 +46,8 @@ class NameList {
   // nor any entry holds the separator; otherwise the text is searched.
   static constexpr std::size_t kSlots = 8192;  // more than the 6,000 entries that can fit
 
-  std::size_t slotFor(std::string_view name) const;
+  std::size_t slotFor(const NameKey& name) const;
+  bool searchesText(const NameKey& name) const;
   bool textContains(std::string_view name) const;
 
   FixedText<kMaxLength + 1> text_;

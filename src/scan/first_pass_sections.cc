@@ -7,6 +7,7 @@
 #include "findings/rule_catalogue.h"
 #include "profile/fix_lines.h"
 #include "profile/key_index.h"
+#include "scan/behaviour_set_header.h"
 
 namespace zoocheck {
 namespace {
@@ -92,8 +93,6 @@ constexpr BehaviourSetFact kBehaviourSets[] = {
 static_assert(std::is_sorted(std::begin(kBehaviourSets), std::end(kBehaviourSets),
                              [](const BehaviourSetFact& a, const BehaviourSetFact& b) { return a.name < b.name; }));
 
-constexpr std::string_view kBehaviourSetPrefixes[] = {"[m\\BehaviorSet\\", "[f\\BehaviorSet\\",
-                                                      "[y\\BehaviorSet\\", "[BehaviorSet\\"};
 
 // Every header of the first pass is looked up in both tables, through hash indexes.
 constexpr auto kHeaderIndex = indexKeys<64>(kHeaders, &HeaderRule::name);
@@ -124,7 +123,7 @@ void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter, std
 }
 
 void recordBehaviourSet(std::string_view name, AnimalProfile& profile) {
-  if (!profile.behaviourSetNames.contains(name)) profile.behaviourSetNames.append(name);
+  profile.behaviourSetNames.addOnce(name);
   if (const BehaviourSetFact* fact = findKey(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetFact::name, name)) {
     profile.behaviourSets.*(fact->seen) = true;
   }
@@ -168,13 +167,10 @@ FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, 
     noteHeaderLine(*rule, profile, lineNumber);
     return {rule->kind, rule->subtype};
   }
-  for (std::string_view prefix : kBehaviourSetPrefixes) {
-    if (!name.starts_with(prefix)) continue;
-    // Only a header that ends in "]" names a behaviour set; the name may itself hold "]" or be empty.
-    if (name.size() > prefix.size() && name.back() == ']') {
-      recordBehaviourSet(name.substr(prefix.size(), name.size() - prefix.size() - 1), profile);
-    }
-    return {};
+  std::size_t prefix = behaviourSetPrefixSize(name);
+  // Only a header that ends in "]" names a behaviour set; the name may itself hold "]" or be empty.
+  if (prefix != 0 && name.size() > prefix && name.back() == ']') {
+    recordBehaviourSet(name.substr(prefix, name.size() - prefix - 1), profile);
   }
   return {};
 }

@@ -3,11 +3,17 @@
 #ifndef ZOOCHECK_SCAN_LINE_SCANNER_H_
 #define ZOOCHECK_SCAN_LINE_SCANNER_H_
 
+#include <bit>
 #include <cstdint>
 #include <iosfwd>
 #include <string_view>
 
 #include "findings/finding.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ZOOCHECK_SCAN_SSE2 1
+#endif
 
 namespace zoocheck {
 
@@ -28,30 +34,64 @@ struct ScannedLine {
 // Where the line's key is: its line, 1-based column and length, for a finding about the key.
 Location keyLocation(const ScannedLine& line);
 
+// How the scanner finds the bytes that cut a line: by comparing 16 bytes at once (SSE2) and reading the
+// positions off bit masks, or by testing one byte after another. Both give the same lines; the second is
+// the portable one, for targets without SSE2.
+enum class ScanPath { kMasked, kBytewise };
+
 class LineScanner {
  public:
   // The longest piece read at once; a longer physical line arrives as several pieces.
   static constexpr std::size_t kMaxPiece = 199;
   static constexpr std::size_t kMaxValue = 8;
 
-  explicit LineScanner(std::istream& in);
+#if ZOOCHECK_SCAN_SSE2
+  static constexpr ScanPath kDefaultPath = ScanPath::kMasked;
+#else
+  static constexpr ScanPath kDefaultPath = ScanPath::kBytewise;
+#endif
+
+  // kMasked falls back to kBytewise where the target has no SSE2.
+  explicit LineScanner(std::istream& in, ScanPath path = kDefaultPath);
   LineScanner(const LineScanner&) = delete;
   LineScanner& operator=(const LineScanner&) = delete;
 
   // Reads up to the next line that is not ignored (empty, blank, a comment, or starting with "=").
   // False at the end of the input; a read error counts as the end.
-  bool next(ScannedLine* line);
+  inline bool next(ScannedLine* line);
 
   // Goes back to the beginning of the input for another pass.
   void rewind();
 
  private:
-  // Makes at least kMaxPiece bytes available in the buffer unless the input ends first.
+  // Makes at least kMaxPiece bytes available in the buffer unless the input ends first; called when
+  // fewer are left and the input has not ended.
   void fill();
 
+  // next() for every piece that cutShort() leaves: near the end of the data, long, or bytewise.
+  bool nextPiece(ScannedLine* line);
+
+  // Cut the piece that starts at buffer_[begin_] and is at most `limit` bytes long into *line, as
+  // scanPiece() does, and move begin_, lineNumber_ and pieceStart_ past it; false when the piece is
+  // ignored. cutMasked() takes a piece of any length, cutBytewise() is the portable path.
+  bool cutMasked(std::size_t limit, ScannedLine* line);
+  bool cutBytewise(std::size_t limit, ScannedLine* line);
+
+#if ZOOCHECK_SCAN_SSE2
+  // The common case, kept in line: a piece that ends within its first 64 bytes, with kMaxPiece bytes
+  // in the buffer. 1 when *line is a line (its number and place set too), 0 when the piece was
+  // ignored, -1 when the piece is longer and nothing was read.
+  inline int cutShort(ScannedLine* line);
+#endif
+  // Counts a piece of `length` bytes that ended its physical line or not.
+  void endPiece(std::size_t length, bool endsLine);
+
   std::istream& in_;
+  ScanPath path_;
   static constexpr std::size_t kBufferSize = 1 << 16;
-  char buffer_[kBufferSize];
+  // The masked cut reads whole blocks of 16 bytes from the start of a piece, past the end of the data.
+  static constexpr std::size_t kOverread = 256;
+  char buffer_[kBufferSize + kOverread];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool inputEnded_ = false;
@@ -61,6 +101,102 @@ class LineScanner {
 
 // Cuts one piece (its line end still on) into a scanned line; false when the line is to be ignored.
 bool scanPiece(std::string_view piece, ScannedLine* line);
+
+#if ZOOCHECK_SCAN_SSE2
+namespace scan_masks {
+
+// Bit j of each mask stands for byte j from where the masks were taken.
+struct ByteMasks {
+  std::uint64_t newline = 0;
+  std::uint64_t blank = 0;    // ' ' and '\t'
+  std::uint64_t endsKey = 0;  // ' ', '\t', ';' and '='
+};
+
+// Adds the masks of the 16 bytes at p, as bits `shift` to shift + 15.
+inline void addMasks(const char* p, unsigned shift, ByteMasks* masks) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  __m128i endsKey = _mm_or_si128(
+      blank, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
+  auto bits = [](__m128i mask) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask))); };
+  masks->newline |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) << shift;
+  masks->blank |= bits(blank) << shift;
+  masks->endsKey |= bits(endsKey) << shift;
+}
+
+// The lowest set bit of bits at or above `from`, or `stop` when there is none below it (stop < 64).
+inline unsigned lowestFrom(std::uint64_t bits, unsigned from, unsigned stop) {
+  return static_cast<unsigned>(std::countr_zero((bits & (~std::uint64_t{0} << from)) | (std::uint64_t{1} << stop)));
+}
+
+}  // namespace scan_masks
+
+inline int LineScanner::cutShort(ScannedLine* line) {
+  using scan_masks::lowestFrom;
+  const char* p = buffer_ + begin_;
+  scan_masks::ByteMasks masks;
+  // Most lines end within their first 16 bytes, nearly all within 64.
+  scan_masks::addMasks(p, 0, &masks);
+  if (masks.newline == 0) {
+    scan_masks::addMasks(p + 16, 16, &masks);
+    if (masks.newline == 0) {
+      scan_masks::addMasks(p + 32, 32, &masks);
+      scan_masks::addMasks(p + 48, 48, &masks);
+      if (masks.newline == 0) return -1;
+    }
+  }
+  // Every position below is read off the masks; n, the end of the text, stops each search.
+  unsigned newline = static_cast<unsigned>(std::countr_zero(masks.newline));
+  std::int64_t number = lineNumber_;
+  std::size_t pieceStart = pieceStart_;
+  begin_ += newline + 1;
+  ++lineNumber_;
+  pieceStart_ = 0;
+  unsigned n = newline;
+  if (n > 0 && p[n - 1] == '\r') --n;
+  std::uint64_t nonBlank = ~masks.blank;
+  unsigned i = lowestFrom(nonBlank, 0, n);
+  if (i == n || p[i] == ';' || p[i] == '=') return 0;
+  unsigned keyEnd = lowestFrom(masks.endsKey, i, n);
+  line->text = std::string_view(p, n);
+  line->key = std::string_view(p + i, keyEnd - i);
+  line->isSectionHeader = p[i] == '[';
+  line->lineNumber = number;
+  line->pieceStart = pieceStart;
+  line->wholeLine = pieceStart == 0;
+  unsigned k = lowestFrom(nonBlank, keyEnd, n);
+  if (k == n || p[k] != '=') {
+    line->value = {};
+    line->hasValuePart = false;
+    line->valueStart = 0;
+    line->restPosition = k;
+    return 1;
+  }
+  unsigned valueStart = lowestFrom(nonBlank, k + 1, n);
+  unsigned valueLimit = n - valueStart < kMaxValue ? n : valueStart + static_cast<unsigned>(kMaxValue);
+  // An "=" ends a key but not a value.
+  unsigned valueEnd = lowestFrom(masks.endsKey, valueStart, valueLimit);
+  while (valueEnd < valueLimit && p[valueEnd] == '=') valueEnd = lowestFrom(masks.endsKey, valueEnd + 1, valueLimit);
+  line->hasValuePart = true;
+  line->valueStart = valueStart;
+  line->value = std::string_view(p + valueStart, valueEnd - valueStart);
+  line->restPosition = valueEnd;
+  return 1;
+}
+#endif
+
+inline bool LineScanner::next(ScannedLine* line) {
+#if ZOOCHECK_SCAN_SSE2
+  if (path_ == ScanPath::kMasked) {
+    while (end_ - begin_ >= kMaxPiece) {
+      int cut = cutShort(line);
+      if (cut > 0) return true;
+      if (cut < 0) break;
+    }
+  }
+#endif
+  return nextPiece(line);
+}
 
 }  // namespace zoocheck
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "profile/key_index.h"
+#include "scan/behaviour_set_header.h"
 
 namespace zoocheck {
 namespace {
@@ -38,8 +39,6 @@ static_assert(std::is_sorted(std::begin(kBehaviourSets), std::end(kBehaviourSets
 constexpr auto kBehaviourSetIndex = indexKeys<32>(kBehaviourSets, &BehaviourSetRow::name);
 static_assert(findsEveryRow(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetRow::name));
 
-constexpr std::string_view kBehaviourSetPrefixes[] = {"[m\\BehaviorSet\\", "[f\\BehaviorSet\\",
-                                                      "[y\\BehaviorSet\\", "[BehaviorSet\\"};
 
 struct HeaderRow {
   std::string_view name;
@@ -57,12 +56,10 @@ constexpr HeaderRow kHeaders[] = {
 };
 
 const BehaviourSetRow* findBehaviourSet(std::string_view header) {
-  for (std::string_view prefix : kBehaviourSetPrefixes) {
-    if (!header.starts_with(prefix) || header.size() <= prefix.size() || header.back() != ']') continue;
-    std::string_view name = header.substr(prefix.size(), header.size() - prefix.size() - 1);
-    return findKey(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetRow::name, name);
-  }
-  return nullptr;
+  std::size_t prefix = behaviourSetPrefixSize(header);
+  if (prefix == 0 || header.size() <= prefix || header.back() != ']') return nullptr;
+  return findKey(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetRow::name,
+                 header.substr(prefix, header.size() - prefix - 1));
 }
 
 }  // namespace

@@ -1,0 +1,909 @@
+// The page around the checker: takes the files given, pairs each animal with its info text, hands their
+// bytes to the WebAssembly module and shows what comes back.
+'use strict';
+
+(function () {
+  // ---- Bytes and text ----
+
+  // Windows-1252, the encoding of the game's files, for the bytes 0x80 to 0x9F; the five it leaves
+  // undefined stay the C1 controls of the same number, so that every byte is one character.
+  const kHighCharacters = [
+    0x20ac, 0x81, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8d,
+    0x017d, 0x8f, 0x90, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a,
+    0x0153, 0x9d, 0x017e, 0x0178,
+  ];
+
+  function decodeBytes(bytes) {
+    const kChunk = 8192;
+    const units = new Uint16Array(Math.min(bytes.length, kChunk));
+    const parts = [];
+    for (let start = 0; start < bytes.length; start += kChunk) {
+      const end = Math.min(start + kChunk, bytes.length);
+      for (let i = start; i < end; ++i) {
+        const b = bytes[i];
+        units[i - start] = b >= 0x80 && b < 0xa0 ? kHighCharacters[b - 0x80] : b;
+      }
+      parts.push(String.fromCharCode.apply(null, units.subarray(0, end - start)));
+    }
+    return parts.join('');
+  }
+
+  const utf8 = new TextEncoder();
+
+  // The ctime form of a modification time (milliseconds since the epoch) in the browser's time zone, as
+  // the command line prints it: "Sat Oct 29 14:03:00 2022\n".
+  const kDays = ['Sun', 'Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat'];
+  const kMonths = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+  function ctimeText(milliseconds) {
+    let date = new Date(Math.floor(milliseconds / 1000) * 1000);
+    if (isNaN(date.getTime())) date = new Date(0);
+    const two = (n) => String(n).padStart(2, '0');
+    return kDays[date.getDay()] + ' ' + kMonths[date.getMonth()] + String(date.getDate()).padStart(3, ' ') + ' ' +
+      two(date.getHours()) + ':' + two(date.getMinutes()) + ':' + two(date.getSeconds()) + ' ' +
+      date.getFullYear() + '\n';
+  }
+
+  function plural(count, one, many) {
+    return count + ' ' + (count === 1 ? one : many);
+  }
+
+  // The size in megabytes, rounded up so that a size over a limit never reads as the limit itself.
+  function megabytes(size) {
+    const digits = size < 10 * 1024 * 1024 ? 1 : 0;
+    const scale = Math.pow(10, digits);
+    return (Math.ceil(size / (1024 * 1024) * scale) / scale).toFixed(digits) + ' MB';
+  }
+
+  // Inflates raw deflate data that must give size bytes. Reading stops one byte past size, so that a
+  // stream that gives more is seen as one without inflating all of it. Data after the end of the stream
+  // is left alone, as zlib leaves it; the reader's checksum tells whether what came out is right.
+  async function inflateRaw(compressed, size) {
+    const reader = new Blob([compressed]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const out = new Uint8Array(size + 1);
+    let got = 0;
+    try {
+      for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        const taken = Math.min(value.length, out.length - got);
+        out.set(value.subarray(0, taken), got);
+        got += taken;
+        if (got > size) {
+          reader.cancel().catch(() => {});
+          break;
+        }
+      }
+    } catch (error) {
+      if (got !== size) throw error;
+    }
+    return out.subarray(0, got);
+  }
+
+  // ---- The module ----
+
+  // Reads an answer of the module: 32-bit numbers and byte strings, in the order the binding writes them.
+  class Answer {
+    constructor(bytes) {
+      this.bytes = bytes;
+      this.view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+      this.at = 0;
+    }
+    number() {
+      const value = this.view.getUint32(this.at, true);
+      this.at += 4;
+      return value;
+    }
+    text() {
+      const size = this.number();
+      const bytes = this.bytes.subarray(this.at, this.at + size);
+      this.at += size;
+      return bytes;
+    }
+  }
+
+  class Checker {
+    constructor(module) {
+      this.module = module;
+      this.maxFileSize = module._zoocheckMaxFileSize();
+      this.maxArchiveSize = module._zoocheckMaxArchiveSize();
+      this.rules = this.readRules();
+    }
+
+    // Calls the binding's function with each Uint8Array argument copied into the module's memory as a
+    // pointer and a size; numbers are passed as they are. Returns the answer.
+    call(name, args) {
+      const m = this.module;
+      const pointers = [];
+      const flat = [];
+      try {
+        for (const arg of args) {
+          if (arg instanceof Uint8Array) {
+            const pointer = m._malloc(Math.max(arg.length, 1));
+            if (!pointer) throw new Error('out of memory');
+            pointers.push(pointer);
+            m.HEAPU8.set(arg, pointer);
+            flat.push(pointer, arg.length);
+          } else {
+            flat.push(arg);
+          }
+        }
+        return new Answer(this.answerOf(m['_' + name].apply(null, flat)));
+      } finally {
+        for (const pointer of pointers) m._free(pointer);
+      }
+    }
+
+    // name is the bytes of the file's name as the header shows it.
+    check(contents, name, modificationTime, info, compact) {
+      const answer = this.call('zoocheckCheck', [contents, name, utf8.encode(modificationTime),
+        info || new Uint8Array(0), info ? 1 : 0, compact ? 1 : 0]);
+      const result = {status: answer.number(), animal: answer.number() === 1, report: answer.text(), findings: []};
+      const count = answer.number();
+      for (let i = 0; i < count; ++i) {
+        const rule = this.rules[answer.number()] || null;
+        const line = answer.number();
+        const column = answer.number();
+        const length = answer.number();
+        const text = decodeBytes(answer.text());
+        // Every finding has its rule; one without would be shown as an Error rather than lost.
+        result.findings.push({rule, severity: rule ? rule.severity : 0, line, column, length, text});
+      }
+      return result;
+    }
+
+    // The rule catalogue, in id order.
+    readRules() {
+      const answer = this.call('zoocheckRules', []);
+      const rules = [];
+      const count = answer.number();
+      const ascii = (bytes) => decodeBytes(bytes);
+      for (let i = 0; i < count; ++i) {
+        rules.push({id: ascii(answer.text()), name: ascii(answer.text()), severity: answer.number(),
+          summary: ascii(answer.text()), message: ascii(answer.text()), hasFix: answer.number() === 1});
+      }
+      return rules;
+    }
+
+    // Whether a file configures an animal: a .uca always does, an .ai when it has the sections of one.
+    declaresAnimal(path, contents) {
+      return extensionOf(path) !== '.ai' || this.call('zoocheckDeclaresAnimal', [contents]).number() === 1;
+    }
+
+    // Opens an archive: {entries: [{name (bytes), modificationTime}]}, or {error}. It stays open, for
+    // readEntry, until closeArchive.
+    openArchive(bytes) {
+      const m = this.module;
+      const at = m._zoocheckArchiveBuffer(bytes.length);
+      if (!at && bytes.length) return {error: 'there is not enough memory to open it'};
+      m.HEAPU8.set(bytes, at);
+      const answer = new Answer(this.answerOf(m._zoocheckOpenArchive()));
+      if (answer.number() === 0) return {error: decodeBytes(answer.text())};
+      const entries = [];
+      const count = answer.number();
+      for (let i = 0; i < count; ++i) {
+        entries.push({name: answer.text().slice(), modificationTime: decodeBytes(answer.text())});
+      }
+      return {entries};
+    }
+
+    // The bytes of entry index of the open archive: {contents} or {error}, as zoolint reads them, the
+    // deflated ones inflated by the browser.
+    async readEntry(index) {
+      let answer = this.call('zoocheckReadEntry', [index, new Uint8Array(0), 0]);
+      let state = answer.number();
+      if (state === 1) {
+        const compressed = answer.text().slice();
+        const size = answer.number();
+        let inflated;
+        try {
+          inflated = await inflateRaw(compressed, size);
+        } catch (error) {
+          return {error: 'its compressed data is damaged or cut short'};
+        }
+        answer = this.call('zoocheckReadEntry', [index, inflated, 1]);
+        state = answer.number();
+      }
+      if (state === 0) return {contents: answer.text().slice()};
+      return {error: decodeBytes(answer.text())};
+    }
+
+    closeArchive() {
+      this.module._zoocheckCloseArchive();
+    }
+
+    answerOf(at) {
+      const size = this.module._zoocheckAnswerSize();
+      return this.module.HEAPU8.slice(at, at + size);
+    }
+
+    // The animal files and archives among paths (folder-relative, '/'-separated), each with the index of
+    // its info text, as zoolint picks them.
+    planTree(paths) {
+      const encoded = paths.map((path) => (path instanceof Uint8Array ? path : utf8.encode(path)));
+      const names = new Uint8Array(encoded.reduce((total, name) => total + name.length + 1, 0));
+      let at = 0;
+      for (const name of encoded) {
+        names.set(name, at);
+        at += name.length + 1;
+      }
+      const answer = this.call('zoocheckPlanTree', [names]);
+      const items = [];
+      const count = answer.number();
+      for (let i = 0; i < count; ++i) {
+        const kind = answer.number();
+        const path = answer.number();
+        const info = answer.number();
+        items.push({kind: kind === 3 ? 'archive' : 'animal', path, info: info === 0 ? null : info - 1});
+      }
+      return items;
+    }
+  }
+
+  // ---- What was given ----
+
+  function extensionOf(name) {
+    const slash = name.lastIndexOf('/');
+    const dot = name.lastIndexOf('.');
+    return dot > slash ? name.slice(dot).toLowerCase() : '';
+  }
+
+  function baseName(name) {
+    const last = name.slice(name.lastIndexOf('/') + 1);
+    const dot = last.lastIndexOf('.');
+    return (dot > 0 ? last.slice(0, dot) : last).toLowerCase();
+  }
+
+  const kAnimalExtensions = ['.ai', '.uca'];
+
+  // A file given to the page: its path as shown and a way to read its bytes.
+  function givenFile(path, file) {
+    return {path, size: file.size, lastModified: file.lastModified, read: () => file.arrayBuffer().then((b) => new Uint8Array(b))};
+  }
+
+  // The files of one folder that was dropped or chosen, relative to the folder that holds it.
+  async function filesOfEntry(entry, into) {
+    if (entry.isFile) {
+      const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+      into.push(givenFile(entry.fullPath.replace(/^\//, ''), file));
+    } else if (entry.isDirectory) {
+      const reader = entry.createReader();
+      for (;;) {
+        const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+        if (batch.length === 0) break;
+        for (const child of batch) await filesOfEntry(child, into);
+      }
+    }
+  }
+
+  // What one check is about: loose files, and folders each as its own tree (by top folder name).
+  function newIntake() {
+    return {loose: [], folders: new Map()};
+  }
+
+  function addToFolder(intake, file) {
+    const top = file.path.slice(0, file.path.indexOf('/'));
+    if (!intake.folders.has(top)) intake.folders.set(top, []);
+    intake.folders.get(top).push(file);
+  }
+
+  // ---- Checking ----
+
+  const kNotAnimal = 'This .ai file has no [cSuitableObjects] or [cCompatibleTerrain] section, so it ' +
+    'probably configures a building, scenery or staff rather than an animal. The report below may not mean much.';
+
+  function tooBigText(path, size, limit) {
+    return path + ' is too big to check: it holds ' + megabytes(size) + ', more than the ' + megabytes(limit) +
+      ' that zoocheck reads. Animal files and info texts are a few kilobytes: is this the right file?';
+  }
+
+  // Each job is one animal file to check: path, file, info (a given file or null), notices.
+  function planJobs(intake, problems, skipped) {
+    const jobs = [];
+    const archives = [];
+    // Loose files: each .ai or .uca is an animal; a .txt is the info text of the animal with the same
+    // base name, or of the only animal given.
+    const animals = intake.loose.filter((f) => kAnimalExtensions.includes(extensionOf(f.path)));
+    const texts = intake.loose.filter((f) => extensionOf(f.path) === '.txt');
+    const used = new Set();
+    for (const animal of animals) {
+      let info = texts.find((t) => baseName(t.path) === baseName(animal.path)) || null;
+      if (!info && animals.length === 1 && texts.length === 1) info = texts[0];
+      if (info) used.add(info);
+      jobs.push({path: animal.path, file: animal, info, named: true, notices: []});
+    }
+    for (const text of texts) {
+      if (used.has(text)) continue;
+      skipped.push(text.path + ' was not used: it is read as the info text of the animal file with the same ' +
+        'name (' + baseName(text.path) + '.ai or ' + baseName(text.path) + '.uca), or of the only animal file given.');
+    }
+    for (const file of intake.loose) {
+      const extension = extensionOf(file.path);
+      if (extension === '.ztd') {
+        archives.push(file);
+      } else if (!kAnimalExtensions.includes(extension) && extension !== '.txt') {
+        problems.push(file.path + ' is not an animal file. zoocheck checks .ai and .uca files, their .txt ' +
+          'info texts, mod folders and .ztd archives.');
+      }
+    }
+    // Folders: the files that zoolint would check there, in its order.
+    for (const files of intake.folders.values()) {
+      const top = files[0].path.slice(0, files[0].path.indexOf('/') + 1);
+      const relative = files.map((f) => f.path.slice(top.length));
+      for (const item of checker.planTree(relative)) {
+        const file = files[item.path];
+        if (item.kind === 'archive') {
+          archives.push(file);
+        } else {
+          jobs.push({path: file.path, file, info: item.info === null ? null : files[item.info], named: false, notices: []});
+        }
+      }
+      if (!files.some((f) => [...kAnimalExtensions, '.ztd'].includes(extensionOf(f.path)))) {
+        problems.push('The folder ' + top.slice(0, -1) + ' holds no animal files (.ai or .uca) and no .ztd archives.');
+      }
+    }
+    return {jobs, archives, skipped};
+  }
+
+  async function bytesOf(file, problems) {
+    if (file.size > checker.maxFileSize) {
+      problems.push(tooBigText(file.path, file.size, checker.maxFileSize));
+      return null;
+    }
+    try {
+      return await file.read();
+    } catch (error) {
+      problems.push(file.path + ' could not be read: ' + error.message);
+      return null;
+    }
+  }
+
+  // Reads a job's files; null when the animal file cannot be read.
+  async function load(job, problems) {
+    const contents = await bytesOf(job.file, problems);
+    if (contents === null) return null;
+    let info = null;
+    if (job.info) {
+      const infoProblems = [];
+      info = await bytesOf(job.info, infoProblems);
+      for (const text of infoProblems) job.notices.push(text + ' It was checked without its info text.');
+    }
+    return {path: job.path, name: utf8.encode(job.path), contents, info, infoPath: info ? job.info.path : null,
+      modificationTime: ctimeText(job.file.lastModified), named: job.named, notices: job.notices};
+  }
+
+  function run(loaded, compact) {
+    const result = checker.check(loaded.contents, loaded.name, loaded.modificationTime, loaded.info, compact);
+    result.loaded = loaded;
+    result.counts = [0, 0, 0];
+    for (const finding of result.findings) result.counts[finding.severity] += 1;
+    return result;
+  }
+
+  // ---- Showing ----
+
+  const $ = (id) => document.getElementById(id);
+
+  function element(tag, attributes, ...children) {
+    const node = document.createElement(tag);
+    for (const [key, value] of Object.entries(attributes || {})) {
+      if (key === 'class') node.className = value;
+      else if (key.startsWith('data-')) node.setAttribute(key, value);
+      else node[key] = value;
+    }
+    for (const child of children) node.append(child);
+    return node;
+  }
+
+  const kSeverityNames = [['Error', 'Errors'], ['Warning', 'Warnings'], ['Efficiency message', 'Efficiency messages']];
+  const kSeverityClasses = ['error', 'warning', 'efficiency'];
+
+  function countsText(counts) {
+    return counts.map((n, s) => plural(n, kSeverityNames[s][0], kSeverityNames[s][1])).join(', ');
+  }
+
+  function setStatus(text) {
+    $('status').textContent = text;
+  }
+
+  // BBCode as a forum shows it. Tags it does not know, and closing tags without an opening one, stay as
+  // text; links go only to web addresses.
+  const kBlockTags = new Set(['list', 'quote', 'code', 'center']);
+  function renderBBCode(text, into) {
+    const tag = /\[(\/?)(b|i|u|s|color|size|url|quote|code|list|center|\*)(?:=([^\]\n]{0,200}))?\]/gi;
+    const stack = [{name: '', node: into}];
+    const top = () => stack[stack.length - 1];
+    const addText = (piece) => {
+      if (piece === '') return;
+      // The line end right after an opening list or before an item is layout, not text.
+      if (top().name === 'list' && /^\s*$/.test(piece)) return;
+      top().node.append(piece);
+    };
+    const open = (name, argument) => {
+      let node;
+      switch (name) {
+        case 'b': node = element('strong'); break;
+        case 'i': node = element('em'); break;
+        case 'u': node = element('span', {class: 'underline'}); break;
+        case 's': node = element('del'); break;
+        case 'center': node = element('div', {class: 'center'}); break;
+        case 'quote': node = element('blockquote'); break;
+        case 'code': node = element('code', {class: 'block'}); break;
+        case 'list': node = element(argument === '1' ? 'ol' : 'ul'); break;
+        case 'color':
+          node = element('span');
+          if (/^(#[0-9a-f]{3}|#[0-9a-f]{6}|[a-z]{3,20})$/i.test(argument || '')) node.style.color = argument;
+          break;
+        case 'size': {
+          node = element('span');
+          const size = parseInt(argument, 10);
+          if (size >= 1 && size <= 7) node.style.fontSize = (0.6 + 0.2 * size) + 'em';
+          break;
+        }
+        case 'url':
+          node = element('a', {rel: 'noopener noreferrer', target: '_blank'});
+          if (argument && /^https?:\/\//i.test(argument)) node.href = argument;
+          break;
+        default: return false;
+      }
+      top().node.append(node);
+      stack.push({name, node, argument});
+      return true;
+    };
+    const close = (name) => {
+      const at = stack.map((entry) => entry.name).lastIndexOf(name);
+      if (at <= 0) return false;
+      for (let i = stack.length - 1; i >= at; --i) {
+        const entry = stack[i];
+        if (entry.name === 'url' && !entry.node.href && /^https?:\/\//i.test(entry.node.textContent)) {
+          entry.node.href = entry.node.textContent;
+        }
+      }
+      stack.length = at;
+      return true;
+    };
+    let last = 0;
+    for (let match; (match = tag.exec(text)) !== null;) {
+      const name = match[2].toLowerCase();
+      if (top().name === 'code' && !(match[1] && name === 'code')) continue;
+      addText(text.slice(last, match.index));
+      last = tag.lastIndex;
+      let done;
+      if (name === '*') {
+        const list = stack.map((entry) => entry.name).lastIndexOf('list');
+        done = list > 0 && !match[1];
+        if (done) {
+          stack.length = list + 1;
+          const item = element('li');
+          top().node.append(item);
+          stack.push({name: '*', node: item});
+        }
+      } else if (match[1]) {
+        done = close(name);
+      } else {
+        done = open(name, match[3]);
+      }
+      if (!done) top().node.append(match[0]);
+      if (done && kBlockTags.has(name) && text[last] === '\n') last += 1;
+    }
+    addText(text.slice(last));
+  }
+
+  // The lines of the file, with the lines of findings marked; a long file shows only the lines around them.
+  const kMaxSourceLines = 3000;
+  const kContext = 3;
+  function renderSource(result) {
+    const source = $('source');
+    source.replaceChildren();
+    const lines = decodeBytes(result.loaded.contents).split('\n');
+    if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
+    const marks = new Map();
+    for (const finding of result.findings) {
+      if (finding.line === 0) continue;
+      if (!marks.has(finding.line)) marks.set(finding.line, []);
+      marks.get(finding.line).push(finding);
+    }
+    let shown = (n) => true;
+    if (lines.length > kMaxSourceLines) {
+      const near = new Set();
+      for (const line of marks.keys()) {
+        for (let n = line - kContext; n <= line + kContext; ++n) near.add(n);
+      }
+      shown = (n) => near.has(n);
+      $('source-note').textContent = 'The file has ' + lines.length + ' lines; only those near a finding are shown.';
+    } else {
+      $('source-note').textContent = marks.size ? 'The lines with findings are marked.' : '';
+    }
+    const fragment = document.createDocumentFragment();
+    let gap = false;
+    lines.forEach((text, index) => {
+      const number = index + 1;
+      if (!shown(number)) {
+        if (!gap) fragment.append(element('div', {class: 'gap'}, '…'));
+        gap = true;
+        return;
+      }
+      gap = false;
+      const found = marks.get(number);
+      const row = element('div', {class: 'line', id: 'line-' + number, tabIndex: -1},
+        element('span', {class: 'number'}, String(number)), element('span', {class: 'text'}, text.replace(/\r$/, '')));
+      if (found) {
+        const worst = Math.min(...found.map((f) => f.severity));
+        row.classList.add('marked', kSeverityClasses[worst]);
+        row.title = found.map((f) => kSeverityNames[f.severity][0] + ': ' + f.text).join('\n');
+      }
+      fragment.append(row);
+    });
+    source.append(fragment);
+  }
+
+  function showLine(line) {
+    const row = document.getElementById('line-' + line);
+    if (!row) return;
+    for (const old of document.querySelectorAll('.line.current')) old.classList.remove('current');
+    row.classList.add('current');
+    row.scrollIntoView({block: 'center', behavior: 'smooth'});
+    row.focus({preventScroll: true});
+  }
+
+  function renderFindings(result) {
+    const box = $('findings');
+    box.replaceChildren();
+    if (result.findings.length === 0) {
+      box.append(element('p', {}, 'No Errors, Warnings or Efficiency messages.'));
+      return;
+    }
+    for (let severity = 0; severity < 3; ++severity) {
+      const found = result.findings.filter((f) => f.severity === severity);
+      if (found.length === 0) continue;
+      const list = element('ul', {class: 'finding-list ' + kSeverityClasses[severity]});
+      for (const finding of found) {
+        const where = finding.line === 0 ? 'Whole file' : 'Line ' + finding.line;
+        const item = element('li', {class: 'finding', 'data-severity': kSeverityClasses[severity],
+          'data-line': String(finding.line)});
+        if (finding.line === 0) {
+          item.append(element('span', {class: 'where'}, where));
+        } else {
+          const button = element('button', {type: 'button', class: 'where link'}, where);
+          button.addEventListener('click', () => showLine(finding.line));
+          item.append(button);
+        }
+        item.append(' ', element('span', {class: 'text'}, finding.text));
+        if (finding.rule) {
+          item.dataset.rule = finding.rule.id;
+          const link = element('a', {class: 'rule-link', href: '#rule-' + finding.rule.id, title: finding.rule.name},
+            finding.rule.id);
+          link.addEventListener('click', () => openRule(finding.rule.id));
+          item.append(' ', link);
+        }
+        list.append(item);
+      }
+      box.append(element('h4', {}, plural(found.length, kSeverityNames[severity][0], kSeverityNames[severity][1])), list);
+    }
+  }
+
+  function headerLine(result) {
+    return result.loaded.path + ' date: ' + result.loaded.modificationTime.replace(/\n$/, '');
+  }
+
+  let results = [];
+  let selected = -1;
+
+  function renderDetail(index) {
+    selected = index;
+    const result = results[index];
+    for (const [i, card] of [...$('cards').children].entries()) {
+      card.querySelector('button').setAttribute('aria-pressed', String(i === index));
+    }
+    $('detail').hidden = false;
+    $('detail-title').textContent = result.loaded.path;
+    const notices = $('notices');
+    notices.replaceChildren();
+    if (!result.animal) notices.append(element('li', {}, kNotAnimal));
+    for (const text of result.loaded.notices) notices.append(element('li', {}, text));
+    if (result.loaded.infoPath) {
+      notices.append(element('li', {class: 'plain'}, 'Info text: ' + result.loaded.infoPath));
+    }
+    renderFindings(result);
+    const report = decodeBytes(result.report);
+    $('report').textContent = report;
+    const preview = $('preview');
+    preview.replaceChildren();
+    renderBBCode(report, preview);
+    renderSource(result);
+  }
+
+  function renderResults(problems, skipped) {
+    $('results').hidden = false;
+    const cards = $('cards');
+    cards.replaceChildren();
+    results.forEach((result, index) => {
+      const worst = result.counts[0] ? 'error' : result.counts[1] ? 'warning' : result.counts[2] ? 'efficiency' : 'clean';
+      const button = element('button', {type: 'button', class: 'card-button'},
+        element('span', {class: 'card-header'}, headerLine(result)),
+        element('span', {class: 'card-counts'}, countsText(result.counts)));
+      button.setAttribute('aria-pressed', 'false');
+      button.addEventListener('click', () => renderDetail(index));
+      cards.append(element('li', {class: 'card ' + worst, 'data-path': result.loaded.path}, button));
+    });
+    const list = $('problems');
+    list.replaceChildren();
+    for (const text of problems) list.append(element('li', {class: 'problem'}, text));
+    for (const text of skipped) list.append(element('li', {class: 'skipped'}, text));
+    if (results.length) {
+      renderDetail(results.length - 1);
+    } else {
+      $('detail').hidden = true;
+      $('report').textContent = '';
+    }
+  }
+
+  // ---- One check of everything given ----
+
+  let checker = null;
+  let lastLoaded = [];
+  let lastProblems = [];
+  let lastSkipped = [];
+
+  function recheck() {
+    const compact = $('compact').checked;
+    results = lastLoaded.map((loaded) => run(loaded, compact));
+    renderResults(lastProblems, lastSkipped);
+    const totals = [0, 0, 0];
+    for (const result of results) result.counts.forEach((n, s) => { totals[s] += n; });
+    setStatus(results.length === 0 ? 'Nothing was checked.' :
+      plural(results.length, 'file', 'files') + ' checked: ' + countsText(totals) + '.');
+    document.body.dataset.state = 'done';
+  }
+
+  async function checkIntake(intake) {
+    document.body.dataset.state = 'checking';
+    setStatus('Checking…');
+    const problems = [];
+    const skipped = [];
+    try {
+      const plan = planJobs(intake, problems, skipped);
+      const loaded = [];
+      for (const job of plan.jobs) {
+        const files = await load(job, problems);
+        if (files === null) continue;
+        if (!job.named && !checker.declaresAnimal(files.path, files.contents)) {
+          skipped.push(files.path + ' was skipped: it configures no animal (a building, scenery or staff).');
+          continue;
+        }
+        loaded.push(files);
+      }
+      for (const archive of plan.archives) {
+        loaded.push(...await loadArchive(archive, problems, skipped));
+      }
+      lastLoaded = loaded;
+      lastProblems = problems;
+      lastSkipped = skipped;
+    } catch (error) {
+      lastLoaded = [];
+      lastProblems = problems.concat(['The check failed: ' + error.message]);
+      lastSkipped = skipped;
+    }
+    recheck();
+  }
+
+  // The animal files of an archive, with their info texts, as zoolint picks them; archives inside it
+  // are not opened.
+  async function loadArchive(archive, problems, skipped) {
+    if (archive.size > checker.maxArchiveSize) {
+      problems.push(archive.path + ' is too big to open: it holds ' + megabytes(archive.size) + ', more than the ' +
+        megabytes(checker.maxArchiveSize) + ' that this page can hold. Check it with zoolint instead.');
+      return [];
+    }
+    let bytes;
+    try {
+      bytes = await archive.read();
+    } catch (error) {
+      problems.push(archive.path + ' could not be read: ' + error.message);
+      return [];
+    }
+    const opened = checker.openArchive(bytes);
+    bytes = null;
+    if (opened.error) {
+      problems.push(archive.path + ' could not be opened as an archive: ' + opened.error + '. It may be damaged ' +
+        'or only partly downloaded: try getting it again.');
+      return [];
+    }
+    const loaded = [];
+    try {
+      const prefix = utf8.encode(archive.path + '/');
+      const withPrefix = (name) => {
+        const full = new Uint8Array(prefix.length + name.length);
+        full.set(prefix);
+        full.set(name, prefix.length);
+        return full;
+      };
+      const entries = opened.entries;
+      for (const item of checker.planTree(entries.map((entry) => entry.name))) {
+        if (item.kind === 'archive') continue;
+        const entry = entries[item.path];
+        const name = withPrefix(entry.name);
+        const path = displayName(name);
+        const read = await checker.readEntry(item.path);
+        if (read.error) {
+          problems.push(path + ' could not be read: ' + read.error + '.');
+          continue;
+        }
+        if (!checker.declaresAnimal(path, read.contents)) {
+          skipped.push(path + ' was skipped: it configures no animal (a building, scenery or staff).');
+          continue;
+        }
+        const files = {path, name, contents: read.contents, info: null, infoPath: null,
+          modificationTime: entry.modificationTime, named: false, notices: []};
+        if (item.info !== null) {
+          const infoPath = displayName(withPrefix(entries[item.info].name));
+          const info = await checker.readEntry(item.info);
+          if (info.error) {
+            files.notices.push(infoPath + ' could not be read: ' + info.error + '. It was checked without its info text.');
+          } else {
+            files.info = info.contents;
+            files.infoPath = infoPath;
+          }
+        }
+        loaded.push(files);
+      }
+    } finally {
+      checker.closeArchive();
+    }
+    return loaded;
+  }
+
+  // A name stored as bytes, for showing: UTF-8 when it is that, else the game's encoding.
+  const strictUtf8 = new TextDecoder('utf-8', {fatal: true});
+  function displayName(bytes) {
+    try {
+      return strictUtf8.decode(bytes);
+    } catch (error) {
+      return decodeBytes(bytes);
+    }
+  }
+
+  // ---- Start ----
+
+  function intakeOfInput(fileList) {
+    const intake = newIntake();
+    for (const file of fileList) {
+      const path = file.webkitRelativePath || file.name;
+      if (path.includes('/')) addToFolder(intake, givenFile(path, file));
+      else intake.loose.push(givenFile(path, file));
+    }
+    return intake;
+  }
+
+  async function intakeOfDrop(dataTransfer) {
+    const intake = newIntake();
+    const entries = [...dataTransfer.items].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry());
+    if (entries.some((entry) => !entry)) return intakeOfInput(dataTransfer.files);
+    for (const entry of entries) {
+      if (entry.isDirectory) {
+        const files = [];
+        await filesOfEntry(entry, files);
+        for (const file of files) addToFolder(intake, file);
+        if (files.length === 0) intake.folders.set(entry.name, []);
+      } else {
+        await filesOfEntry(entry, intake.loose);
+      }
+    }
+    for (const [name, files] of intake.folders) {
+      if (files.length === 0) intake.folders.delete(name);
+    }
+    return intake;
+  }
+
+  // The rule reference: every rule of the catalogue, with its explanation where docs/rules has one.
+  function renderRules(rules) {
+    let pages = {};
+    try {
+      pages = JSON.parse($('rule-data').textContent || '{}');
+    } catch (error) {
+      pages = {};
+    }
+    const box = $('rule-pages');
+    box.replaceChildren();
+    $('rule-count').textContent = String(rules.length);
+    for (const rule of rules) {
+      const article = element('article', {class: 'rule', id: 'rule-' + rule.id});
+      if (pages[rule.id]) {
+        article.innerHTML = pages[rule.id].html;  // our own pages, converted when the page was built
+      } else {
+        article.append(element('h3', {}, rule.id + ': ' + rule.message),
+          element('p', {class: 'facts'}, rule.name + ' · ' + kSeverityNames[rule.severity][0] +
+            (rule.hasFix ? ' · can be fixed automatically' : '')),
+          element('p', {}, rule.summary));
+      }
+      box.append(article);
+    }
+    $('rules').hidden = rules.length === 0;
+  }
+
+  // Opens the rule reference, so that the link can move to the rule's explanation in it.
+  function openRule(id) {
+    $('rule-list').open = true;
+    const article = document.getElementById('rule-' + id);
+    if (article) article.tabIndex = -1;
+  }
+
+  function start(module) {
+    checker = new Checker(module);
+    $('version').textContent = decodeBytes(checker.call('zoocheckVersion', []).text());
+    renderRules(checker.rules);
+    if (location.hash.startsWith('#rule-')) {
+      openRule(location.hash.slice(6));
+      const target = document.getElementById(location.hash.slice(1));
+      if (target) target.scrollIntoView();
+    }
+    for (const id of ['file-input', 'folder-input']) {
+      const input = $(id);
+      input.disabled = false;
+      input.addEventListener('change', () => {
+        if (input.files.length) {
+          const intake = intakeOfInput(input.files);
+          enqueue(() => checkIntake(intake));
+        }
+        input.value = '';
+      });
+    }
+    $('compact').addEventListener('change', () => {
+      enqueue(() => {
+        if (lastLoaded.length || lastProblems.length) recheck();
+      });
+    });
+    const zone = $('drop-zone');
+    document.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      zone.classList.add('dragging');
+    });
+    document.addEventListener('dragleave', (event) => {
+      if (event.relatedTarget === null) zone.classList.remove('dragging');
+    });
+    document.addEventListener('drop', (event) => {
+      event.preventDefault();
+      zone.classList.remove('dragging');
+      // The dropped items can be read only now, while the event lasts; the check waits its turn.
+      const intake = intakeOfDrop(event.dataTransfer);
+      enqueue(() => intake.then(checkIntake, (error) => {
+        setStatus('The dropped files could not be read: ' + error.message);
+      }));
+    });
+    $('copy').addEventListener('click', copyReport);
+    setStatus('Ready: choose or drop the files to check.');
+    document.body.dataset.state = 'ready';
+  }
+
+  // One check at a time: the module holds one open archive, and the results shown are those of the
+  // last check given.
+  let queue = Promise.resolve();
+  function enqueue(task) {
+    queue = queue.then(task).catch((error) => {
+      setStatus('The check failed: ' + error.message);
+      document.body.dataset.state = 'done';
+    });
+  }
+
+  async function copyReport() {
+    const text = $('report').textContent;
+    try {
+      await navigator.clipboard.writeText(text);
+    } catch (error) {
+      const range = document.createRange();
+      range.selectNodeContents($('report'));
+      const selection = window.getSelection();
+      selection.removeAllRanges();
+      selection.addRange(range);
+      if (!document.execCommand('copy')) {
+        setStatus('Copying was refused by the browser: the report is selected, press Ctrl+C to copy it.');
+        return;
+      }
+    }
+    setStatus('The report was copied: paste it into your forum post.');
+  }
+
+  createZoocheck().then(start, (error) => {
+    setStatus('The checker could not be started in this browser: ' + error + '. Try a current Chrome, Edge, Firefox or Safari.');
+    document.body.dataset.state = 'failed';
+  });
+})();
