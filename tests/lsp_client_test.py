@@ -563,6 +563,23 @@ class ProtocolTest(unittest.TestCase):
         client.process.stdin.close()
         self.assertEqual(client.finish(), 1)
 
+    def test_the_server_stops_when_nobody_reads_its_output(self):
+        reader, writer = os.pipe()
+        os.close(reader)  # the client is gone before the server writes anything
+        process = subprocess.Popen(RUNNER + [ZOOLINT, "--lsp"], stdin=subprocess.PIPE, stdout=writer,
+                                   stderr=subprocess.PIPE)
+        os.close(writer)
+        # The input stays open: the server must notice the failed write of its answer.
+        process.stdin.write(frame(json.dumps({"jsonrpc": "2.0", "id": 1, "method": "initialize",
+                                              "params": {"capabilities": {}}}).encode()))
+        process.stdin.flush()
+        try:
+            self.assertEqual(process.wait(timeout=TIMEOUT), 1)
+            self.assertIn(b"could not be written", process.stderr.read())
+        finally:
+            process.stdin.close()
+            process.stderr.close()
+
     def test_exit_without_shutdown_fails(self):
         client = Client()
         client.notify("exit", None)

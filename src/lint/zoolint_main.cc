@@ -17,6 +17,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -71,6 +72,9 @@ int serveLanguageClient() {
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
+#else
+  // A client that goes away closes the pipe: the failed write ends the server, not a signal.
+  signal(SIGPIPE, SIG_IGN);
 #endif
   std::ios::sync_with_stdio(false);
   zoocheck::DiskFileSystem files;

@@ -150,7 +150,7 @@ class Server {
   Server(std::ostream& out, std::ostream& log, FileSystem& files, const LanguageServerOptions& options)
       : out_(out), log_(log), files_(files), options_(options) {}
 
-  // Serves until exit or the end of the input; returns the exit status.
+  // Serves until exit, the end of the input or a failed write; returns the exit status.
   int serve(Inbox& inbox) {
     for (;;) {
       std::optional<IncomingMessage> message = inbox.pop(nextDue());
@@ -158,9 +158,11 @@ class Server {
         if (message->kind == IncomingMessage::Kind::kEnd) return 1;
         handle(*message);
         if (exitStatus_) return *exitStatus_;
+        if (outputLost_) return 1;
         continue;
       }
       checkDueDocuments();
+      if (outputLost_) return 1;
     }
   }
 
@@ -184,9 +186,11 @@ class Server {
   }
 
   void send(const json& message) {
+    if (outputLost_) return;
     if (!writeMessage(out_, message.dump(-1, ' ', false, json::error_handler_t::replace))) {
-      // Nobody reads the answers any more; the input's end will follow.
-      log_ << "zoolint --lsp: the output could not be written\n";
+      // Nobody reads the answers any more: the client is gone.
+      log_ << "zoolint --lsp: the output could not be written; stopping\n";
+      outputLost_ = true;
     }
   }
 
@@ -645,6 +649,7 @@ class Server {
   bool initialized_ = false;
   bool shutDown_ = false;
   std::optional<int> exitStatus_;
+  bool outputLost_ = false;
   std::map<std::string, OpenDocument> documents_;
 };
 

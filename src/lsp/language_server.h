@@ -20,9 +20,9 @@ struct LanguageServerOptions {
 };
 
 // Serves one client: reads its messages from in and writes the answers and notifications to out until
-// the client sends "exit" or in ends. Notes about messages that could not be served go to log. Info
-// texts beside the documents are read through files. Returns the exit status: 0 after "shutdown" and
-// "exit", 1 when in ended or "exit" came without "shutdown".
+// the client sends "exit", in ends or out fails. Notes about messages that could not be served go to
+// log. Info texts beside the documents are read through files. Returns the exit status: 0 after
+// "shutdown" and "exit", 1 when in ended, out failed or "exit" came without "shutdown".
 int runLanguageServer(std::istream& in, std::ostream& out, std::ostream& log, FileSystem& files,
                       const LanguageServerOptions& options);
 
