@@ -11,7 +11,10 @@
 # machine's load; the instruction counts do not.
 #
 #   bench/run_bench.sh [ZOOCHECK] [MEGABYTES]      defaults: build/zoocheck 200
-# Exits with status 1 when the checker's peak memory on a file exceeds MAX_RSS_KIB (4096).
+# Exits with status 1 when the checker's memory grows with the file: when its peak RSS on a large file
+# is more than MAX_GROWTH_KIB (512) above its peak RSS on the example animal. A peak RSS above
+# MAX_RSS_KIB (4096) is reported; most of it is the pages of the shared C and C++ libraries, whose count
+# moves by about 100 KiB from run to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 checker=${1:-build/zoocheck}
@@ -19,6 +22,7 @@ megabytes=${2:-200}
 runs=${RUNS:-5}
 callgrind_megabytes=${CALLGRIND_MEGABYTES:-4}
 max_rss_kib=${MAX_RSS_KIB:-4096}
+max_growth_kib=${MAX_GROWTH_KIB:-512}
 example=examples/bengal_tiger.ai
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/zoocheck-bench-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -72,6 +76,7 @@ instructions() {
 echo "awk is $(readlink -f "$(command -v awk)"); best of $runs runs; the machine's load moves the seconds"
 printf '%-7s %8s %10s %9s %9s %7s %9s %12s %10s\n' file MB lines zoocheck awk ratio "MB/s" "peak RSS" "instr/line"
 over=0
+example_kib=$(peak_kib "$checker" "$example")
 empty=$scratch/empty.ai
 : >"$empty"
 baseline=""
@@ -98,13 +103,15 @@ for kind in animal mix; do
   printf '%-7s %8s %10s %9s %9s %7.2f %9.0f %8s KiB %10s\n' "$kind" "$mb" "$lines" "$zoocheck_s" "$awk_s" \
     "$(awk -v z="$zoocheck_s" -v a="$awk_s" 'BEGIN { print z / a }')" \
     "$(awk -v m="$mb" -v s="$zoocheck_s" 'BEGIN { print m / s }')" "$zoocheck_kib" "$per_line"
-  if [ "$zoocheck_kib" -gt "$max_rss_kib" ]; then
-    echo "peak RSS on the $kind file is over $max_rss_kib KiB" >&2
+  if [ "$zoocheck_kib" -gt $((example_kib + max_growth_kib)) ]; then
+    echo "memory grows with the file: $zoocheck_kib KiB on the $kind file, $example_kib KiB on the example" >&2
     over=1
+  elif [ "$zoocheck_kib" -gt "$max_rss_kib" ]; then
+    echo "note: peak RSS on the $kind file is over $max_rss_kib KiB (shared libraries included)" >&2
   fi
   rm -f "$big"
 done
-echo "awk's own peak RSS: $(peak_kib awk 'END{print NR}' "$example") KiB; zoocheck on the example: $(peak_kib "$checker" "$example") KiB"
+echo "awk's own peak RSS: $(peak_kib awk 'END{print NR}' "$example") KiB; zoocheck on the example: $example_kib KiB"
 if [ -n "$baseline" ]; then
   echo "instr/line: callgrind on $callgrind_megabytes MB of each kind, less an empty file's $baseline instructions"
 fi

@@ -233,9 +233,7 @@ TEST(DiskFiles, DirectoryCannotBeOpened) {
 }
 
 TEST(DiskFiles, OpenSaysWhyAFileCannotBeOpened) {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "zoocheck_open_reason_test";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  std::filesystem::path folder = newScratchFolder("zoocheck_open_reason_test");
   std::ofstream(folder / "animal.ai") << "[Global]\n";
   struct Case {
     std::string name;
@@ -272,9 +270,7 @@ TEST(DiskFiles, PipesAreReadIntoMemorySoBothPassesSeeThem) {
 }
 
 TEST(DiskFiles, StatusTellsTheKindTheDateAndWhyANameIsMissing) {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "zoocheck_status_test";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  std::filesystem::path folder = newScratchFolder("zoocheck_status_test");
   std::filesystem::path file = folder / "animal.ai";
   std::ofstream(file) << "[Global]\n";
   utimbuf times{1667052180, 1667052180};
@@ -311,8 +307,7 @@ TEST(Executable, WriteFailureIsNotSuccess) {
 
 // The notes reach the real standard error, after the report's own lines, and leave standard output alone.
 TEST(Executable, NotesGoToStandardError) {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "zoocheck_notes_test";
-  std::filesystem::remove_all(folder);
+  std::filesystem::path folder = newScratchFolder("zoocheck_notes_test");
   std::filesystem::create_directories(folder / "folder");
   std::ofstream(folder / "g1.ai") << "Type = goat\n";
   std::ofstream(folder / "g3.ai") << "Type = gazelle\n";

@@ -61,6 +61,11 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
+std::string newScratchFolder(std::string_view prefix) {
+  std::string pattern = "/tmp/" + std::string(prefix) + "-XXXXXX";
+  return mkdtemp(pattern.data());
+}
+
 RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
                         const std::string& typed, const std::string& cwd, std::string* errors,
                         const std::string& outputFile) {

@@ -43,6 +43,10 @@ RunResult runExecutable(const std::string& path, const std::vector<std::string>&
                         const std::string& outputFile = "");
 
 // The report of one animal file checked on its own ("animal.ai"), with the given arguments before it.
+// A new empty folder under the system's temporary folder, unique to this call, so that test runs that
+// share the machine never share a folder. The caller removes it.
+std::string newScratchFolder(std::string_view prefix);
+
 std::string reportOf(const std::string& animal, const std::vector<std::string>& options = {});
 
 // The first pass alone over text, on a fresh profile, and what it printed.

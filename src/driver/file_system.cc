@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -146,6 +147,26 @@ class DescriptorBuffer : public std::streambuf {
     if (got <= 0) return traits_type::eof();  // a read error counts as the end of the file
     setg(buffer_, buffer_, buffer_ + got);
     return traits_type::to_int_type(*gptr());
+  }
+
+  // A reader that asks for a block at once (the line scanner asks for 64 KiB) gets what the buffer
+  // still holds and then the file's bytes read straight into its own array, not copied through the
+  // buffer.
+  std::streamsize xsgetn(char* out, std::streamsize count) override {
+    std::streamsize done = std::min<std::streamsize>(count, egptr() - gptr());
+    if (done > 0) {
+      std::memcpy(out, gptr(), static_cast<std::size_t>(done));
+      gbump(static_cast<int>(done));
+    }
+    while (done < count) {
+      ssize_t got;
+      do {
+        got = ::read(descriptor_, out + done, static_cast<std::size_t>(count - done));
+      } while (got < 0 && errno == EINTR);
+      if (got <= 0) break;  // a read error counts as the end of the file, as in underflow()
+      done += got;
+    }
+    return done;
   }
 
   pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override {

@@ -33,7 +33,18 @@ class FixedText {
     return true;
   }
 
-  bool operator==(std::string_view other) const { return view() == other; }
+  // Short texts, compared for every pair and setting line, are compared here rather than in a call.
+  bool operator==(std::string_view other) const {
+    if constexpr (Capacity <= 16) {
+      if (other.size() != size_) return false;
+      for (std::size_t i = 0; i < size_; ++i) {
+        if (data_[i] != other[i]) return false;
+      }
+      return true;
+    } else {
+      return view() == other;
+    }
+  }
 
  private:
   char data_[Capacity];
