@@ -351,6 +351,8 @@ class RequestsTest(unittest.TestCase):
             ("cBashStrength = 140", "cBashStrength", "**cBashStrength**: a characteristic"),
             ("cSwims = 1", "cSwims", "0 for no, any other number for yes"),
             ("cHabitat = 9405", "9405", "(habitat)"),
+            ("v = 5006", "5006", "5006: "),          # a species in [cCompatibleAnimals]
+            ("cNameID = 5007", "5007", "(species)"),
         ]
         for line, word, says in cases:
             with self.subTest(line=line):

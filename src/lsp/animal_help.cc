@@ -20,6 +20,7 @@ enum class SectionKind {
   kTop,  // before the first header: the animal's settings
   kSuitableObjects,
   kCompatibleTerrain,
+  kCompatibleAnimals,
   kCharacteristicsIntegers,
   kCharacteristicsStrings,
   kDefaultLcid,
@@ -32,6 +33,7 @@ struct SectionKindName {
   SectionKind kind;
 };
 constexpr SectionKindName kSectionKinds[] = {
+    {"[cCompatibleAnimals]", SectionKind::kCompatibleAnimals},
     {"[cCompatibleTerrain]", SectionKind::kCompatibleTerrain},
     {"[cSuitableObjects]", SectionKind::kSuitableObjects},
     {"[defaultLCID]", SectionKind::kDefaultLcid},
@@ -238,6 +240,13 @@ std::optional<HoverHelp> hoverHelp(const TextDocument& document, std::int64_t li
                            "**\n\nThe next `v` line gives the share of the exhibit the animal wants of it.",
                        span};
     }
+    if (section.kind == SectionKind::kCompatibleAnimals && first) {
+      std::string_view species = speciesName(number);
+      if (species.empty()) return std::nullopt;
+      return HoverHelp{"**" + std::to_string(number) + ": " + std::string(species) +
+                           "** (species)\n\nThe next `v` line gives how well the animal gets on with it.",
+                       span};
+    }
     return std::nullopt;
   }
   if (numeric) {
@@ -273,7 +282,8 @@ CompletionHelp completionHelp(const TextDocument& document, std::int64_t lineNum
     };
     switch (section.kind) {
       case SectionKind::kSuitableObjects:
-      case SectionKind::kCompatibleTerrain: add("v", "one number of a pair"); break;
+      case SectionKind::kCompatibleTerrain:
+      case SectionKind::kCompatibleAnimals: add("v", "one number of a pair"); break;
       case SectionKind::kBehaviourSet: add("f", "a behaviour function"); break;
       case SectionKind::kDefaultLcid: add("LCID", "the language of the names"); break;
       case SectionKind::kCharacteristicsStrings:
