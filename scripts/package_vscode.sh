@@ -28,7 +28,7 @@ cp docs/rules/ZT*.md "$stage/server/rules/"
 
 # Exactly the locked versions; no package's install script is run.
 (cd "$stage" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
-(cd "$stage" && node test/grammar_test.js)
+(cd "$stage" && node --check extension.js && node test/grammar_test.js)
 version=$(node -p "require('./$stage/package.json').version")
 (cd "$stage" && npx --no-install vsce package --allow-missing-repository --out "../zoolint-$version.vsix")
 echo "package_vscode: $build/zoolint-$version.vsix"
