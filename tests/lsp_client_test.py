@@ -518,12 +518,15 @@ class ProtocolTest(unittest.TestCase):
                                         "position": {"line": 0, "character": 0}}}).encode(), -32602),
                 (json.dumps({"jsonrpc": "2.0", "id": 904, "method": 7}).encode(), -32600),
                 (json.dumps([1, 2]).encode(), -32600),
+                (b"[" * 200000 + b"]" * 200000, -32600),  # nested deeper than any parser's stack
+                (json.dumps({"jsonrpc": "2.0", "id": 906, "method": "textDocument/hover", "params": "x"}).encode(),
+                 -32602),
                 (json.dumps({"jsonrpc": "2.0", "id": 905, "method": "initialize", "params": {}}).encode(), -32600),
             ]
             for body, code in cases:
                 with self.subTest(body=body):
                     client.send_bytes(frame(body))
-                    answer = client.wait(lambda m: "error" in m and m.get("id") in (None, 901, 902, 903, 904, 905))
+                    answer = client.wait(lambda m: "error" in m and m.get("id") in (None, 901, 902, 903, 904, 905, 906))
                     self.assertEqual(answer["error"]["code"], code, answer)
             # An unknown notification is ignored, and the server still answers.
             client.notify("no/such/notification", {})
