@@ -316,7 +316,7 @@ class Server {
         {"positionEncoding", encoding},
         {"textDocumentSync", {{"openClose", true}, {"change", kSyncFull}, {"save", {{"includeText", false}}}}},
         {"hoverProvider", true},
-        {"completionProvider", {{"triggerCharacters", json::array({"=", " ", "f"})}}},
+        {"completionProvider", {{"triggerCharacters", json::array({"=", " "})}}},
         {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}},
         {"documentSymbolProvider", true},
     };
