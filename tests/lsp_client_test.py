@@ -535,6 +535,17 @@ class ProtocolTest(unittest.TestCase):
         finally:
             self.assertEqual(client.close(), 0)
 
+    def test_a_word_of_the_file_is_shown_as_text_not_markup(self):
+        client = Client()
+        try:
+            uri = client.open("untitled:m.ai", "[BehaviorSet\\bWalk]\nf = f<img_src=x>*[a]\n")
+            answer = client.request("textDocument/hover", {"textDocument": {"uri": uri},
+                                                           "position": {"line": 1, "character": 5}})
+            self.assertEqual(answer["contents"]["value"],
+                             "**f\\<img\\_src=x\\>\\*\\[a\\]**\n\nNot a function the game knows.")
+        finally:
+            client.close()
+
     def test_a_message_over_the_limit_is_skipped_and_the_server_goes_on(self):
         client = Client()
         try:

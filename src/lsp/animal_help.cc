@@ -104,6 +104,17 @@ std::string_view valueWord(const ScannedLine& line) {
   return rest.substr(0, std::min(rest.find_first_of(" \t;("), rest.size()));
 }
 
+// Text from the file, shown in Markdown as the characters it is: every punctuation mark that Markdown
+// could read as markup or HTML is escaped.
+std::string markdownEscaped(std::string_view text) {
+  std::string escaped;
+  for (char c : text) {
+    if (std::string_view("\\`*_{}[]()<>#+-.!|~&").find(c) != std::string_view::npos) escaped.push_back('\\');
+    escaped.push_back(c);
+  }
+  return escaped;
+}
+
 std::string_view kindName(char kind) {
   switch (kind) {
     case 'f': return "foliage";
@@ -226,7 +237,7 @@ std::optional<HoverHelp> hoverHelp(const TextDocument& document, std::int64_t li
     if (std::optional<BehaviourFunction> function = findBehaviourFunction(word)) {
       return HoverHelp{functionHover(*function), span};
     }
-    return HoverHelp{"**" + std::string(word) + "**\n\nNot a function the game knows.", span};
+    return HoverHelp{"**" + markdownEscaped(word) + "**\n\nNot a function the game knows.", span};
   }
   if (line.key == "v" && numeric) {
     SectionAt section = sectionAt(document, lineNumber);
