@@ -310,6 +310,34 @@ class DiagnosticsTest(unittest.TestCase):
             finally:
                 client.close()
 
+    def test_the_config_file_of_the_folder_applies(self):
+        with tempfile.TemporaryDirectory() as folder:
+            animals = pathlib.Path(folder) / "animals"
+            animals.mkdir()
+            animal = animals / "tiger.ai"
+            animal.write_bytes(EXAMPLE.read_bytes())
+            (pathlib.Path(folder) / "zoolint.toml").write_text(
+                'ignore = ["ZT415"]\n[severity]\nZT304 = "error"\n')
+            client = Client()
+            try:
+                uri = client.open(animal)
+                diagnostics = client.diagnostics(uri)["diagnostics"]
+                codes = [d["code"] for d in diagnostics]
+                self.assertNotIn("ZT415", codes)
+                self.assertIn("ZT416", codes)
+                self.assertEqual([d["severity"] for d in diagnostics if d["code"] == "ZT304"], [1])
+                self.assertEqual(codes, [f["rule"] for f in zoolint_findings(animal)])
+                # A config file that cannot be read is said once, and the findings are shown without it.
+                (pathlib.Path(folder) / "zoolint.toml").write_text('ignore = ["ZT999"]\n')
+                client.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 2},
+                                                         "contentChanges": [{"text": EXAMPLE.read_text()}]})
+                codes = [d["code"] for d in client.diagnostics(uri, version=2)["diagnostics"]]
+                self.assertIn("ZT415", codes)
+                warning = client.wait(lambda m: m.get("method") == "window/logMessage")
+                self.assertIn("ZT999", warning["params"]["message"])
+            finally:
+                client.close()
+
     def test_closing_clears_the_diagnostics(self):
         client = Client()
         try:
@@ -460,6 +488,59 @@ class RequestsTest(unittest.TestCase):
         finally:
             client.close()
         self.assertEqual(before, [d["message"] for d in self.published if d["code"] != fix["diagnostics"][0]["code"]])
+
+    def test_a_suppression_action_silences_its_finding_and_no_other(self):
+        lines = self.text.split("\n")
+        number = lines.index("[BehaviorSet\\bSleep]") + 1
+        actions = self.client.request("textDocument/codeAction", {
+            "textDocument": {"uri": self.uri},
+            "range": {"start": {"line": number, "character": 0}, "end": {"line": number, "character": 0}},
+            "context": {"diagnostics": []}})
+        code = actions[0]["diagnostics"][0]["code"]
+        before = [(d["code"], d["message"]) for d in self.published]
+        on_line = [(d["code"], d["message"]) for d in self.published if d["range"]["start"]["line"] == number]
+        self.assertEqual(len(on_line), 1)
+        for title, gone in [("Suppress %s on this line" % code, on_line),
+                            ("Suppress %s in this file" % code, [(c, m) for c, m in before if c == code])]:
+            with self.subTest(action=title):
+                action = next(a for a in actions if a["title"] == title)
+                text = apply_edits(self.text, action["edit"]["changes"][self.uri])
+                client = Client()
+                try:
+                    uri = client.open(EXAMPLE.parent / "suppressed.ai", text)
+                    after = [(d["code"], d["message"]) for d in client.diagnostics(uri)["diagnostics"]]
+                finally:
+                    client.close()
+                self.assertEqual(after, [f for f in before if f not in gone])
+
+    def test_a_suppression_joins_the_comment_already_there(self):
+        text = EXAMPLE.read_text().replace("; Written for this project", "; zoolint: ignore-file ZT415\n; Written", 1)
+        text = text.replace("[BehaviorSet\\bSleep]\n", "[BehaviorSet\\bSleep]\n; zoolint: ignore ZT304 the keeper wants it\n", 1)
+        lines = text.split("\n")
+        number = lines.index("; zoolint: ignore ZT304 the keeper wants it") + 1
+        client = Client()
+        try:
+            uri = client.open(EXAMPLE.parent / "joined.ai", text)
+            published = client.diagnostics(uri)["diagnostics"]
+            self.assertNotIn("ZT415", [d["code"] for d in published])
+            actions = client.request("textDocument/codeAction", {
+                "textDocument": {"uri": uri},
+                "range": {"start": {"line": number, "character": 0}, "end": {"line": number, "character": 0}},
+                "context": {"diagnostics": []}})
+            by_title = {a["title"]: a["edit"]["changes"][uri] for a in actions}
+            on_line = apply_edits(text, by_title["Suppress ZT457 on this line"])
+            self.assertIn("\n; zoolint: ignore ZT304, ZT457 the keeper wants it\n", on_line)
+            in_file = apply_edits(text, by_title["Suppress ZT457 in this file"])
+            self.assertIn("\n; zoolint: ignore-file ZT415, ZT457\n", in_file)
+            for changed, version in [(on_line, 2), (in_file, 3)]:
+                client.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": version},
+                                                         "contentChanges": [{"text": changed}]})
+                after = client.diagnostics(uri, version=version)["diagnostics"]
+                lines_with_457 = [d["range"]["start"]["line"] for d in after if d["code"] == "ZT457"]
+                self.assertNotIn(number, lines_with_457)
+                self.assertEqual(lines_with_457 == [], version == 3)
+        finally:
+            client.close()
 
     def test_no_code_action_where_nothing_is_found(self):
         actions = self.client.request("textDocument/codeAction", {

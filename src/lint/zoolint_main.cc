@@ -1,5 +1,6 @@
 // The zoolint executable: hands the command line and the real standard streams to one lint run.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "driver/file_system.h"
 #include "driver/native_names.h"
+#include "lint/lint_command.h"
 #include "lint/lint_run.h"
 #include "lsp/language_server.h"
 
@@ -83,18 +85,20 @@ int serveLanguageClient() {
   return zoocheck::runLanguageServer(std::cin, std::cout, std::cerr, files, options);
 }
 
-bool asksForLanguageServer(const std::vector<std::string>& arguments) {
-  if (arguments.empty() || arguments[0] != "--lsp") return false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (arguments[i] != "--stdio") return false;
-  }
-  return true;
-}
-
 int runWith(const std::vector<std::string>& arguments) {
-  if (asksForLanguageServer(arguments)) return serveLanguageClient();
+  if (zoocheck::readLintCommandLine(arguments).kind == zoocheck::LintCommand::Kind::kLanguageServer) {
+    return serveLanguageClient();
+  }
   std::ios::sync_with_stdio(false);
-  return zoocheck::runZoolint(arguments, std::cout, std::cerr, isTerminal(stderr), isTerminal(stdout));
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);  // the animal file's bytes as they are, CR LF and all
+#endif
+  zoocheck::LintEnvironment environment;
+  environment.in = &std::cin;
+  // https://no-color.org: any value but an empty one turns colour off.
+  const char* noColor = std::getenv("NO_COLOR");
+  environment.noColor = noColor != nullptr && noColor[0] != '\0';
+  return zoocheck::runZoolint(arguments, std::cout, std::cerr, isTerminal(stderr), isTerminal(stdout), environment);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <sstream>
 #include <thread>
@@ -22,7 +23,10 @@
 #include "findings/finding.h"
 #include "findings/rule.h"
 #include "lint/folder_entries.h"
+#include "lint/lint_config.h"
+#include "lint/lint_result.h"
 #include "lint/mod_files.h"
+#include "lint/suppressions.h"
 #include "lsp/animal_help.h"
 #include "lsp/json_rpc.h"
 #include "lsp/text_document.h"
@@ -98,6 +102,13 @@ struct OpenDocument {
   std::string path;  // of a "file:" URI; empty for an unsaved buffer
   std::optional<Clock::time_point> due;  // when it is to be checked
   std::vector<Finding> findings;         // of the text checked last
+  // The findings shown, in order: those the file's comments and zoolint.toml leave, with the severity
+  // that zoolint.toml may give their rule.
+  struct Shown {
+    const Finding* finding;
+    Severity severity;
+  };
+  std::vector<Shown> shown;
   bool stale = true;                     // the text or its info text changed since
 };
 
@@ -443,7 +454,47 @@ class Server {
     // The report's header is not shown, so no modification time is needed.
     zoocheck::check(document.text.text(), name, "\n", info ? std::optional<std::string_view>(*info) : std::nullopt,
                     CheckOptions{}, &sink);
+    suppress(document);
     document.stale = false;
+  }
+
+  // What zoolint would show of the findings: the file's suppression comments and the zoolint.toml in its
+  // folder or above apply as they do on the command line.
+  void suppress(OpenDocument& document) {
+    std::vector<LintFinding> findings;
+    for (const Finding& finding : document.findings) {
+      if (finding.rule == nullptr) continue;
+      LintFinding lint;
+      lint.rule = finding.rule;
+      lint.severity = finding.rule->severity;
+      lint.line = finding.line;
+      findings.push_back(lint);
+    }
+    std::istringstream in(document.text.text(), std::ios::in | std::ios::binary);
+    FileComments comments = readFileComments(in, {});
+    LintConfig config;
+    std::vector<RuleEntry> noIgnore;
+    std::optional<std::vector<RuleEntry>> noSelect;
+    FilePolicy policy;
+    if (!document.path.empty()) {
+      std::string path = absoluteGenericPath(document.path);
+      std::string problem;
+      std::optional<std::string> configPath = findConfigFile(path.substr(0, path.find_last_of('/') + 1));
+      if (configPath && !readLintConfig(*configPath, &config, &problem)) {
+        // Said once for each problem; the findings are shown as if there were no config file.
+        if (configProblems_.insert(problem).second) warn(problem);
+      } else if (configPath) {
+        policy = policyFor(config, noIgnore, noSelect, path);
+      }
+    }
+    applySuppressions(policy, comments.suppressions, findings);
+    document.shown.clear();
+    std::size_t next = 0;
+    for (const Finding& finding : document.findings) {
+      if (finding.rule == nullptr) continue;
+      const LintFinding& lint = findings[next++];
+      if (lint.suppression == Suppression::kNone) document.shown.push_back({&finding, lint.severity});
+    }
   }
 
   json rangeOf(const TextDocument& text, std::int64_t line, std::size_t begin, std::size_t end) const {
@@ -463,10 +514,11 @@ class Server {
     return rangeOf(text, line, 0, lineLength);
   }
 
-  json diagnostic(const TextDocument& text, const Finding& finding) const {
-    int severity = finding.rule->severity == Severity::kError     ? kSeverityError
-                   : finding.rule->severity == Severity::kWarning ? kSeverityWarning
-                                                                   : kSeverityInformation;
+  json diagnostic(const TextDocument& text, const OpenDocument::Shown& shown) const {
+    const Finding& finding = *shown.finding;
+    int severity = shown.severity == Severity::kError     ? kSeverityError
+                   : shown.severity == Severity::kWarning ? kSeverityWarning
+                                                          : kSeverityInformation;
     json result = {{"range", rangeOf(text, finding)},
                    {"severity", severity},
                    {"code", std::string(finding.rule->id)},
@@ -481,9 +533,7 @@ class Server {
   void publish(const std::string& uri, OpenDocument& document) {
     check(uri, document);
     json diagnostics = json::array();
-    for (const Finding& finding : document.findings) {
-      if (finding.rule != nullptr) diagnostics.push_back(diagnostic(document.text, finding));
-    }
+    for (const OpenDocument::Shown& shown : document.shown) diagnostics.push_back(diagnostic(document.text, shown));
     notify("textDocument/publishDiagnostics",
            {{"uri", uri}, {"version", document.text.version()}, {"diagnostics", std::move(diagnostics)}});
   }
@@ -586,6 +636,46 @@ class Server {
     return {{"changes", {{uri, json::array({{{"range", {{"start", at}, {"end", at}}}, {"newText", inserted}}})}}}};
   }
 
+  // Where an id can join a suppression comment of this kind that fills line (0-based) on its own: the
+  // byte after the comment's last id, or nullopt when the line is not such a comment.
+  static std::optional<std::size_t> suppressionListEnd(const TextDocument& text, std::int64_t line, bool wholeFile) {
+    if (line < 0) return std::nullopt;
+    std::string_view shown = text.line(line);
+    std::size_t first = shown.find_first_not_of(" \t");
+    if (first == std::string_view::npos || shown[first] != ';') return std::nullopt;
+    std::vector<InlineSuppression> suppressions;
+    suppressionsOfLine(shown, line + 1, &suppressions);
+    if (suppressions.empty() || (suppressions.back().appliesTo == 0) != wholeFile) return std::nullopt;
+    std::size_t end = shown.find("zoolint:", first);
+    for (const InlineSuppression& suppression : suppressions) {
+      end = shown.find(suppression.word, end);
+      if (end == std::string_view::npos) return std::nullopt;
+      end += suppression.word.size();
+    }
+    return end;
+  }
+
+  // The edit that adds id to the suppression comment of this kind on line, or a new comment before it.
+  json suppressionEdit(const std::string& uri, const TextDocument& text, std::int64_t line, const std::string& id,
+                       bool wholeFile) const {
+    std::int64_t existing = wholeFile ? line : line - 1;
+    if (std::optional<std::size_t> end = suppressionListEnd(text, existing, wholeFile)) {
+      json at = {{"line", existing}, {"character", unitsBefore(text.line(existing), *end, encoding_)}};
+      return {{"changes", {{uri, json::array({{{"range", {{"start", at}, {"end", at}}}, {"newText", ", " + id}}})}}}};
+    }
+    return insertLineEdit(uri, text, line, std::string(wholeFile ? "; zoolint: ignore-file " : "; zoolint: ignore ") + id);
+  }
+
+  // An ignore-file comment already among the file's opening comments takes the id; else a new one goes
+  // after them.
+  json fileSuppressionEdit(const std::string& uri, const TextDocument& text, const std::string& id) const {
+    std::int64_t end = fileCommentLine(text);
+    for (std::int64_t line = 0; line < end; ++line) {
+      if (suppressionListEnd(text, line, true)) return suppressionEdit(uri, text, line, id, true);
+    }
+    return insertLineEdit(uri, text, end, "; zoolint: ignore-file " + id);
+  }
+
   // The line of the first line that is not a comment at the top of the file: "ignore-file" goes above it,
   // after the file's opening comments.
   static std::int64_t fileCommentLine(const TextDocument& text) {
@@ -609,11 +699,11 @@ class Server {
     json actions = json::array();
     json suppressions = json::array();
     std::vector<std::string> suppressedInFile;
-    for (const Finding& finding : document.findings) {
-      if (finding.rule == nullptr) continue;
+    for (const OpenDocument::Shown& shown : document.shown) {
+      const Finding& finding = *shown.finding;
       std::int64_t line = finding.line > 0 ? finding.line - 1 : 0;
       if (line < first || line > last) continue;
-      json diagnostics = json::array({diagnostic(document.text, finding)});
+      json diagnostics = json::array({diagnostic(document.text, shown)});
       std::string id(finding.rule->id);
       if (!finding.fix.empty()) {
         actions.push_back({{"title", fixTitle(id, finding.fix)},
@@ -626,7 +716,7 @@ class Server {
         suppressions.push_back({{"title", "Suppress " + id + " on this line"},
                                 {"kind", "quickfix"},
                                 {"diagnostics", diagnostics},
-                                {"edit", insertLineEdit(uri, document.text, line, "; zoolint: ignore " + id)}});
+                                {"edit", suppressionEdit(uri, document.text, line, id, false)}});
       }
       if (std::find(suppressedInFile.begin(), suppressedInFile.end(), id) == suppressedInFile.end()) {
         suppressedInFile.push_back(id);
@@ -634,7 +724,7 @@ class Server {
             {{"title", "Suppress " + id + " in this file"},
              {"kind", "quickfix"},
              {"diagnostics", diagnostics},
-             {"edit", insertLineEdit(uri, document.text, fileCommentLine(document.text), "; zoolint: ignore-file " + id)}});
+             {"edit", fileSuppressionEdit(uri, document.text, id)}});
       }
     }
     for (json& action : suppressions) actions.push_back(std::move(action));
@@ -651,6 +741,7 @@ class Server {
   std::optional<int> exitStatus_;
   bool outputLost_ = false;
   std::map<std::string, OpenDocument> documents_;
+  std::set<std::string> configProblems_;
 };
 
 }  // namespace
