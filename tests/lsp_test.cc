@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "lsp/json_rpc.h"
 #include "lsp/language_server.h"
@@ -21,8 +21,7 @@ TEST(ReadMessage, ReadsFramedBodies) {
   const Case cases[] = {
       {"Content-Length: 2\r\n\r\n{}", Kind::kMessage, "{}"},
       {"content-length:2\n\n{}", Kind::kMessage, "{}"},  // any case, bare line ends
-      {"Content-Type: application/vscode-jsonrpc; charset=utf-8\r\nContent-Length: 2\r\n\r\n{}", Kind::kMessage,
-       "{}"},
+      {"Content-Type: application/vscode-jsonrpc; charset=utf-8\r\nContent-Length: 2\r\n\r\n{}", Kind::kMessage, "{}"},
       {"\r\nContent-Length: 2\r\n\r\n{}", Kind::kMessage, "{}"},  // a blank line between messages
       {"Content-Length: 0\r\n\r\n", Kind::kMessage, ""},
       {"Content-Length: 5\r\n\r\n{}", Kind::kEnd, ""},  // cut short
@@ -82,7 +81,9 @@ TEST(WriteMessage, CountsTheBodyInBytes) {
 
 TEST(TextDocument, ConvertsColumnsBetweenBytesAndUnits) {
   // "a", "ü" (2 bytes, 1 unit), "😀" (4 bytes, 2 units), "b"; a stray continuation byte is one unit.
-  const std::string line = "a\xc3\xbc\xf0\x9f\x98\x80" "b\x80z";
+  const std::string line =
+      "a\xc3\xbc\xf0\x9f\x98\x80"
+      "b\x80z";
   struct Case {
     std::size_t bytes;
     std::int64_t utf16;

@@ -162,9 +162,11 @@ struct NamedValue {
   std::string_view (*name)(std::int64_t);
   std::string_view what;
 };
-std::string_view habitatOfCode(std::int64_t code) { return isHabitatCode(code) ? habitatName(code - 9400) : std::string_view(); }
+std::string_view habitatOfCode(std::int64_t code) {
+  return isHabitatCode(code) ? habitatName(code - 9400) : std::string_view();
+}
 constexpr NamedValue kNamedValues[] = {
-    {"cFamily", &familyName, "family"},     {"cGenus", &genusName, "genus"},
+    {"cFamily", &familyName, "family"},      {"cGenus", &genusName, "genus"},
     {"cHabitat", &habitatOfCode, "habitat"}, {"cLocation", &locationName, "location"},
     {"cNameID", &speciesName, "species"},
 };
@@ -183,7 +185,8 @@ std::string keyHover(std::string_view key) {
     if (!facts->repeats.empty()) text += "\n\nGiven more than once: " + std::string(facts->repeats) + ".";
     return text;
   }
-  if (key == "cPrefIcon") return text + ": the icon of the object the animal likes best, in the [x/Characteristics/Strings] sections";
+  if (key == "cPrefIcon")
+    return text + ": the icon of the object the animal likes best, in the [x/Characteristics/Strings] sections";
   if (key == "cName") return text + ": the animal's name, in the language section";
   if (key == "v") return text + "\n\nOne number of a pair: first what is meant, then how much.";
   if (key == "f") return text + "\n\nA behaviour line: the function the game calls, with its arguments.";
@@ -243,7 +246,8 @@ std::optional<HoverHelp> hoverHelp(const TextDocument& document, std::int64_t li
     SectionAt section = sectionAt(document, lineNumber);
     bool first = pairLinesBefore(document, section, lineNumber) % 2 == 0;
     if (section.kind == SectionKind::kSuitableObjects && first) {
-      if (objectLine(number).empty()) return HoverHelp{"**" + std::to_string(number) + "**: not an object the game has", span};
+      if (objectLine(number).empty())
+        return HoverHelp{"**" + std::to_string(number) + "**: not an object the game has", span};
       return HoverHelp{objectHover(number), span};
     }
     if (section.kind == SectionKind::kCompatibleTerrain && first) {
@@ -265,8 +269,8 @@ std::optional<HoverHelp> hoverHelp(const TextDocument& document, std::int64_t li
       if (named.key != line.key) continue;
       std::string_view name = named.name(number);
       if (name.empty() || name == "?") return std::nullopt;
-      return HoverHelp{"**" + std::to_string(number) + ": " + std::string(name) + "** (" + std::string(named.what) + ")",
-                       span};
+      return HoverHelp{
+          "**" + std::to_string(number) + ": " + std::string(name) + "** (" + std::string(named.what) + ")", span};
     }
   }
   return std::nullopt;
@@ -289,7 +293,8 @@ CompletionHelp completionHelp(const TextDocument& document, std::int64_t lineNum
   if (equals == std::string_view::npos) {
     if (before.find_first_not_of(" \t") != std::string_view::npos) return help;  // after the key
     auto add = [&](std::string_view key, std::string_view detail) {
-      help.choices.push_back({CompletionChoice::Kind::kKey, std::string(key), std::string(detail), sortKey(help.choices.size())});
+      help.choices.push_back(
+          {CompletionChoice::Kind::kKey, std::string(key), std::string(detail), sortKey(help.choices.size())});
     };
     switch (section.kind) {
       case SectionKind::kSuitableObjects:
@@ -297,9 +302,7 @@ CompletionHelp completionHelp(const TextDocument& document, std::int64_t lineNum
       case SectionKind::kCompatibleAnimals: add("v", "one number of a pair"); break;
       case SectionKind::kBehaviourSet: add("f", "a behaviour function"); break;
       case SectionKind::kDefaultLcid: add("LCID", "the language of the names"); break;
-      case SectionKind::kCharacteristicsStrings:
-        add("cPrefIcon", "the icon of the preferred object");
-        break;
+      case SectionKind::kCharacteristicsStrings: add("cPrefIcon", "the icon of the preferred object"); break;
       case SectionKind::kCharacteristicsIntegers:
         for (const CharacteristicFacts& facts : characteristics()) add(facts.key, facts.values);
         for (const SettingFacts& facts : surveyedSettings()) add(facts.key, "setting");
@@ -316,16 +319,16 @@ CompletionHelp completionHelp(const TextDocument& document, std::int64_t lineNum
   if (!scanned(document, lineNumber, &line)) return help;
   if (line.key == "f") {
     for (const BehaviourFunction& function : behaviourFunctions()) {
-      help.choices.push_back({CompletionChoice::Kind::kFunction, std::string(function.name), std::string(function.summary),
-                              sortKey(help.choices.size())});
+      help.choices.push_back({CompletionChoice::Kind::kFunction, std::string(function.name),
+                              std::string(function.summary), sortKey(help.choices.size())});
     }
     return help;
   }
   if (line.key != "v" || pairLinesBefore(document, section, lineNumber) % 2 != 0) return help;
   if (section.kind == SectionKind::kSuitableObjects) {
     for (std::int64_t habitat = 9400; habitat <= 9414; ++habitat) {
-      help.choices.push_back({CompletionChoice::Kind::kValue, std::to_string(habitat), objectLine(habitat),
-                              sortKey(help.choices.size())});
+      help.choices.push_back(
+          {CompletionChoice::Kind::kValue, std::to_string(habitat), objectLine(habitat), sortKey(help.choices.size())});
     }
     std::vector<CatalogueEntry> byId(catalogueRows().begin(), catalogueRows().end());
     std::sort(byId.begin(), byId.end(), [](const CatalogueEntry& a, const CatalogueEntry& b) { return a.id < b.id; });
@@ -336,8 +339,8 @@ CompletionHelp completionHelp(const TextDocument& document, std::int64_t lineNum
     }
   } else if (section.kind == SectionKind::kCompatibleTerrain) {
     for (std::int64_t terrain = 0; terrain <= 16; ++terrain) {
-      help.choices.push_back({CompletionChoice::Kind::kValue, std::to_string(terrain), std::string(terrainName(terrain)),
-                              sortKey(help.choices.size())});
+      help.choices.push_back({CompletionChoice::Kind::kValue, std::to_string(terrain),
+                              std::string(terrainName(terrain)), sortKey(help.choices.size())});
     }
   }
   return help;

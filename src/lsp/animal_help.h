@@ -24,7 +24,7 @@ struct LineSpan {
 // next header (or the end).
 struct SectionOutline {
   std::string name;
-  LineSpan header;     // the name inside the brackets
+  LineSpan header;  // the name inside the brackets
   std::int64_t lastLine = 0;
 };
 std::vector<SectionOutline> sectionOutline(const TextDocument& document);
@@ -39,9 +39,9 @@ std::optional<HoverHelp> hoverHelp(const TextDocument& document, std::int64_t li
 struct CompletionChoice {
   enum class Kind { kKey, kValue, kFunction };
   Kind kind = Kind::kKey;
-  std::string label;       // what is inserted
-  std::string detail;      // one line beside it
-  std::string sortText;    // keeps the choices in the order given
+  std::string label;     // what is inserted
+  std::string detail;    // one line beside it
+  std::string sortText;  // keeps the choices in the order given
 };
 struct CompletionHelp {
   std::vector<CompletionChoice> choices;

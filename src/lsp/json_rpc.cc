@@ -59,14 +59,15 @@ IncomingMessage readMessage(std::istream& in) {
   for (;;) {
     LineStatus status = readHeaderLine(in, &line);
     if (status == LineStatus::kEnd) return message;
-    if (status == LineStatus::kTooLong) return badHeader("a header line is longer than " +
-                                                          std::to_string(kMaxHeaderLine) + " bytes");
+    if (status == LineStatus::kTooLong)
+      return badHeader("a header line is longer than " + std::to_string(kMaxHeaderLine) + " bytes");
     if (line.empty()) {
       // Blank lines between messages are skipped.
       if (lines == 0) continue;
       break;
     }
-    if (++lines > kMaxHeaderLines) return badHeader("a header has more than " + std::to_string(kMaxHeaderLines) + " lines");
+    if (++lines > kMaxHeaderLines)
+      return badHeader("a header has more than " + std::to_string(kMaxHeaderLines) + " lines");
     std::size_t colon = line.find(':');
     if (colon == std::string::npos) return badHeader("a header line has no ':'");
     std::string_view name = trimmed(std::string_view(line).substr(0, colon));

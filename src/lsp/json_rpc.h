@@ -28,10 +28,10 @@ constexpr int kRequestCancelled = -32800;
 
 struct IncomingMessage {
   enum class Kind {
-    kMessage,   // body holds the message
-    kTooLarge,  // the body was longer than kMaxMessageBytes and was skipped; size holds its length
-    kBadHeader, // the header could not be read; problem says why, and the stream is read on from the next line
-    kEnd,       // the stream ended (or failed) before a whole message
+    kMessage,    // body holds the message
+    kTooLarge,   // the body was longer than kMaxMessageBytes and was skipped; size holds its length
+    kBadHeader,  // the header could not be read; problem says why, and the stream is read on from the next line
+    kEnd,        // the stream ended (or failed) before a whole message
   };
   Kind kind = Kind::kEnd;
   std::string body;

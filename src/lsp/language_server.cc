@@ -7,18 +7,17 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "driver/file_system.h"
 #include "driver/check.h"
+#include "driver/file_system.h"
 #include "driver/version.h"
 #include "findings/finding.h"
 #include "findings/rule.h"
@@ -99,7 +98,7 @@ class CollectingSink : public FindingSink {
 
 struct OpenDocument {
   TextDocument text;
-  std::string path;  // of a "file:" URI; empty for an unsaved buffer
+  std::string path;                      // of a "file:" URI; empty for an unsaved buffer
   std::optional<Clock::time_point> due;  // when it is to be checked
   std::vector<Finding> findings;         // of the text checked last
   // The findings shown, in order: those the file's comments and zoolint.toml leave, with the severity
@@ -109,7 +108,7 @@ struct OpenDocument {
     Severity severity;
   };
   std::vector<Shown> shown;
-  bool stale = true;                     // the text or its info text changed since
+  bool stale = true;  // the text or its info text changed since
 };
 
 int hexValue(char c) {
@@ -148,8 +147,9 @@ std::int64_t requiredInteger(const json& object, const char* name) {
   if (!value.is_number_integer() && !value.is_number_unsigned()) {
     throw RequestError{kInvalidParams, std::string("\"") + name + "\" is not an integer"};
   }
-  return value.is_number_unsigned() ? static_cast<std::int64_t>(std::min<std::uint64_t>(value.get<std::uint64_t>(), INT64_MAX))
-                                    : value.get<std::int64_t>();
+  return value.is_number_unsigned()
+             ? static_cast<std::int64_t>(std::min<std::uint64_t>(value.get<std::uint64_t>(), INT64_MAX))
+             : value.get<std::int64_t>();
 }
 
 TextPosition positionOf(const json& object) {
@@ -371,7 +371,8 @@ class Server {
     std::string uri = requiredString(required(params, "textDocument"), "uri");
     OpenDocument* document = find(uri);
     if (document == nullptr) return;
-    if (const json* text = member(params, "text"); text && text->is_string()) document->text.setText(text->get<std::string>());
+    if (const json* text = member(params, "text"); text && text->is_string())
+      document->text.setText(text->get<std::string>());
     // Saving may have changed what is beside it on disk.
     document->stale = true;
     document->due = Clock::now();
@@ -565,9 +566,9 @@ class Server {
     json items = json::array();
     json range = rangeOf(place.document->text, help.replaced.line, help.replaced.begin, help.replaced.end);
     for (const CompletionChoice& choice : help.choices) {
-      int kind = choice.kind == CompletionChoice::Kind::kKey       ? kCompletionProperty
+      int kind = choice.kind == CompletionChoice::Kind::kKey        ? kCompletionProperty
                  : choice.kind == CompletionChoice::Kind::kFunction ? kCompletionFunction
-                                                                     : kCompletionValue;
+                                                                    : kCompletionValue;
       items.push_back({{"label", choice.label},
                        {"kind", kind},
                        {"detail", choice.detail},
@@ -583,22 +584,27 @@ class Server {
     json symbols = json::array();
     for (const SectionOutline& section : sectionOutline(document.text)) {
       std::int64_t last = section.lastLine;
-      json whole = {{"start", {{"line", section.header.line}, {"character", 0}}},
-                    {"end", {{"line", last}, {"character", unitsBefore(document.text.line(last),
-                                                                        document.text.line(last).size(), encoding_)}}}};
-      symbols.push_back({{"name", section.name.empty() ? std::string("[]") : section.name},
-                         {"kind", kSymbolNamespace},
-                         {"range", std::move(whole)},
-                         {"selectionRange", rangeOf(document.text, section.header.line, section.header.begin,
-                                                    section.header.end)}});
+      json whole = {
+          {"start", {{"line", section.header.line}, {"character", 0}}},
+          {"end",
+           {{"line", last},
+            {"character", unitsBefore(document.text.line(last), document.text.line(last).size(), encoding_)}}}};
+      symbols.push_back(
+          {{"name", section.name.empty() ? std::string("[]") : section.name},
+           {"kind", kSymbolNamespace},
+           {"range", std::move(whole)},
+           {"selectionRange", rangeOf(document.text, section.header.line, section.header.begin, section.header.end)}});
     }
     return symbols;
   }
 
   // "Fix ZT304: remove the line", "Fix ZT210: replace 'x' with 'y'".
   static std::string fixTitle(const std::string& id, const std::vector<Edit>& fix) {
-    bool removes = std::all_of(fix.begin(), fix.end(), [](const Edit& edit) { return edit.kind == Edit::Kind::kRemoveLine; });
-    if (removes) return "Fix " + id + ": remove " + (fix.size() == 1 ? std::string("the line") : std::to_string(fix.size()) + " lines");
+    bool removes =
+        std::all_of(fix.begin(), fix.end(), [](const Edit& edit) { return edit.kind == Edit::Kind::kRemoveLine; });
+    if (removes)
+      return "Fix " + id + ": remove " +
+             (fix.size() == 1 ? std::string("the line") : std::to_string(fix.size()) + " lines");
     if (fix.size() == 1) return "Fix " + id + ": write '" + fix.front().replacement + "'";
     return "Fix " + id;
   }
@@ -612,21 +618,25 @@ class Server {
         // The line with its line end; the last line without one takes the line end before it.
         json range = {{"start", {{"line", line}, {"character", 0}}}, {"end", {{"line", line + 1}, {"character", 0}}}};
         if (static_cast<std::size_t>(line + 1) >= text.lineCount() && line > 0) {
-          range["start"] = {{"line", line - 1}, {"character", unitsBefore(text.line(line - 1), text.line(line - 1).size(), encoding_)}};
-          range["end"] = {{"line", line}, {"character", unitsBefore(text.line(line), text.line(line).size(), encoding_)}};
+          range["start"] = {{"line", line - 1},
+                            {"character", unitsBefore(text.line(line - 1), text.line(line - 1).size(), encoding_)}};
+          range["end"] = {{"line", line},
+                          {"character", unitsBefore(text.line(line), text.line(line).size(), encoding_)}};
         }
         edits.push_back({{"range", std::move(range)}, {"newText", ""}});
       } else {
         std::size_t begin = static_cast<std::size_t>(std::max(edit.column, 1) - 1);
-        edits.push_back({{"range", rangeOf(text, line, begin, begin + static_cast<std::size_t>(std::max(edit.length, 0)))},
-                         {"newText", edit.replacement}});
+        edits.push_back(
+            {{"range", rangeOf(text, line, begin, begin + static_cast<std::size_t>(std::max(edit.length, 0)))},
+             {"newText", edit.replacement}});
       }
     }
     return {{"changes", {{uri, std::move(edits)}}}};
   }
 
   // A comment inserted on a line of its own: before line (0-based), with that line's indentation.
-  json insertLineEdit(const std::string& uri, const TextDocument& text, std::int64_t line, const std::string& comment) const {
+  json insertLineEdit(const std::string& uri, const TextDocument& text, std::int64_t line,
+                      const std::string& comment) const {
     std::string_view shown = text.line(line);
     std::size_t indent = 0;
     while (indent < shown.size() && (shown[indent] == ' ' || shown[indent] == '\t')) ++indent;
@@ -663,7 +673,8 @@ class Server {
       json at = {{"line", existing}, {"character", unitsBefore(text.line(existing), *end, encoding_)}};
       return {{"changes", {{uri, json::array({{{"range", {{"start", at}, {"end", at}}}, {"newText", ", " + id}}})}}}};
     }
-    return insertLineEdit(uri, text, line, std::string(wholeFile ? "; zoolint: ignore-file " : "; zoolint: ignore ") + id);
+    return insertLineEdit(uri, text, line,
+                          std::string(wholeFile ? "; zoolint: ignore-file " : "; zoolint: ignore ") + id);
   }
 
   // An ignore-file comment already among the file's opening comments takes the id; else a new one goes
@@ -720,11 +731,10 @@ class Server {
       }
       if (std::find(suppressedInFile.begin(), suppressedInFile.end(), id) == suppressedInFile.end()) {
         suppressedInFile.push_back(id);
-        suppressions.push_back(
-            {{"title", "Suppress " + id + " in this file"},
-             {"kind", "quickfix"},
-             {"diagnostics", diagnostics},
-             {"edit", fileSuppressionEdit(uri, document.text, id)}});
+        suppressions.push_back({{"title", "Suppress " + id + " in this file"},
+                                {"kind", "quickfix"},
+                                {"diagnostics", diagnostics},
+                                {"edit", fileSuppressionEdit(uri, document.text, id)}});
       }
     }
     for (json& action : suppressions) actions.push_back(std::move(action));
@@ -774,9 +784,9 @@ int runLanguageServer(std::istream& in, std::ostream& out, std::ostream& log, Fi
 
 std::string pathOfFileUri(std::string_view uri) {
   constexpr std::string_view kScheme = "file://";
-  if (uri.size() < kScheme.size() ||
-      !std::equal(kScheme.begin(), kScheme.end(), uri.begin(),
-                  [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+  if (uri.size() < kScheme.size() || !std::equal(kScheme.begin(), kScheme.end(), uri.begin(), [](char a, char b) {
+        return a == std::tolower(static_cast<unsigned char>(b));
+      })) {
     return {};
   }
   std::string_view rest = uri.substr(kScheme.size());
