@@ -383,6 +383,8 @@ class RequestsTest(unittest.TestCase):
             ("f = fWalk(walk, 1)", "fWalk", "**fWalk**\n\nWalks"),  # a behaviour function
             ("cBashStrength = 140", "cBashStrength", "**cBashStrength**: a characteristic"),
             ("cSwims = 1", "cSwims", "0 for no, any other number for yes"),
+            ("cSwims = 1", "cSwims", "- `ZT107` A swimming animal has no 'swim=' action"),  # the rules about it
+            ("cFamily = 5206", "cFamily", "Given more than once: the first line counts."),
             ("cHabitat = 9405", "9405", "(habitat)"),
             ("v = 5006", "5006", "5006: "),          # a species in [cCompatibleAnimals]
             ("cNameID = 5007", "5007", "(species)"),

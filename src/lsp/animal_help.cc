@@ -1,12 +1,14 @@
 #include "lsp/animal_help.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
 #include "catalogue/name_tables.h"
 #include "catalogue/object_catalogue.h"
 #include "catalogue/terrain_names.h"
+#include "findings/rule.h"
 #include "pass1/settings_survey.h"
 #include "pass2/behaviour_lines.h"
 #include "pass2/characteristic_rules.h"
@@ -171,19 +173,46 @@ constexpr NamedValue kNamedValues[] = {
     {"cNameID", &speciesName, "species"},
 };
 
+// Whether text names word on its own, not as part of a longer name ("cSwims" in "cSwims is not 0").
+bool namesWord(std::string_view text, std::string_view word) {
+  auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+    bool before = at > 0 && isNameChar(text[at - 1]);
+    bool after = at + word.size() < text.size() && isNameChar(text[at + word.size()]);
+    if (!before && !after) return true;
+  }
+  return false;
+}
+
+// The rules whose message names the key: what the checker looks at it for.
+std::string rulesNaming(std::string_view key) {
+  constexpr std::size_t kMaxListed = 8;
+  std::string list;
+  std::size_t count = 0;
+  for (const Rule& rule : allRules()) {
+    if (!namesWord(rule.message, key) && !namesWord(rule.summary, key)) continue;
+    if (++count <= kMaxListed) {
+      list += "\n- `" + std::string(rule.id) + "` " + markdownEscaped(rule.summary);
+    }
+  }
+  if (count == 0) return {};
+  if (count > kMaxListed) list += "\n- and " + std::to_string(count - kMaxListed) + " more";
+  return "\n\nWhat the checker looks for:" + list;
+}
+
 std::string keyHover(std::string_view key) {
   std::string text = "**" + std::string(key) + "**";
   if (std::optional<CharacteristicFacts> facts = findCharacteristic(key)) {
     text += ": a characteristic, in the [x/Characteristics/Integers] sections";
     if (!facts->values.empty()) text += "\n\nValues: " + std::string(facts->values) + ".";
     if (!facts->placement.empty()) text += "\n\n" + std::string(facts->placement) + ".";
-    return text;
+    return text + rulesNaming(key);
   }
   if (std::optional<SettingFacts> facts = findSurveyedSetting(key)) {
     text += ": a setting of the animal, read in whichever section it stands";
     if (!facts->values.empty()) text += "\n\nValues: " + std::string(facts->values) + ".";
     if (!facts->repeats.empty()) text += "\n\nGiven more than once: " + std::string(facts->repeats) + ".";
-    return text;
+    return text + rulesNaming(key);
   }
   if (key == "cPrefIcon")
     return text + ": the icon of the object the animal likes best, in the [x/Characteristics/Strings] sections";
