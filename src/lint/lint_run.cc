@@ -690,6 +690,11 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
     listRules(out);
     return kStatusClean;
   }
+  if (command.kind == LintCommand::Kind::kLanguageServer) {
+    // The executable serves it before a run is made (src/lint/zoolint_main.cc).
+    err << "zoolint: --lsp is served by the zoolint executable only\n";
+    return kStatusUsage;
+  }
   if (command.kind == LintCommand::Kind::kExplain) {
     const Rule* rule = findRule(command.rule);
     std::string_view page = rule != nullptr ? ruleDoc(rule->id) : std::string_view();
