@@ -32,6 +32,8 @@ TEST(LineKeys, KeysThatDifferAnywhereAreOthers) {
       // Elsewhere in long keys, and anywhere in keys of up to 16 bytes.
       "cExtremelyMurkyWaterHealthChanXe", "cReproductionIntXrval", "cBreathIXcrement", "cEnterLandChancX",
       "cEnterTankChanc", "cNumberAnimalsMix", "cDepthMan", "cSwIms",
+      // Long keys changed in the bytes that only the words between their first and last 8 bytes hold.
+      "cExtremelyMurkyWaterXealthChange", "cExtremelyMurkyWaXerThreshold", "cHappyReXroduceThreshold",
   };
   for (const char* key : kOthers) {
     SCOPED_TRACE(key);

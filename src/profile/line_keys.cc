@@ -13,12 +13,16 @@ static_assert(std::is_sorted(std::begin(kLineKeys), std::end(kLineKeys),
                              [](const LineKey& a, const LineKey& b) { return a.key < b.key; }));
 
 // A key of up to 16 bytes is told apart by its length and two words: its first and last 8 bytes, or for
-// a shorter key its first and last 4, or its first, middle and last byte. Longer keys are compared
-// whole as well.
+// a shorter key its first and last 4, or its first, middle and last byte. A longer one (up to 32
+// bytes) also by two words more, its bytes 8 to 15 and the 8 before its last 8, which with the first
+// two cover all of it: compared in line rather than by a call of memcmp for each line with a long key.
 struct KeyWords {
   std::uint64_t first = 0;
   std::uint64_t last = 0;
 };
+constexpr std::size_t kLongestKey = 32;
+static_assert(std::ranges::all_of(kLineKeys, [](const LineKey& key) { return key.key.size() <= kLongestKey; }),
+              "a key longer than 32 bytes needs more words");
 
 // The bytes from p as a little-endian number, as the look-up of a line's key loads them.
 constexpr std::uint64_t loadBytes(const char* p, std::size_t count) {
@@ -41,6 +45,11 @@ constexpr KeyWords wordsOf(std::string_view key) {
   return {};
 }
 
+// The other two words of a key of 17 to 32 bytes.
+constexpr KeyWords middleWordsOf(std::string_view key) {
+  return {loadBytes(key.data() + 8, 8), loadBytes(key.data() + key.size() - 16, 8)};
+}
+
 constexpr std::size_t kSlots = 1024;
 
 // Two products that do not wait for each other, and their top bits: a short chain for the one look-up
@@ -53,6 +62,7 @@ static_assert(kSlots == std::size_t{1} << 10);
 
 struct KeyEntry {
   KeyWords words;
+  KeyWords middle;  // of a key longer than 16 bytes
   std::size_t size = 0;
   KeyClass keyClass;
 };
@@ -72,7 +82,8 @@ constexpr KeyTable buildTable() {
     std::size_t row = 0;
     if (isSettingKind(key.kind)) row = settings++;
     if (key.kind == KeyKind::kCharacteristic) row = characteristics++;
-    table.entries[i] = {wordsOf(key.key), key.key.size(), {key.kind, static_cast<std::uint8_t>(row)}};
+    KeyWords middle = key.key.size() > 16 ? middleWordsOf(key.key) : KeyWords{};
+    table.entries[i] = {wordsOf(key.key), middle, key.key.size(), {key.kind, static_cast<std::uint8_t>(row)}};
   }
   for (std::uint64_t seed = 1; seed < 10'000; ++seed) {
     for (std::uint8_t& slot : table.slots) slot = 0;
@@ -104,7 +115,10 @@ KeyClass classifyKey(std::string_view key) {
   if (candidate.size != key.size() || candidate.words.first != words.first || candidate.words.last != words.last) {
     return {};
   }
-  if (key.size() > 16 && key != kLineKeys[entry - 1].key) return {};
+  if (key.size() > 16) {
+    KeyWords middle = middleWordsOf(key);
+    if (candidate.middle.first != middle.first || candidate.middle.last != middle.last) return {};
+  }
   return candidate.keyClass;
 }
 
