@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace zoocheck {
 namespace {
 
@@ -60,6 +62,27 @@ TEST(KeyIndex, TellsPlainKeysApart) {
   EXPECT_FALSE(containsKey(kKeyIndex, kKeys, "fPlaySet"));
   EXPECT_FALSE(containsKey(kKeyIndex, kKeys, "fplay("));
   EXPECT_FALSE(containsKey(kKeyIndex, kKeys, ""));
+}
+
+TEST(KeyIndex, SameKeySeesADifferenceInAnyByte) {
+  // Keys of every length the in-line comparison covers and a little past it, each against itself, a copy
+  // elsewhere in memory, and a copy with one byte changed in each place in turn.
+  for (std::size_t length = 0; length <= 20; ++length) {
+    std::string key;
+    for (std::size_t i = 0; i < length; ++i) key += static_cast<char>('a' + i);
+    std::string copy = key + "tail";
+    std::string_view same(copy.data(), length);
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(sameKey(key, same));
+    EXPECT_FALSE(sameKey(key, std::string_view(copy.data(), length + 1)));
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string changed = key;
+      changed[at] = '\xff';
+      SCOPED_TRACE(at);
+      EXPECT_FALSE(sameKey(key, changed));
+      EXPECT_FALSE(sameKey(changed, key));
+    }
+  }
 }
 
 }  // namespace

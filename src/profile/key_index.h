@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace zoocheck {
 
@@ -19,6 +21,26 @@ constexpr std::uint32_t keyHash(std::string_view key) {
   std::uint32_t bytes = byte(0) | byte(n > 1 ? 1 : 0) << 8 | byte(n - 1) << 16 | byte(n > 1 ? n - 2 : 0) << 24;
   std::uint32_t hash = (bytes ^ static_cast<std::uint32_t>(n) * 0x9e3779b9u) * 0x85ebca6bu;
   return hash ^ hash >> 15;
+}
+
+// Whether two keys are equal. It is asked for nearly every line, mostly of keys of a few bytes, so a
+// key of up to 16 bytes is compared as two overlapping words (or bytes) of each, in line, rather than
+// by a call of memcmp.
+constexpr bool sameKey(std::string_view a, std::string_view b) {
+  std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (std::is_constant_evaluated() || n > 16) return a == b;
+  const char* p = a.data();
+  const char* q = b.data();
+  auto differs = [](const char* x, const char* y, auto word) {
+    decltype(word) left, right;
+    std::memcpy(&left, x, sizeof left);
+    std::memcpy(&right, y, sizeof right);
+    return left ^ right;
+  };
+  if (n >= 8) return (differs(p, q, std::uint64_t{}) | differs(p + n - 8, q + n - 8, std::uint64_t{})) == 0;
+  if (n >= 4) return (differs(p, q, std::uint32_t{}) | differs(p + n - 4, q + n - 4, std::uint32_t{})) == 0;
+  return n == 0 || (p[0] == q[0] && p[n / 2] == q[n / 2] && p[n - 1] == q[n - 1]);
 }
 
 // An open-addressing index of the rows of a table by key. Slots is a power of two, at least twice the
@@ -61,7 +83,7 @@ constexpr const Row* findKey(const KeyIndex<Slots>& index, const Row (&rows)[N],
                              std::string_view wanted) {
   for (std::size_t slot = keyHash(wanted) & (Slots - 1); index.slots[slot] != 0; slot = (slot + 1) & (Slots - 1)) {
     const Row& row = rows[index.slots[slot] - 1];
-    if (row.*key == wanted) return &row;
+    if (sameKey(row.*key, wanted)) return &row;
   }
   return nullptr;
 }
@@ -69,7 +91,7 @@ constexpr const Row* findKey(const KeyIndex<Slots>& index, const Row (&rows)[N],
 template <std::size_t Slots, std::size_t N>
 constexpr bool containsKey(const KeyIndex<Slots>& index, const std::string_view (&keys)[N], std::string_view wanted) {
   for (std::size_t slot = keyHash(wanted) & (Slots - 1); index.slots[slot] != 0; slot = (slot + 1) & (Slots - 1)) {
-    if (keys[index.slots[slot] - 1] == wanted) return true;
+    if (sameKey(keys[index.slots[slot] - 1], wanted)) return true;
   }
   return false;
 }
