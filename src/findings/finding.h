@@ -52,6 +52,16 @@ class FindingSink {
   virtual void finding(const Finding& finding) = 0;
 };
 
+// Appends every finding it hears to *findings, in the order they come; *findings outlives the collector.
+class FindingCollector : public FindingSink {
+ public:
+  explicit FindingCollector(std::vector<Finding>* findings) : findings_(findings) {}
+  void finding(const Finding& finding) override { findings_->push_back(finding); }
+
+ private:
+  std::vector<Finding>* findings_;
+};
+
 // Writes the message template with its placeholders filled from values (see Rule::message). The values
 // are written as they are, never read as templates; a placeholder without a value is left empty.
 void compose(std::string_view message, std::span<const std::string_view> values, std::ostream& out);

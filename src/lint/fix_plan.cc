@@ -13,15 +13,6 @@ namespace {
 // The most checks of one file's fixes, so that a file whose fixes keep failing is not checked without end.
 constexpr int kMaxChecks = 64;
 
-class CollectingSink : public FindingSink {
- public:
-  explicit CollectingSink(std::vector<Finding>* findings) : findings_(findings) {}
-  void finding(const Finding& finding) override { findings_->push_back(finding); }
-
- private:
-  std::vector<Finding>* findings_;
-};
-
 // Drops the first count lines of text.
 std::string_view afterLines(std::string_view text, std::size_t count) {
   for (; count > 0 && !text.empty(); --count) {
@@ -107,7 +98,7 @@ CheckedText checkText(std::string_view bytes, const RunOptions& options, FileSys
   // A newline in the name would make the header longer than summaryOf counts.
   std::replace(compact.configFileName.begin(), compact.configFileName.end(), '\n', '?');
   CheckedText checked;
-  CollectingSink sink(&checked.findings);
+  FindingCollector sink(&checked.findings);
   std::istringstream in{std::string(bytes), std::ios::in | std::ios::binary};
   std::ostringstream out;
   checkConfiguration(compact, in, "\n", files, out, &sink);

@@ -195,6 +195,22 @@ std::string cannotBeRead(const std::string& path, const std::error_code& error) 
   return "cannot be read: " + openFailureReason(path, error);
 }
 
+// The job as it is checked: its info text on disk opened into files, or, when that text cannot be read,
+// the reason in result and no info text.
+Job withInfoTextOnDisk(const Job& job, PreparedFileSystem* files, JobResult* result) {
+  Job checked = job;
+  if (!job.infoPath) return checked;
+  std::error_code error;
+  std::unique_ptr<std::istream> info = openFile(*job.infoPath, FileUse::kFoundFile, &error);
+  if (info != nullptr) {
+    files->add(*job.infoPath, std::move(info));
+  } else {
+    result->infoError = cannotBeRead(*job.infoPath, error);
+    checked.infoPath.reset();
+  }
+  return checked;
+}
+
 JobResult runDiskJob(const Job& job, bool report, bool hashes) {
   JobResult result;
   std::error_code error;
@@ -208,38 +224,17 @@ JobResult runDiskJob(const Job& job, bool report, bool hashes) {
     return result;
   }
   PreparedFileSystem files;
-  Job checked = job;
-  if (job.infoPath) {
-    std::unique_ptr<std::istream> info = openFile(*job.infoPath, FileUse::kFoundFile, &error);
-    if (info != nullptr) {
-      files.add(*job.infoPath, std::move(info));
-    } else {
-      result.infoError = cannotBeRead(*job.infoPath, error);
-      checked.infoPath.reset();
-    }
-  }
+  Job checked = withInfoTextOnDisk(job, &files, &result);
   check(checked, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
   readComments(*in, hashes, &result);
   return result;
 }
 
-
-
 // Standard input, held in memory, with the info text beside the name it is checked as.
 JobResult runStdinJob(const Job& job, bool report, bool hashes) {
   JobResult result;
   PreparedFileSystem files;
-  Job checked = job;
-  if (job.infoPath) {
-    std::error_code error;
-    std::unique_ptr<std::istream> info = openFile(*job.infoPath, FileUse::kFoundFile, &error);
-    if (info != nullptr) {
-      files.add(*job.infoPath, std::move(info));
-    } else {
-      result.infoError = cannotBeRead(*job.infoPath, error);
-      checked.infoPath.reset();
-    }
-  }
+  Job checked = withInfoTextOnDisk(job, &files, &result);
   std::istringstream in(*job.contents, std::ios::in | std::ios::binary);
   check(checked, in, report ? currentTimeText() : std::string(), files, report, &result);
   readComments(in, hashes, &result);

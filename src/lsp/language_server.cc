@@ -87,15 +87,6 @@ class Inbox {
   bool ended_ = false;
 };
 
-class CollectingSink : public FindingSink {
- public:
-  explicit CollectingSink(std::vector<Finding>* findings) : findings_(findings) {}
-  void finding(const Finding& finding) override { findings_->push_back(finding); }
-
- private:
-  std::vector<Finding>* findings_;
-};
-
 struct OpenDocument {
   TextDocument text;
   std::string path;                      // of a "file:" URI; empty for an unsaved buffer
@@ -451,7 +442,7 @@ class Server {
     document.findings.clear();
     std::string name = document.path.empty() ? std::string(baseName(uri)) : document.path;
     std::optional<std::string> info = infoText(document);
-    CollectingSink sink(&document.findings);
+    FindingCollector sink(&document.findings);
     // The report's header is not shown, so no modification time is needed.
     zoocheck::check(document.text.text(), name, "\n", info ? std::optional<std::string_view>(*info) : std::nullopt,
                     CheckOptions{}, &sink);
