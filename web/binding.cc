@@ -47,15 +47,9 @@ const char* answer(const Record& record) {
   return lastAnswer().data();
 }
 
-class CollectingSink : public FindingSink {
- public:
-  void finding(const Finding& finding) override { findings.push_back(finding); }
-  std::vector<Finding> findings;
-};
-
 bool configuresAnimal(std::string_view bytes) {
   std::istringstream in{std::string(bytes)};
-  return declaresAnimal(in);
+  return !notAnAnimalFile(in).has_value();
 }
 
 // The archive being read, from zoocheckOpenArchive to zoocheckCloseArchive.
@@ -167,7 +161,8 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32
   std::string_view fileName = viewOf(name, nameSize);
   std::optional<std::string_view> infoBytes;
   if (hasInfo) infoBytes = viewOf(info, infoSize);
-  CollectingSink sink;
+  std::vector<Finding> findings;
+  FindingCollector sink(&findings);
   CheckResult result = check(bytes, fileName, viewOf(modificationTime, modificationTimeSize), infoBytes,
                              CheckOptions{compact != 0}, &sink);
   bool animal = kindOfName(fileName) != FileKind::kAi || configuresAnimal(bytes);
@@ -175,8 +170,8 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32
   record.number(static_cast<std::uint32_t>(result.status));
   record.number(animal ? 1 : 0);
   record.bytes(result.report);
-  record.number(sink.findings.size());
-  for (const Finding& finding : sink.findings) {
+  record.number(findings.size());
+  for (const Finding& finding : findings) {
     record.number(finding.rule != nullptr ? static_cast<std::uint32_t>(finding.rule - allRules().data()) : kNoRule);
     record.number(static_cast<std::uint32_t>(finding.line));
     record.number(static_cast<std::uint32_t>(finding.column));

@@ -202,18 +202,10 @@ def run_zoolint(options, arguments, cwd):
 
 
 def lint_findings(options, path, cwd):
-    """zoolint's findings of path, by file: {path: [{severity, line, rule, text}]}, the rule ids taken
-    from its SARIF output, where a result names its rule."""
-    rules = {}
-    for result in json.loads(run_zoolint(options, ["--format", "sarif", path], cwd))["runs"][0]["results"]:
-        location = result["locations"][0]["physicalLocation"]
-        key = (location["artifactLocation"]["uri"], location.get("region", {}).get("startLine", 0),
-               result["message"]["text"])
-        rules.setdefault(key, []).append(result["ruleId"])
+    """zoolint's findings of path, by file: {path: [{severity, line, rule, text}]}, from its JSON output."""
     found = {}
     for file in json.loads(run_zoolint(options, ["--format", "json", path], cwd))["files"]:
-        found[file["path"]] = [{"severity": g["severity"], "line": g["line"] or 0, "text": g["text"],
-                                "rule": rules[(file["path"], g["line"] or 0, g["text"])].pop(0)}
+        found[file["path"]] = [{"severity": g["severity"], "line": g["line"], "text": g["text"], "rule": g["rule"]}
                                for g in file["findings"]]
     return found
 
@@ -229,9 +221,15 @@ def page_findings(browser):
 
 
 def same_findings(expected, actual):
-    """Failure texts unless the findings by file are the same (the page lists them by severity)."""
+    """Failure texts unless the findings by file are the same (the page lists them by severity). zoolint
+    calls an Efficiency message a note and gives a finding about the whole file line 1; the page says
+    efficiency and line 0."""
     def key(finding):
-        return ["error", "warning", "efficiency"].index(finding["severity"])
+        return ["error", "warning", "note"].index(finding["severity"])
+    def as_zoolint(finding):
+        return dict(finding, severity="note" if finding["severity"] == "efficiency" else finding["severity"],
+                    line=finding["line"] or 1)
+    actual = {path: [as_zoolint(finding) for finding in findings] for path, findings in actual.items()}
     failures = []
     if sorted(expected) != sorted(actual):
         failures.append("files: zoolint %r, page %r" % (sorted(expected), sorted(actual)))
