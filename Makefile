@@ -40,7 +40,7 @@ CONFIGURE := scripts/configure
 BUILD_DEPS := build zoolint tests
 
 .PHONY: all build programs run test test-release test-sanitize windows test-windows dist test-dist acceptance \
-  bench fuzz fuzz-build web test-web clean configure-build
+  sarif-validate bench fuzz fuzz-build web test-web clean configure-build
 
 all: build
 
@@ -103,6 +103,21 @@ dist: programs windows
 # Unpacks each archive and runs the executables inside it on the example, the Windows ones under Wine.
 test-dist: dist
 	python3 tests/test_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) $(DIST)
+
+# zoolint's SARIF as GitHub code scanning takes it: the SARIF multitool's `validate` with the GitHub rules
+# over the SARIF golden cases, no error allowed. The multitool comes from npm at the version and digests
+# of .ci/sarif-multitool/package-lock.json (npm ci checks them), installed into .deps/.
+SARIF_MULTITOOL_DIR := .deps/sarif-multitool
+SARIF_MULTITOOL := $(SARIF_MULTITOOL_DIR)/node_modules/.bin/sarif-multitool
+
+sarif-validate: build
+	@if ! cmp -s .ci/sarif-multitool/package-lock.json $(SARIF_MULTITOOL_DIR)/package-lock.json || \
+	    [ ! -x $(SARIF_MULTITOOL) ]; then \
+	  rm -rf $(SARIF_MULTITOOL_DIR) && mkdir -p $(SARIF_MULTITOOL_DIR) && \
+	  cp .ci/sarif-multitool/package.json .ci/sarif-multitool/package-lock.json $(SARIF_MULTITOOL_DIR)/ && \
+	  (cd $(SARIF_MULTITOOL_DIR) && npm ci --no-audit --no-fund --silent); \
+	fi
+	python3 tests/validate_sarif_multitool.py $(SARIF_MULTITOOL) tests/lint_cases
 
 acceptance: programs
 	@if [ -f $(ACCEPTANCE) ]; then \

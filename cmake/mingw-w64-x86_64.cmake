@@ -26,13 +26,13 @@ set(ZLIB_USE_STATIC_LIBS ON)
 # .exe files (a later strip would write the time of stripping there instead).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -s -Wl,--no-insert-timestamp")
 
-# Header-only packages (nlohmann-json) are installed for the build machine alone. Their headers suit any
+# Header-only packages (nlohmann-json, CLI11, toml++) are installed for the build machine alone. Their headers suit any
 # target, but their CMake package points at /usr/include, whose C headers must never reach the cross
 # compiler. So the build folder gets a small root holding only links to their headers and package files,
 # and find_package() finds them there like any mingw package.
 if(NOT CMAKE_IN_TRY_COMPILE)
   set(ZOOCHECK_HEADER_ONLY_ROOT ${CMAKE_BINARY_DIR}/header-only-root)
-  foreach(link include/nlohmann share/cmake/nlohmann_json)
+  foreach(link include/nlohmann share/cmake/nlohmann_json include/CLI include/toml++)
     if(EXISTS /usr/${link} AND NOT EXISTS ${ZOOCHECK_HEADER_ONLY_ROOT}/${link})
       get_filename_component(parent ${ZOOCHECK_HEADER_ONLY_ROOT}/${link} DIRECTORY)
       file(MAKE_DIRECTORY ${parent})

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -43,6 +44,15 @@ TEST(LintRun, ReadsCommandLines) {
       {{"--fail-on", "never", "a"}, K::kCheck, OutputFormat::kText, FailOn::kNever, 0, {"a"}},
       {{"--jobs", "3", "a"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 3, {"a"}},
       {{"--", "--report", "-"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 0, {"--report", "-"}},
+      {{"--format", "github", "a"}, K::kCheck, OutputFormat::kGithub, FailOn::kWarning, 0, {"a"}},
+      {{"--format=jsonl", "a"}, K::kCheck, OutputFormat::kJsonLines, FailOn::kWarning, 0, {"a"}},
+      {{"--fail-on", "note", "a"}, K::kCheck, OutputFormat::kText, FailOn::kEfficiency, 0, {"a"}},
+      {{"--stdin-filename", "bear.ai", "-"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 0, {"-"}},
+      {{"-j", "2", "a"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 2, {"a"}},
+      {{"--stdin-filename", "bear.ai", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--stdin-filename", "x.ai", "-", "-"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--color", "sometimes", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
+      {{"--config", "z.toml", "--no-config", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"a", "--help"}, K::kHelp, OutputFormat::kText, FailOn::kWarning, 0, {"a"}},
       {{"--version"}, K::kVersion, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--format", "json", "a", "--version"}, K::kVersion, OutputFormat::kJson, FailOn::kWarning, 0, {"a"}},
@@ -53,8 +63,6 @@ TEST(LintRun, ReadsCommandLines) {
       {{"--fail-on", "warnings", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--report", "--format", "json", "a"}, K::kBadUsage, OutputFormat::kJson, FailOn::kWarning, 0, {"a"}},
       {{"--jobs", "0", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
-      {{"--jobs", "1024", "a"}, K::kCheck, OutputFormat::kText, FailOn::kWarning, 1024, {"a"}},
-      {{"--jobs=1025", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--jobs", "2x", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"-c", "a"}, K::kBadUsage, OutputFormat::kText, FailOn::kWarning, 0, {}},
       {{"--list-rules"}, K::kListRules, OutputFormat::kText, FailOn::kWarning, 0, {}},
@@ -78,7 +86,7 @@ TEST(LintRun, ReadsCommandLines) {
       continue;
     }
     EXPECT_EQ(c.format, command.format);
-    EXPECT_EQ(c.failOn, command.failOn);
+    EXPECT_EQ(c.failOn, command.failOn.value_or(FailOn::kWarning));
     EXPECT_EQ(c.threads, command.threads);
     EXPECT_EQ(c.paths, command.paths);
   }
@@ -237,7 +245,7 @@ TEST(LintRun, NamesUnreadablePathsAndChecksTheOthers) {
   folder.write("warning.uca", animalWithLine("cSwims ="));
   LintResult result = lint({folder.path("missing"), folder.path("warning.uca")});
   EXPECT_EQ(3, result.status);
-  EXPECT_EQ(folder.path("warning.uca") + ":4: warning: cSwims has nothing after '='\n", result.out);
+  EXPECT_EQ(folder.path("warning.uca") + ":4:1: warning: cSwims has nothing after '=' [ZT201]\n", result.out);
   EXPECT_EQ("zoolint: " + folder.path("missing") +
                 ": cannot be read: No such file or directory\n"
                 "zoolint: 1 file checked, 0 skipped, 0 errors, 1 warning, 0 efficiency messages, 1 unreadable\n",
@@ -250,9 +258,13 @@ TEST(LintRun, ChecksANamedAiFileWhateverItConfigures) {
   folder.write("mod/wolf.uca", kCleanAnimal);
   LintResult inFolder = lint({folder.path("mod")});
   EXPECT_EQ("", inFolder.out);
-  EXPECT_EQ("zoolint: 1 file checked, 1 skipped, 0 errors, 0 warnings, 0 efficiency messages\n", inFolder.err);
+  EXPECT_EQ("zoolint: " + folder.path("mod/fence.ai") +
+                ": skipped: not an animal file (no [cSuitableObjects] or [cCompatibleTerrain] section)\n"
+                "zoolint: 1 file checked, 1 skipped, 0 errors, 0 warnings, 0 efficiency messages\n",
+            inFolder.err);
   LintResult named = lint({folder.path("mod/fence.ai")});
-  EXPECT_NE(std::string::npos, named.out.find("fence.ai: error: There is no cFamily setting\n")) << named.out;
+  EXPECT_NE(std::string::npos, named.out.find("fence.ai:1:1: error: There is no cFamily setting [ZT101]\n"))
+      << named.out;
   EXPECT_NE(std::string::npos, named.err.find("1 file checked, 0 skipped")) << named.err;
 }
 
@@ -311,8 +323,10 @@ TEST(LintRun, ParallelRunMatchesSequentialRun) {
   LintResult many = lint({"--jobs", "8", folder.path("mod")});
   EXPECT_EQ(one.out, many.out);
   EXPECT_EQ(one.err, many.err);
-  EXPECT_EQ("zoolint: 30 files checked, 10 skipped, 10 errors, 10 warnings, 10 efficiency messages\n", one.err);
-  EXPECT_EQ(0u, one.out.find(folder.path("mod/0/animal0.uca") + ":4: warning: cSwims has nothing after '='\n"))
+  EXPECT_TRUE(one.err.ends_with(
+      "\nzoolint: 30 files checked, 10 skipped, 10 errors, 10 warnings, 10 efficiency messages\n"))
+      << one.err;
+  EXPECT_EQ(0u, one.out.find(folder.path("mod/0/animal0.uca") + ":4:1: warning: cSwims has nothing after '=' [ZT201]\n"))
       << one.out;
 }
 
@@ -474,7 +488,7 @@ TEST(LintRun, EntryThatRunsOutOfMemoryFailsAlone) {
   RunResult run = runExecutable("/usr/bin/prlimit", {"--as=100000000", ZOOLINT_BINARY, "--jobs", "1", "big.ztd"}, "",
                                 folder.path(""), &err);
   EXPECT_EQ(3, run.status) << err;
-  EXPECT_EQ("big.ztd/b_small.uca:4: warning: cSwims has nothing after '='\n", run.output);
+  EXPECT_EQ("big.ztd/b_small.uca:4:1: warning: cSwims has nothing after '=' [ZT201]\n", run.output);
   EXPECT_EQ(
       "zoolint: big.ztd/a_big.uca: could not be checked: there was not enough memory\n"
       "zoolint: 1 file checked, 0 skipped, 0 errors, 1 warning, 0 efficiency messages, 1 unreadable\n",
@@ -570,6 +584,210 @@ TEST(LintRun, GivesTheReasonWhenSomethingCannotBeRead) {
                 "zoolint: " + folder.path("mod") + "/pack.ztd: cannot be read: Permission denied\n" +
                 "zoolint: 1 file checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 2 unreadable\n",
             err);
+}
+
+LintResult lintWith(const std::vector<std::string>& arguments, const LintEnvironment& environment,
+                    bool outputOnTerminal = false) {
+  std::ostringstream out, err;
+  int status = runZoolint(arguments, out, err, false, outputOnTerminal, environment);
+  return {out.str(), err.str(), status};
+}
+
+TEST(LintRun, BadCommandLinesSayWhatInOneLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string_view problem;
+  };
+  const Case kCases[] = {
+      {{"--bogus", "a"}, "zoolint: The following argument was not expected: --bogus\n"},
+      {{"--format", "xml", "a"}, "zoolint: --format: xml not in {github,json,jsonl,sarif,text}\n"},
+      {{"--jobs", "0", "a"}, "zoolint: --jobs: Value 0 not in range 1 to 1024\n"},
+      {{}, "zoolint: no path given\n"},
+      {{"--ignore", "ZT999", "a"}, "zoolint: 'ZT999' is not a rule (zoolint --list-rules lists them)\n"},
+      {{"--select", "no-such-rule", "a"}, "zoolint: 'no-such-rule' is not a rule (zoolint --list-rules lists them)\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.problem);
+    LintResult result = lint(c.arguments);
+    EXPECT_EQ(4, result.status);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ(std::string(c.problem) + "Try 'zoolint --help' for more information.\n", result.err);
+  }
+}
+
+TEST(LintRun, HelpGroupsTheOptions) {
+  LintResult result = lint({"--help"});
+  EXPECT_EQ(0, result.status);
+  std::size_t output = result.out.find("\nOutput:\n"), rules = result.out.find("\nRules and suppressions:\n"),
+              running = result.out.find("\nRunning:\n");
+  ASSERT_NE(std::string::npos, output) << result.out;
+  ASSERT_LT(output, rules);
+  ASSERT_LT(rules, running);
+  auto listedIn = [&](std::string_view option, std::size_t from, std::size_t to) {
+    std::size_t at = result.out.find("\n  " + std::string(option), from);
+    return at != std::string::npos && at < to;
+  };
+  EXPECT_TRUE(listedIn("--format", output, rules)) << result.out;
+  EXPECT_TRUE(listedIn("--ignore", rules, running)) << result.out;
+  EXPECT_TRUE(listedIn("--stdin-filename", running, std::string::npos)) << result.out;
+}
+
+// What editors and pre-commit hooks call: the bytes on standard input, checked as the named file,
+// whatever it configures, with the info text beside that name.
+TEST(LintRun, ChecksStandardInputAsTheNamedFile) {
+  TempFolder folder;
+  folder.write("mod/fence.txt", "A fence.\n");
+  std::istringstream scenery(kSceneryAi);
+  LintResult result = lintWith({"--stdin-filename", folder.path("mod/fence.ai"), "-"}, {&scenery, false});
+  EXPECT_EQ(2, result.status);
+  EXPECT_EQ(0u, result.out.find(folder.path("mod/fence.ai") + ":1:1: error: There is no cFamily setting [ZT101]\n"))
+      << result.out;
+  std::istringstream animal(animalWithLine("cSwims ="));
+  LintResult unnamed = lintWith({"-"}, {&animal, false});
+  EXPECT_EQ("-:4:1: warning: cSwims has nothing after '=' [ZT201]\n", unnamed.out);
+  EXPECT_EQ(1, unnamed.status);
+}
+
+TEST(LintRun, SaysSoWhenNoAnimalFileWasChecked) {
+  TempFolder folder;
+  folder.write("mod/fence.ai", kSceneryAi);
+  folder.write("mod/readme.txt", "Scenery only.\n");
+  folder.write("empty/.keep", "");
+  for (const std::string& path : {folder.path("mod"), folder.path("empty")}) {
+    SCOPED_TRACE(path);
+    LintResult result = lint({"--fail-on", "never", path});
+    EXPECT_EQ(3, result.status);
+    EXPECT_NE(std::string::npos, result.err.find("zoolint: no animal file was checked\nzoolint: 0 files checked"))
+        << result.err;
+  }
+}
+
+// Each form silences the finding it names and nothing else; what silences nothing is reported when asked.
+TEST(LintRun, EachSuppressionSilencesTheFindingItNames) {
+  const std::string swims = "cSwims =";
+  const std::string commentBefore = "; zoolint: ignore setting-without-value\n" + swims;
+  struct Case {
+    std::string_view label;
+    std::string line;  // put in as the animal's fourth line
+    std::vector<std::string> arguments;
+    std::string config;  // zoolint.toml beside the animal; none when empty
+    bool silenced;
+    std::string_view unused;  // the unused-suppression line, when there is one
+  };
+  const Case kCases[] = {
+      {"none", swims, {}, "", false, ""},
+      {"end of the line", swims + " ; zoolint: ignore ZT201", {}, "", true, ""},
+      {"line before, by name", commentBefore, {}, "", true, ""},
+      {"two lines before", "; zoolint: ignore ZT201\nType = wolf\n" + swims, {}, "", false,
+       "a.uca:4:1: note: Suppression of ZT201 (setting-without-value) matches no finding [ZT901]"},
+      {"another rule", swims + " ; zoolint: ignore ZT304", {}, "", false,
+       "a.uca:4:1: note: Suppression of ZT304 (zero-setting-not-needed) matches no finding [ZT901]"},
+      {"not a rule", swims + " ; zoolint: ignore ZT999", {}, "", false,
+       "a.uca:4:1: note: Suppression of 'ZT999', which is not a rule, matches no finding [ZT901]"},
+      {"whole file", "; zoolint: ignore-file ZT201\n\n\n" + swims, {}, "", true, ""},
+      {"command line", swims, {"--ignore", "ZT201"}, "", true, ""},
+      {"select", swims, {"--select", "ZT101,ZT304"}, "", true, ""},
+      {"config", swims, {}, "ignore = [\"setting-without-value\"]\n", true, ""},
+      {"config override", swims, {}, "[[overrides]]\npaths = [\"*.uca\"]\nignore = [\"ZT201\"]\n", true, ""},
+      {"config override elsewhere", swims, {}, "[[overrides]]\npaths = [\"old/*\"]\nignore = [\"ZT201\"]\n", false,
+       "zoolint.toml:3:1: note: Suppression of ZT201 (setting-without-value) matches no finding [ZT901]"},
+      {"config, unused", swims + " ; zoolint: ignore ZT201", {}, "ignore = [\"ZT101\"]\n", true,
+       "zoolint.toml:1:1: note: Suppression of ZT101 (no-family) matches no finding [ZT901]"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    TempFolder folder;
+    folder.write("a.uca", animalWithLine(c.line));
+    if (!c.config.empty()) folder.write("zoolint.toml", c.config);
+    fs::path previous = fs::current_path();
+    fs::current_path(folder.path(""));
+    std::vector<std::string> arguments = c.arguments;
+    arguments.push_back("a.uca");
+    LintResult plain = lint(arguments);
+    arguments.insert(arguments.begin(), "--report-unused-suppressions");
+    LintResult reported = lint(arguments);
+    fs::current_path(previous);
+
+    bool shown = plain.out.find("cSwims has nothing after '=' [ZT201]") != std::string::npos;
+    EXPECT_EQ(!c.silenced, shown) << plain.out;
+    EXPECT_EQ(c.silenced ? 0 : 1, plain.status);
+    EXPECT_EQ(c.silenced, plain.err.find(", 1 suppressed") != std::string::npos) << plain.err;
+    EXPECT_EQ(std::string::npos, plain.out.find("ZT901")) << plain.out;
+    if (c.unused.empty()) {
+      EXPECT_EQ(std::string::npos, reported.out.find("ZT901")) << reported.out;
+    } else {
+      EXPECT_NE(std::string::npos, reported.out.find(std::string(c.unused) + "\n")) << reported.out;
+    }
+  }
+}
+
+TEST(LintRun, ConfigSetsSeveritiesAndTheThreshold) {
+  TempFolder folder;
+  folder.write("mod/a.uca", animalWithLine("cIsSpecialAnimal = 0"));
+  folder.write("mod/zoolint.toml", "[severity]\nzero-setting-not-needed = \"error\"\n");
+  LintResult raised = lint({folder.path("mod")});
+  EXPECT_EQ(2, raised.status);
+  EXPECT_NE(std::string::npos, raised.out.find(":4:1: error: 'cIsSpecialAnimal = 0' is not needed")) << raised.out;
+  folder.write("mod/zoolint.toml", "fail-on = \"note\"\n");
+  EXPECT_EQ(1, lint({folder.path("mod/a.uca")}).status);
+  EXPECT_EQ(0, lint({"--fail-on", "warning", folder.path("mod/a.uca")}).status);  // the command line wins
+  EXPECT_EQ(0, lint({"--no-config", folder.path("mod/a.uca")}).status);
+  folder.write("other.toml", "fail-on = \"never\"\n");
+  folder.write("mod/b.uca", animalWithLine("cSwims ="));
+  EXPECT_EQ(0, lint({"--config", folder.path("other.toml"), folder.path("mod/b.uca")}).status);
+  folder.write("mod/zoolint.toml", "fail-on = never\n");
+  LintResult broken = lint({folder.path("mod")});
+  EXPECT_EQ(4, broken.status);
+  EXPECT_EQ(0u, broken.err.find("zoolint: " + folder.path("mod/zoolint.toml") + ":1: ")) << broken.err;
+}
+
+TEST(LintRun, MinimumSeverityHidesWithoutChangingTheStatus) {
+  TempFolder folder;
+  folder.write("a.uca", animalWithLine("cSwims =\ncIsSpecialAnimal = 0"));
+  folder.write("b.ai", animalWithoutFamily());
+  struct Case {
+    std::vector<std::string> options;
+    std::vector<std::string_view> shown;
+  };
+  const Case kCases[] = {
+      {{}, {"error:", "warning:", "note:"}},
+      {{"--min-severity", "warning"}, {"error:", "warning:"}},
+      {{"--min-severity=error"}, {"error:"}},
+      {{"--quiet"}, {"error:"}},
+      {{"-q", "--format", "json"}, {"\"error\""}},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(folder.path("a.uca"));
+    arguments.push_back(folder.path("b.ai"));
+    LintResult result = lint(arguments);
+    SCOPED_TRACE(result.out);
+    EXPECT_EQ(2, result.status);
+    for (std::string_view word : {"error:", "warning:", "note:", "\"error\"", "\"warning\"", "\"note\""}) {
+      bool expected = std::find(c.shown.begin(), c.shown.end(), word) != c.shown.end();
+      if (word.starts_with('"') != c.shown.front().starts_with('"')) continue;
+      EXPECT_EQ(expected, result.out.find(word) != std::string::npos) << word;
+    }
+  }
+}
+
+TEST(LintRun, ColoursATerminalUnlessToldNot) {
+  TempFolder folder;
+  folder.write("a.uca", animalWithLine("cSwims ="));
+  struct Case {
+    std::string color;
+    bool terminal, noColor, colored;
+  };
+  const Case kCases[] = {
+      {"auto", true, false, true},    {"auto", false, false, false}, {"auto", true, true, false},
+      {"always", false, true, true},  {"never", true, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.color + (c.terminal ? " terminal" : "") + (c.noColor ? " NO_COLOR" : ""));
+    LintResult result = lintWith({"--color", c.color, folder.path("a.uca")}, {nullptr, c.noColor}, c.terminal);
+    EXPECT_EQ(c.colored, result.out.find("\x1b[") != std::string::npos) << result.out;
+    EXPECT_EQ(std::string::npos, result.err.find("\x1b[")) << result.err;
+  }
 }
 
 }  // namespace

@@ -41,24 +41,42 @@ TEST(ModFiles, OrdersPathsFolderByFolder) {
   EXPECT_FALSE(pathLess("a.uca", "a.uca"));
 }
 
-TEST(ModFiles, AnAiFileDeclaresAnAnimalByItsPreferenceSections) {
+TEST(ModFiles, AnAiFileIsAnAnimalByItsPreferenceSections) {
+  using namespace std::string_view_literals;
   struct Case {
     std::string_view text;
     bool animal;
   };
   constexpr Case kCases[] = {
-      {"[cSuitableObjects]\nv = 1\n", true},  {"Type = fence\n  [cCompatibleTerrain] ; terrain\n", true},
-      {"[Building]\ncCapacity = 4\n", false}, {"", false},
-      {"; [cSuitableObjects]\n", false},    // a comment
-      {"[csuitableobjects]\n", false},      // section names are exact
-      {"cSuitableObjects = 1\n", false},    // not a header
-      {"[cSuitableObjects]x\n", false},     // a different name
-      {"[cSuitableObjects] more\n", true},  // the name ends at the blank
+      {"[cSuitableObjects]\nv = 1\n", true},
+      {"Type = fence\n  [cCompatibleTerrain] ; terrain\n", true},
+      {"[Building]\ncCapacity = 4\n", false},
+      {"[csuitableobjects]\nv = 1\n", false},  // section names are exact
+      {"cSuitableObjects = 1\n", false},      // not a header
+      {"[cSuitableObjects]x\n", false},       // a different name
+      {"[cSuitableObjects] more\n", true},    // the name ends at the blank
+      {"; [cSuitableObjects]\nType = x\n", false},  // a comment
+      // Nothing to tell by: an emptied animal file is checked rather than passed over.
+      {"", true},
+      {"; only a comment\n\n", true},
+      // Line ends, NUL bytes and byte order marks do not change the decision.
+      {"Type = tiger\r\r\n[cSuitableObjects]\r\r\nv = 1\r\r\n", true},
+      {"Type = fence\r\r\n[Building]\r\r\n", false},
+      {"; tiger\rType = tiger\r[cCompatibleTerrain]\rv = 1\r", true},
+      {"; fence\rType = fence\r[Building]\r", false},
+      {"Type = tiger\n[cSuitableObjects]", true},
+      {"\xEF\xBB\xBF[cSuitableObjects]\nv = 1\n", true},
+      {"Type = tiger\n[cSuitable\0Objects]\0\n"sv, true},
+      {"\xFF\xFE[\0c\0S\0u\0i\0t\0a\0b\0l\0e\0O\0b\0j\0e\0c\0t\0s\0]\0\r\0\n\0"sv, true},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
     std::istringstream in{std::string(c.text)};
-    EXPECT_EQ(c.animal, declaresAnimal(in));
+    std::optional<std::string> reason = notAnAnimalFile(in);
+    EXPECT_EQ(c.animal, !reason.has_value());
+    if (reason) {
+      EXPECT_EQ("not an animal file (no [cSuitableObjects] or [cCompatibleTerrain] section)", *reason);
+    }
   }
 }
 

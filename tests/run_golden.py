@@ -239,6 +239,13 @@ def unsupported(target, inputs, case_files):
     return None
 
 
+def without_version(target, cwd, output):
+    """zoolint's output with its version, which follows the commits, given as "VERSION" (the SARIF
+    driver's version fields)."""
+    shown = run(target, ["--version"], cwd).output.strip().split(b" ")[-1]
+    return output.replace(b'"' + shown + b'"', b'"VERSION"')
+
+
 def run_case(target, source):
     errors_file = source / "expected_stderr.txt"
     lint = errors_file.exists()
@@ -260,6 +267,8 @@ def run_case(target, source):
         expected_status = int(status_file.read_text()) if status_file.exists() else 0
         typed = (source / "stdin").read_bytes() if (source / "stdin").exists() else b""
         result = run(target, read_lines(source / "args"), copy, typed)
+        if lint:
+            result = dataclasses.replace(result, output=without_version(target, copy, result.output))
         failures = compare("run", (source / "expected.txt").read_bytes(), expected_status, target, result,
                            errors_file.read_bytes() if lint else None)
         if not lint:
@@ -407,11 +416,17 @@ def moved(findings, name):
     return re.sub(rb"(?m)^mod/", lambda match: prefix, findings.output)
 
 
+def moved_errors(findings, name):
+    """The standard error of the mod given as name rather than "mod": the paths that its notes name."""
+    prefix = os.fsencode(name) + (b"" if name.endswith(("/", "\\")) else b"/")
+    return re.sub(rb"(?m)^zoolint: mod/", lambda match: b"zoolint: " + prefix, findings.errors)
+
+
 def compare_moved(target, folder, findings, name):
     """Failure texts for `zoolint NAME`, NAME standing for the mod, unless it finds what `zoolint mod`
     does."""
     return compare(name, moved(findings, name), findings.status, target, run(target, [name], folder),
-                   findings.errors)
+                   moved_errors(findings, name))
 
 
 def compare_report(target, folder, name):
@@ -457,8 +472,9 @@ def mod_long_paths_are_read(target, folder, findings):
     for name in [spelled(deep / "mod"), target.spell(deep / "mod"), spelled(packed / "mod.ztd")]:
         failures += compare_moved(target, folder, findings, name)
     walked = run(target, ["top"], folder)
-    failures += compare("top", moved(findings, (deep / "mod").relative_to(folder).as_posix()),
-                        findings.status, target, walked, findings.errors)
+    walked_name = (deep / "mod").relative_to(folder).as_posix()
+    failures += compare("top", moved(findings, walked_name), findings.status, target, walked,
+                        moved_errors(findings, walked_name))
     failures += compare_report(target, folder, spelled(deep / "mod" / "animals" / "wolf.uca"))
     return failures
 

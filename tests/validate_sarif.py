@@ -20,6 +20,8 @@ def main():
         args = (case / "args").read_text(encoding="utf-8").split("\n") if (case / "args").exists() else []
         if "sarif" not in args and "--format=sarif" not in args:
             continue
+        if (case / "expected.txt").stat().st_size == 0:
+            continue  # a run that stops before its output (a bad command line)
         log = json.loads((case / "expected.txt").read_text(encoding="utf-8"))
         errors = list(validator.iter_errors(log))
         for error in errors:

@@ -340,6 +340,9 @@ inline constexpr Rule kRules[] = {
      "No fPlay... type of line before fPlayTime line", false},
     {"ZT463", "play-time-without-play-after", W, "An fPlayTime line has no fPlay or fDie line after it",
      "No fPlay... type of line or fDie line after fPlayTime line", false},
+    // zoolint's own notes about a run.
+    {"ZT901", "unused-suppression", F, "A suppression silences no finding", "Suppression of {rule} matches no finding",
+     false},
 };
 
 }  // namespace catalogue_rows

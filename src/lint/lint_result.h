@@ -3,19 +3,88 @@
 #define ZOOCHECK_LINT_LINT_RESULT_H_
 
 #include <cstdint>
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "findings/finding.h"
 
 namespace zoocheck {
 
-// One checked file: its path as shown ("mod/bear.uca", "mod.ztd/animals/bear.uca"), its findings in the
-// order the checker made them, and, for --report, the whole report.
+// How a finding was silenced: by a comment in the animal file, or by the command line or config file.
+enum class Suppression { kNone, kInSource, kExternal };
+
+// The texts of a file's findings, kept in a few large blocks that stay where they are when the FileResult
+// moves, each distinct text once, so that a file with a hundred thousand findings costs little more than
+// their distinct texts.
+class TextArena {
+ public:
+  // A copy of text (the same one for an equal text) that lives as long as the arena.
+  std::string_view add(std::string_view text) {
+    auto known = distinct_.find(text);
+    if (known != distinct_.end()) return *known;
+    std::string_view kept = copy(text);
+    distinct_.insert(kept);
+    return kept;
+  }
+
+ private:
+  std::string_view copy(std::string_view text) {
+    if (text.size() > kMaxBlockSize / 4) {
+      auto block = std::make_unique<char[]>(text.size());
+      std::memcpy(block.get(), text.data(), text.size());
+      std::string_view kept(block.get(), text.size());
+      // A block of its own, put before the one being filled, which stays the last.
+      blocks_.insert(blocks_.empty() ? blocks_.end() : blocks_.end() - 1, std::move(block));
+      return kept;
+    }
+    if (blocks_.empty() || blockSize_ - used_ < text.size()) {
+      // Blocks grow from small ones, so that a file with few findings takes little.
+      blockSize_ = blocks_.empty() ? kFirstBlockSize : std::min(blockSize_ * 2, kMaxBlockSize);
+      blocks_.push_back(std::make_unique<char[]>(blockSize_));
+      used_ = 0;
+    }
+    char* start = blocks_.back().get() + used_;
+    if (!text.empty()) std::memcpy(start, text.data(), text.size());
+    used_ += text.size();
+    return {start, text.size()};
+  }
+
+  static constexpr std::size_t kFirstBlockSize = 1 << 10;
+  static constexpr std::size_t kMaxBlockSize = 1 << 16;
+  std::vector<std::unique_ptr<char[]>> blocks_;  // the last is the one being filled
+  std::size_t blockSize_ = 0;
+  std::size_t used_ = 0;  // bytes taken of the last block
+  std::unordered_set<std::string_view> distinct_;
+};
+
+// One finding as zoolint shows it: the checker's finding with its rule, the severity the config gives
+// that rule, and whether it is suppressed.
+struct LintFinding {
+  const Rule* rule = nullptr;  // of the catalogue, which lives for ever
+  Severity severity = Severity::kError;
+  Suppression suppression = Suppression::kNone;
+  std::string_view text;       // without prefix and final full stop; in its file's arena (or for ever)
+  std::int64_t line = 0;       // physical line of the file, 0 for the file as a whole
+  std::int32_t column = 0;     // 1-based column of the key it is about, 0 for the whole line
+  std::int32_t length = 0;     // length of that key
+  std::uint64_t lineHash = 0;  // a hash of the text of its line (trimmed), for SARIF's fingerprints
+};
+
+// One checked file: its path as shown ("mod/bear.uca", "mod.ztd/animals/bear.uca"), for a file inside an
+// archive also the archive's path and the entry's name, its findings in the order the checker made them
+// (suppressed ones included) with their texts, and, for --report, the whole report.
 struct FileResult {
   std::string path;
-  std::vector<Finding> findings;
+  std::string archive;  // empty for a file of its own
+  std::string member;   // the entry's name in the archive
+  std::vector<LintFinding> findings;
   std::string report;
+  TextArena texts = {};
 };
 
 struct Totals {
@@ -25,6 +94,7 @@ struct Totals {
   std::int64_t errors = 0;
   std::int64_t warnings = 0;
   std::int64_t efficiencyMessages = 0;
+  std::int64_t suppressed = 0;  // findings silenced by a comment, the command line or the config file
   std::int64_t fixed = 0;       // findings that --fix took away (or --fix-dry-run would)
   std::int64_t notWritten = 0;  // fixed files that could not be written
 };

@@ -1,6 +1,7 @@
 #include "lint/lint_run.h"
 
-#include <charconv>
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <streambuf>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "driver/file_system.h"
@@ -24,8 +26,10 @@
 #include "findings/rule_docs.h"
 #include "lint/fix_plan.h"
 #include "lint/folder_entries.h"
+#include "lint/lint_config.h"
 #include "lint/mod_files.h"
 #include "lint/ordered_pool.h"
+#include "lint/suppressions.h"
 #include "lint/rewrite.h"
 #include "lint/zip_reader.h"
 
@@ -37,50 +41,17 @@ namespace fs = std::filesystem;
 // What the archive reader can address: its offsets have 32 bits without ZIP64.
 constexpr std::uint64_t kMaxArchiveSize = 0xffffffff;
 
+// How often a job that ran out of memory beside others is tried again.
+constexpr int kOutOfMemoryRetries = 4;
+
 // Below this many files a run is over too soon for a progress line to help.
 constexpr std::size_t kProgressMinimum = 20;
-
-constexpr std::string_view kUsage =
-    "Usage: zoolint [options] PATH...\n"
-    "\n"
-    "Checks Zoo Tycoon animal files: each PATH is a .uca or .ai file, a folder (searched\n"
-    "recursively) or a .ztd archive.\n"
-    "\n"
-    "Options:\n"
-    "  --format text|json|sarif  how findings are written (default text: PATH:LINE: severity: TEXT)\n"
-    "  --report                  print each file's whole zoocheck report instead\n"
-    "  --fail-on error|warning|efficiency|never\n"
-    "                            the least severe finding that makes the exit status not 0\n"
-    "                            (default warning)\n"
-    "  --jobs N                  check N files at a time (default: one per core)\n"
-    "  --fix                     make the automatic fixes: remove the lines that findings\n"
-    "                            say are not needed, keeping only results that check the same\n"
-    "  --fix-dry-run, --diff     print the fixes as a unified diff and change nothing\n"
-    "  --fix-only RULE,...       fix only these rules (ids or names)\n"
-    "  --backup                  with --fix, keep each original as NAME.bak\n"
-    "  --fix-out DIR             with --fix, write the fixed files of .ztd archives into DIR\n"
-    "  --list-rules              list every rule: id, severity, name and summary\n"
-    "  --explain ID|NAME         show the page of a rule (ZT457 or land-animal-plays-in-water)\n"
-    "  --help                    show this text\n"
-    "  --version                 show zoolint's version\n"
-    "\n"
-    "Exit status: 0 nothing to fail on, 1 warnings, 2 errors, 3 a path could not be read\n"
-    "or a fixed file not written, 4 a bad command line or an unknown rule.\n";
-
-struct FailOnName {
-  std::string_view name;
-  FailOn failOn;
-};
-constexpr FailOnName kFailOnNames[] = {{"efficiency", FailOn::kEfficiency},
-                                       {"error", FailOn::kError},
-                                       {"never", FailOn::kNever},
-                                       {"warning", FailOn::kWarning}};
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 // One file to check, or a path that could not be read, in output order.
 struct Job {
-  enum class Source { kDisk, kArchive, kUnreadable };
+  enum class Source { kDisk, kArchive, kStdin, kUnreadable };
   Source source = Source::kUnreadable;
   std::string path;    // as shown; for kDisk also the name it is opened by
   bool named = false;  // named on the command line: checked whatever it configures
@@ -89,6 +60,8 @@ struct Job {
   std::shared_ptr<const ZipArchive> archive;
   const ZipEntry* entry = nullptr;
   const ZipEntry* infoEntry = nullptr;
+  std::string archivePath;  // for kArchive: the archive as shown
+  std::shared_ptr<const std::string> contents;  // for kStdin: what standard input held
   std::string error;  // for kUnreadable
 };
 
@@ -96,18 +69,30 @@ struct JobResult {
   enum class Outcome { kChecked, kSkipped, kUnreadable };
   Outcome outcome = Outcome::kChecked;
   FileResult file;
+  FileComments comments;
+  std::string skipReason;  // for kSkipped
+  bool outOfMemory = false;  // for kUnreadable: the check ran out of memory
   std::string error;      // for kUnreadable
   std::string infoError;  // the info text could not be read; the file was checked without it
   FixOutcome fix;         // with --fix or --fix-dry-run
 };
 
+// Keeps each finding as zoolint shows it, its text in the file's arena.
 class CollectingSink : public FindingSink {
  public:
-  explicit CollectingSink(std::vector<Finding>* findings) : findings_(findings) {}
-  void finding(const Finding& finding) override { findings_->push_back(finding); }
+  explicit CollectingSink(FileResult* file) : file_(file) {}
+  void finding(const Finding& finding) override {
+    LintFinding& kept = file_->findings.emplace_back();
+    kept.rule = finding.rule;
+    kept.severity = finding.rule->severity;
+    kept.text = file_->texts.add(finding.text);
+    kept.line = finding.line;
+    kept.column = finding.column;
+    kept.length = finding.length;
+  }
 
  private:
-  std::vector<Finding>* findings_;
+  FileResult* file_;
 };
 
 // The info text of a file, opened before the check so that zoolint can say why when it cannot be, handed
@@ -132,7 +117,7 @@ void check(const Job& job, std::istream& config, std::string_view modificationTi
            JobResult* result) {
   result->file.path = job.path;
   RunOptions options{false, job.path, job.infoPath};
-  CollectingSink sink(&result->file.findings);
+  CollectingSink sink(&result->file);
   if (report) {
     std::ostringstream out;
     checkConfiguration(options, config, modificationTime, files, out, &sink);
@@ -147,6 +132,19 @@ void check(const Job& job, std::istream& config, std::string_view modificationTi
 // is done once, before the workers start, as the time zone is process-wide state.
 std::string modificationTimeOf(const std::string& path) { return ctimeText(modificationSeconds(path)); }
 
+// A job's path as the formats name it: an archive's entry with its archive and name.
+ShownPath shownPath(const Job& job) {
+  if (job.entry == nullptr) return {job.path};
+  return {job.path, job.archivePath, job.entry->name};
+}
+ShownPath shownInfoPath(const Job& job) {
+  if (job.infoEntry == nullptr) return {*job.infoPath};
+  return {*job.infoPath, job.archivePath, job.infoEntry->name};
+}
+
+// Standard input was written just now.
+std::string currentTimeText() { return ctimeText(static_cast<long long>(std::time(nullptr))); }
+
 void setUpTimeZone() {
 #ifdef _WIN32
   _tzset();
@@ -155,12 +153,34 @@ void setUpTimeZone() {
 #endif
 }
 
-bool skipsAi(const Job& job, std::istream& in) {
+// Whether an .ai file found in a folder or archive is passed over, with the reason in *reason.
+bool skipsAi(const Job& job, std::istream& in, std::string* reason) {
   if (job.named || job.kind != FileKind::kAi) return false;
-  bool animal = declaresAnimal(in);
+  std::optional<std::string> notAnimal = notAnAnimalFile(in);
   in.clear();
   in.seekg(0);
-  return !animal;
+  if (!notAnimal) return false;
+  *reason = std::move(*notAnimal);
+  return true;
+}
+
+// After the check: the file once more, for its suppression comments and, when hashes (for SARIF), the
+// hashes of the texts of the findings' lines.
+void readComments(std::istream& in, bool hashes, JobResult* result) {
+  in.clear();
+  in.seekg(0);
+  std::vector<std::int64_t> lines;
+  if (hashes) {
+    for (const LintFinding& finding : result->file.findings) lines.push_back(finding.line);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  }
+  result->comments = readFileComments(in, lines);
+  for (LintFinding& finding : result->file.findings) {
+    auto hash = result->comments.lineHashes.find(finding.line);
+    if (hash != result->comments.lineHashes.end()) finding.lineHash = hash->second;
+  }
+  result->comments.lineHashes.clear();
 }
 
 JobResult unreadableResult(std::string error) {
@@ -175,7 +195,7 @@ std::string cannotBeRead(const std::string& path, const std::error_code& error) 
   return "cannot be read: " + openFailureReason(path, error);
 }
 
-JobResult runDiskJob(const Job& job, bool report) {
+JobResult runDiskJob(const Job& job, bool report, bool hashes) {
   JobResult result;
   std::error_code error;
   // A file named on the command line is read as zoocheck reads it; one found in a folder only when it is a
@@ -183,7 +203,7 @@ JobResult runDiskJob(const Job& job, bool report) {
   std::unique_ptr<std::istream> in =
       openFile(job.path, job.named ? FileUse::kConfiguration : FileUse::kFoundFile, &error);
   if (in == nullptr) return unreadableResult(cannotBeRead(job.path, error));
-  if (skipsAi(job, *in)) {
+  if (skipsAi(job, *in, &result.skipReason)) {
     result.outcome = JobResult::Outcome::kSkipped;
     return result;
   }
@@ -199,15 +219,39 @@ JobResult runDiskJob(const Job& job, bool report) {
     }
   }
   check(checked, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
+  readComments(*in, hashes, &result);
   return result;
 }
 
-JobResult runArchiveJob(const Job& job, bool report) {
+
+
+// Standard input, held in memory, with the info text beside the name it is checked as.
+JobResult runStdinJob(const Job& job, bool report, bool hashes) {
+  JobResult result;
+  PreparedFileSystem files;
+  Job checked = job;
+  if (job.infoPath) {
+    std::error_code error;
+    std::unique_ptr<std::istream> info = openFile(*job.infoPath, FileUse::kFoundFile, &error);
+    if (info != nullptr) {
+      files.add(*job.infoPath, std::move(info));
+    } else {
+      result.infoError = cannotBeRead(*job.infoPath, error);
+      checked.infoPath.reset();
+    }
+  }
+  std::istringstream in(*job.contents, std::ios::in | std::ios::binary);
+  check(checked, in, report ? currentTimeText() : std::string(), files, report, &result);
+  readComments(in, hashes, &result);
+  return result;
+}
+
+JobResult runArchiveJob(const Job& job, bool report, bool hashes) {
   JobResult result;
   std::string contents, error;
   if (!job.archive->read(*job.entry, &contents, &error)) return unreadableResult("cannot be read: " + error);
   std::istringstream in(std::move(contents), std::ios::in | std::ios::binary);
-  if (skipsAi(job, in)) {
+  if (skipsAi(job, in, &result.skipReason)) {
     result.outcome = JobResult::Outcome::kSkipped;
     return result;
   }
@@ -223,6 +267,9 @@ JobResult runArchiveJob(const Job& job, bool report) {
     }
   }
   check(checked, in, dosTimeText(job.entry->dosDate, job.entry->dosTime), files, report, &result);
+  result.file.archive = job.archivePath;
+  result.file.member = job.entry->name;
+  readComments(in, hashes, &result);
   return result;
 }
 
@@ -243,7 +290,7 @@ class InfoTexts : public FileSystem {
 
 // The fixes of one file, which is read whole: its bytes are what the fixes edit and what a rewrite
 // compares the file with before replacing it. Only regular files are read, as only they can be rewritten.
-JobResult fixJob(const Job& job, const FixOptions& options, RewriteFiles& rewriteFiles) {
+JobResult fixJob(const Job& job, const FixOptions& options, bool hashes, RewriteFiles& rewriteFiles) {
   JobResult result;
   result.file.path = job.path;
   std::string bytes, error;
@@ -254,7 +301,7 @@ JobResult fixJob(const Job& job, const FixOptions& options, RewriteFiles& rewrit
     return unreadableResult("cannot be read: " + error);
   }
   std::istringstream in(bytes, std::ios::in | std::ios::binary);
-  if (skipsAi(job, in)) {
+  if (skipsAi(job, in, &result.skipReason)) {
     result.outcome = JobResult::Outcome::kSkipped;
     return result;
   }
@@ -278,23 +325,41 @@ JobResult fixJob(const Job& job, const FixOptions& options, RewriteFiles& rewrit
   result.fix = job.source == Job::Source::kDisk
                    ? fixDiskFile(job.path, bytes, check, wanted, options, rewriteFiles)
                    : fixArchiveEntry(job.path, job.entry->name, bytes, check, wanted, options, rewriteFiles);
-  result.file.findings = std::move(result.fix.findings);
+  CollectingSink keep(&result.file);
+  for (const Finding& finding : result.fix.findings) keep.finding(finding);
+  result.fix.findings.clear();
+  if (job.source == Job::Source::kArchive) {
+    result.file.archive = job.archivePath;
+    result.file.member = job.entry->name;
+  }
+  // The comments are those of the file as it now is: the fixed one when it was written.
+  std::string now;
+  if (options.mode == FixOptions::Mode::kApply && result.fix.fixed > 0 && result.fix.writeError.empty() &&
+      rewriteFiles.read(result.fix.writtenTo.empty() ? job.path : result.fix.writtenTo, &now, &error)) {
+    bytes = std::move(now);
+  }
+  std::istringstream current(bytes, std::ios::in | std::ios::binary);
+  readComments(current, hashes, &result);
   return result;
 }
 
 // A job that runs out of memory fails alone: it is named as unreadable and the run goes on.
-JobResult runJob(const Job& job, bool report, const FixOptions& fix, RewriteFiles& rewriteFiles) {
+JobResult runJob(const Job& job, bool report, bool hashes, const FixOptions& fix, RewriteFiles& rewriteFiles) {
   try {
-    if (fix.mode != FixOptions::Mode::kOff && job.source != Job::Source::kUnreadable) {
-      return fixJob(job, fix, rewriteFiles);
+    if (fix.mode != FixOptions::Mode::kOff &&
+        (job.source == Job::Source::kDisk || job.source == Job::Source::kArchive)) {
+      return fixJob(job, fix, hashes, rewriteFiles);
     }
     switch (job.source) {
       case Job::Source::kUnreadable: return unreadableResult(job.error);
-      case Job::Source::kDisk: return runDiskJob(job, report);
-      case Job::Source::kArchive: return runArchiveJob(job, report);
+      case Job::Source::kDisk: return runDiskJob(job, report, hashes);
+      case Job::Source::kArchive: return runArchiveJob(job, report, hashes);
+      case Job::Source::kStdin: return runStdinJob(job, report, hashes);
     }
   } catch (const std::bad_alloc&) {
-    return unreadableResult("could not be checked: there was not enough memory");
+    JobResult result = unreadableResult("could not be checked: there was not enough memory");
+    result.outOfMemory = true;
+    return result;
   }
   return unreadableResult(job.error);
 }
@@ -330,6 +395,17 @@ class Planner {
     }
   }
 
+  // Standard input, checked as the file name says, with the info text beside that name on disk.
+  void addStandardInput(const std::string& name, std::shared_ptr<const std::string> contents) {
+    Job job;
+    job.source = Job::Source::kStdin;
+    job.path = name;
+    job.named = true;
+    job.kind = kindOfName(name);
+    job.infoPath = infoBeside(name);
+    job.contents = std::move(contents);
+    jobs_->push_back(std::move(job));
+  }
  private:
   // A folder's files and the subfolders that could not be listed, by path relative to it.
   struct Listing {
@@ -389,16 +465,17 @@ class Planner {
     jobs_->push_back(std::move(job));
   }
 
-  void addNamedFile(const std::string& path) {
+  void addNamedFile(const std::string& path) { addDiskFile(path, kindOfName(path), infoBeside(path), true); }
+
+  // The info text beside a file named on its own.
+  std::optional<std::string> infoBeside(const std::string& path) {
     std::size_t cut = path.find_last_of("/\\");
     std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
     std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    std::optional<std::string> info;
-    if (kindOfName(name) == FileKind::kUca || kindOfName(name) == FileKind::kAi) {
-      std::optional<std::string> infoName = infoNameFor(name, namesIn(folder));
-      if (infoName) info = folder + *infoName;
-    }
-    addDiskFile(path, kindOfName(name), info, true);
+    if (kindOfName(name) != FileKind::kUca && kindOfName(name) != FileKind::kAi) return std::nullopt;
+    std::optional<std::string> infoName = infoNameFor(name, namesIn(folder));
+    if (!infoName) return std::nullopt;
+    return folder + *infoName;
   }
 
   // The names of the files in a folder ("" is the current one), listed once per run.
@@ -449,6 +526,7 @@ class Planner {
       job.path = joined(path, names[item.path]);
       job.kind = item.kind;
       job.archive = archive;
+      job.archivePath = path;
       job.entry = &archive->entries()[item.path];
       if (item.info) {
         job.infoEntry = &archive->entries()[*item.info];
@@ -531,25 +609,6 @@ void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions&
   }
 }
 
-// The rules of --fix-only, comma-separated ids or names, each of which must have a fix.
-std::optional<std::string> readFixOnly(std::string_view value, std::vector<std::string>* only) {
-  std::size_t start = 0;
-  while (start <= value.size()) {
-    std::size_t comma = value.find(',', start);
-    if (comma == std::string_view::npos) comma = value.size();
-    std::string_view wanted = value.substr(start, comma - start);
-    start = comma + 1;
-    if (wanted.empty()) continue;
-    const Rule* rule = findRule(wanted);
-    if (rule == nullptr)
-      return "--fix-only: there is no rule " + std::string(wanted) + " (zoolint --list-rules lists them)";
-    if (!rule->hasFix) return "--fix-only: " + std::string(rule->id) + " has no automatic fix";
-    only->emplace_back(rule->id);
-  }
-  if (only->empty()) return std::string("--fix-only needs a rule id or name");
-  return std::nullopt;
-}
-
 // One line per rule, in id order, the columns lined up: "ZT101  error       no-family  The animal has ...".
 void listRules(std::ostream& out) {
   std::size_t nameWidth = 0;
@@ -561,123 +620,19 @@ void listRules(std::ostream& out) {
   }
 }
 
-}  // namespace
-
-LintCommand readLintCommandLine(std::span<const std::string> arguments) {
-  LintCommand command;
-  bool report = false, formatGiven = false, optionsEnded = false;
-  auto bad = [&command](std::string problem) {
-    command.kind = LintCommand::Kind::kBadUsage;
-    command.problem = std::move(problem);
-    return command;
-  };
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-      command.paths.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "--help" || argument == "-h") {
-      command.kind = LintCommand::Kind::kHelp;
-      return command;
-    }
-    if (argument == "--list-rules") {
-      command.kind = LintCommand::Kind::kListRules;
-      return command;
-    }
-    if (argument == "--version") {
-      command.kind = LintCommand::Kind::kVersion;
-      return command;
-    }
-    if (argument == "--report") {
-      report = true;
-      continue;
-    }
-    if (argument == "--fix" || argument == "--fix-dry-run" || argument == "--diff") {
-      FixOptions::Mode mode = argument == "--fix" ? FixOptions::Mode::kApply : FixOptions::Mode::kDiff;
-      if (command.fix.mode != FixOptions::Mode::kOff && command.fix.mode != mode) {
-        return bad("--fix cannot be combined with --fix-dry-run or --diff");
-      }
-      command.fix.mode = mode;
-      continue;
-    }
-    if (argument == "--backup") {
-      command.fix.backup = true;
-      continue;
-    }
-    // The options with a value take it as "--name=value" or as the next argument.
-    std::string name = argument, value;
-    std::size_t equals = argument.find('=');
-    if (equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
-    if (name != "--format" && name != "--fail-on" && name != "--jobs" && name != "--explain" && name != "--fix-only" &&
-        name != "--fix-out") {
-      return bad("unknown option " + argument);
-    }
-    if (equals == std::string::npos) {
-      if (i + 1 == arguments.size()) return bad(name + " needs a value");
-      value = arguments[++i];
-    }
-    if (name == "--explain") {
-      command.kind = LintCommand::Kind::kExplain;
-      command.rule = value;
-      return command;
-    }
-    if (name == "--format") {
-      std::optional<OutputFormat> format = outputFormatNamed(value);
-      if (!format) return bad("unknown format " + value + " (text, json or sarif)");
-      command.format = *format;
-      formatGiven = true;
-    } else if (name == "--fix-only") {
-      std::optional<std::string> problem = readFixOnly(value, &command.fix.only);
-      if (problem) return bad(*problem);
-    } else if (name == "--fix-out") {
-      if (value.empty()) return bad("--fix-out needs a folder");
-      command.fix.outFolder = value;
-    } else if (name == "--fail-on") {
-      bool known = false;
-      for (const FailOnName& row : kFailOnNames) {
-        if (row.name == value) {
-          command.failOn = row.failOn;
-          known = true;
-        }
-      }
-      if (!known) return bad("unknown --fail-on level " + value + " (error, warning, efficiency or never)");
-    } else {
-      unsigned threads = 0;
-      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), threads);
-      if (ec != std::errc() || end != value.data() + value.size() || threads == 0 || threads > 1024) {
-        return bad("--jobs needs a number from 1 to 1024");
-      }
-      command.threads = threads;
-    }
-  }
-  if (report) {
-    if (formatGiven && command.format != OutputFormat::kText) return bad("--report cannot be combined with --format");
-    if (command.fix.mode != FixOptions::Mode::kOff) return bad("--report cannot be combined with --fix or --diff");
-    command.format = OutputFormat::kReport;
-  }
-  if (command.fix.mode == FixOptions::Mode::kOff && !command.fix.only.empty()) {
-    return bad("--fix-only needs --fix or --fix-dry-run");
-  }
-  if (command.fix.mode != FixOptions::Mode::kApply && (command.fix.backup || command.fix.outFolder)) {
-    return bad(std::string(command.fix.backup ? "--backup" : "--fix-out") + " needs --fix");
-  }
-  if (command.fix.mode == FixOptions::Mode::kDiff && formatGiven && command.format != OutputFormat::kText) {
-    return bad("--fix-dry-run prints a diff and cannot be combined with --format");
-  }
-  if (command.paths.empty()) return bad("no path given");
-  return command;
+// Where zoolint.toml is looked for: the folder of the first path (itself when it is a folder).
+std::string configSearchStart(const LintCommand& command) {
+  std::string first = command.paths.front();
+  if (first == "-") first = command.stdinFileName.value_or("-");
+  if (statusOf(first).kind == NameStatus::Kind::kFolder) return first;
+  std::size_t cut = first.find_last_of("/\\");
+  return cut == std::string::npos ? std::string(".") : first.substr(0, cut + 1);
 }
 
+}  // namespace
+
 int exitStatus(const Totals& totals, FailOn failOn) {
-  if (totals.unreadable > 0 || totals.notWritten > 0) return kStatusUnreadable;
+  if (totals.unreadable > 0 || totals.notWritten > 0 || totals.filesChecked == 0) return kStatusUnreadable;
   if (failOn == FailOn::kNever) return kStatusClean;
   if (totals.errors > 0) return kStatusErrors;
   if (failOn == FailOn::kError) return kStatusClean;
@@ -690,15 +645,18 @@ std::string summaryLine(const Totals& totals) {
   std::string line = counted(totals.filesChecked, "file") + " checked, " + std::to_string(totals.filesSkipped) +
                      " skipped, " + counted(totals.errors, "error") + ", " + counted(totals.warnings, "warning") +
                      ", " + counted(totals.efficiencyMessages, "efficiency message");
+  if (totals.suppressed > 0) line += ", " + std::to_string(totals.suppressed) + " suppressed";
   if (totals.unreadable > 0) line += ", " + std::to_string(totals.unreadable) + " unreadable";
   return line;
 }
 
-int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
-               bool outputOnTerminal, RewriteFiles* rewriteFiles) {
+namespace {
+
+int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
+                        bool showProgress, bool outputOnTerminal, const LintEnvironment& environment) {
   LintCommand command = readLintCommandLine(arguments);
   if (command.kind == LintCommand::Kind::kHelp) {
-    out << kUsage;
+    out << command.help;
     return kStatusClean;
   }
   if (command.kind == LintCommand::Kind::kVersion) {
@@ -706,7 +664,7 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
     return kStatusClean;
   }
   if (command.kind == LintCommand::Kind::kBadUsage) {
-    err << "zoolint: " << command.problem << "\n\n" << kUsage;
+    err << "zoolint: " << shownOnOneLine(command.problem) << "\nTry 'zoolint --help' for more information.\n";
     return kStatusUsage;
   }
   if (command.kind == LintCommand::Kind::kListRules) {
@@ -725,10 +683,44 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
     return kStatusClean;
   }
 
+  // The settings: the command line's, over those of the config file.
+  LintConfig config;
+  std::string problem;
+  std::optional<std::string> configPath = command.configPath;
+  if (!configPath && !command.noConfig) configPath = findConfigFile(configSearchStart(command));
+  if (configPath && !readLintConfig(*configPath, &config, &problem)) {
+    err << "zoolint: " << shownOnOneLine(problem) << '\n';
+    return kStatusUsage;
+  }
+  std::vector<RuleEntry> commandIgnore;
+  std::optional<std::vector<RuleEntry>> commandSelect;
+  if (command.select) commandSelect.emplace();
+  if (!ruleEntries(command.ignore, &commandIgnore, &problem) ||
+      (command.select && !ruleEntries(*command.select, &*commandSelect, &problem))) {
+    err << "zoolint: " << shownOnOneLine(problem) << "\nTry 'zoolint --help' for more information.\n";
+    return kStatusUsage;
+  }
+  FailOn failOn = command.failOn.value_or(config.failOn.value_or(FailOn::kWarning));
+  Severity minSeverity = command.minSeverity.value_or(Severity::kEfficiency);
+
+  const FixOptions& fix = command.fix;
   std::vector<Job> jobs;
   Planner planner(&jobs);
-  for (const std::string& path : command.paths) planner.addPath(path);
-  const FixOptions& fix = command.fix;
+  for (const std::string& path : command.paths) {
+    if (path == "-") {
+      std::istream* in = environment.in;
+      auto contents = std::make_shared<std::string>();
+      if (in != nullptr) contents->assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
+      if (in == nullptr || in->bad()) {
+        jobs.push_back(unreadableJob(command.stdinFileName.value_or("-"), "standard input cannot be read"));
+      } else {
+        planner.addStandardInput(command.stdinFileName.value_or("-"), std::move(contents));
+      }
+    } else {
+      planner.addPath(path);
+    }
+  }
+
   if (fix.mode == FixOptions::Mode::kApply && !fix.outFolder) {
     // Nothing is fixed at all rather than the loose files only.
     for (const Job& job : jobs) {
@@ -739,68 +731,151 @@ int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::o
     }
   }
   DiskRewriteFiles diskRewriteFiles;
-  RewriteFiles& rewrite = rewriteFiles != nullptr ? *rewriteFiles : diskRewriteFiles;
+  RewriteFiles& rewrite = environment.rewriteFiles != nullptr ? *environment.rewriteFiles : diskRewriteFiles;
 
   bool report = command.format == OutputFormat::kReport;
+  bool hashes = command.format == OutputFormat::kSarif;
   if (report) setUpTimeZone();
-  std::unique_ptr<LintOutput> output = makeOutput(command.format, out);
+  OutputOptions outputOptions;
+  outputOptions.color = command.color == ColorChoice::kAlways ||
+                        (command.color == ColorChoice::kAuto && outputOnTerminal && !environment.noColor);
+  outputOptions.toolVersion = std::string(projectVersion());
+  std::unique_ptr<LintOutput> output = makeOutput(command.format, out, outputOptions);
   Totals totals;
   Progress progress(out, err, jobs.size(), showProgress);
   std::vector<JobResult> results(jobs.size());
-  auto unreadable = [&](const std::string& path, const std::string& error) {
+  auto unreadable = [&](const ShownPath& where, const std::string& error) {
     progress.clear();
-    err << "zoolint: " << shownOnOneLine(path) << ": " << error << '\n';
-    output->unreadable(path, error);
+    err << "zoolint: " << shownOnOneLine(where.path) << ": " << error << '\n';
+    output->unreadable(where, error);
     ++totals.unreadable;
   };
+  auto deliver = [&](FileResult& file, bool show) {
+    for (const LintFinding& finding : file.findings) {
+      if (finding.suppression != Suppression::kNone) {
+        ++totals.suppressed;
+        continue;
+      }
+      switch (finding.severity) {
+        case Severity::kError:
+          ++totals.errors;
+          break;
+        case Severity::kWarning:
+          ++totals.warnings;
+          break;
+        case Severity::kEfficiency:
+          ++totals.efficiencyMessages;
+          break;
+      }
+    }
+    // Below --min-severity a finding is counted, for the exit status, but not shown.
+    std::erase_if(file.findings, [&](const LintFinding& finding) {
+      return static_cast<int>(finding.severity) > static_cast<int>(minSeverity);
+    });
+    if (show) output->file(file);
+  };
+  unsigned threads = command.threads == 0 ? defaultThreadCount() : command.threads;
   runInOrder(
-      jobs.size(), command.threads == 0 ? defaultThreadCount() : command.threads,
-      [&](std::size_t i) { results[i] = runJob(jobs[i], report, fix, rewrite); },
+      jobs.size(), threads,
+      [&](std::size_t i) {
+        results[i] = runJob(jobs[i], report, hashes, fix, rewrite);
+        // Beside other jobs memory may run out for a moment: the job is tried again once they had time
+        // to end, a few times, before it is named as too big.
+        for (int attempt = 0; attempt < kOutOfMemoryRetries && results[i].outOfMemory && threads > 1; ++attempt) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
+          results[i] = runJob(jobs[i], report, hashes, fix, rewrite);
+        }
+      },
       [&](std::size_t i) {
         JobResult result = std::move(results[i]);
+        // A job that ran out of memory beside others is tried once more alone, on this thread.
+        if (result.outOfMemory && threads > 1) result = runJob(jobs[i], report, hashes, fix, rewrite);
         switch (result.outcome) {
           case JobResult::Outcome::kUnreadable:
-            unreadable(jobs[i].path, result.error);
+            unreadable(shownPath(jobs[i]), result.error);
             break;
           case JobResult::Outcome::kSkipped:
-            output->skipped(jobs[i].path);
+            if (minSeverity == Severity::kEfficiency) {
+              progress.clear();
+              err << "zoolint: " << shownOnOneLine(jobs[i].path) << ": skipped: " << result.skipReason << '\n';
+            }
+            output->skipped(shownPath(jobs[i]), result.skipReason);
             ++totals.filesSkipped;
             break;
-          case JobResult::Outcome::kChecked:
-            if (!result.infoError.empty()) unreadable(*jobs[i].infoPath, result.infoError);
+          case JobResult::Outcome::kChecked: {
+            if (!result.infoError.empty()) unreadable(shownInfoPath(jobs[i]), result.infoError);
             if (outputOnTerminal) progress.clear();
             ++totals.filesChecked;
-            for (const Finding& finding : result.file.findings) {
-              switch (finding.rule->severity) {
-                case Severity::kError:
-                  ++totals.errors;
-                  break;
-                case Severity::kWarning:
-                  ++totals.warnings;
-                  break;
-                case Severity::kEfficiency:
-                  ++totals.efficiencyMessages;
-                  break;
+            std::string absolute = config.path.empty() ? std::string() : absoluteGenericPath(jobs[i].path);
+            FilePolicy policy = policyFor(config, commandIgnore, commandSelect, absolute);
+            applySuppressions(policy, result.comments.suppressions, result.file.findings);
+            if (command.reportUnusedSuppressions) {
+              for (LintFinding& unused : unusedSuppressionFindings(result.comments.suppressions, result.file.texts)) {
+                result.file.findings.push_back(unused);
               }
             }
             reportFixes(jobs[i].path, result.fix, fix, out, err, &totals);
-            if (fix.mode != FixOptions::Mode::kDiff) output->file(result.file);
+            deliver(result.file, fix.mode != FixOptions::Mode::kDiff);
             break;
+          }
         }
         progress.update(i + 1);
       });
   progress.clear();
+  if (command.reportUnusedSuppressions) {
+    // Entries of the config file and the command line that silenced nothing in the whole run.
+    FileResult unusedInConfig{config.path, "", "", {}, ""};
+    auto note = [&](const RuleEntry& entry) {
+      if (entry.used) return;
+      if (entry.configLine > 0) {
+        unusedInConfig.findings.push_back(
+            unusedSuppression(entry.word, entry.rule, entry.configLine, unusedInConfig.texts));
+      } else {
+        err << "zoolint: --ignore " << shownOnOneLine(entry.word) << " matched no finding\n";
+      }
+    };
+    for (const RuleEntry& entry : config.ignore) note(entry);
+    for (const PathOverride& entry : config.overrides) {
+      for (const RuleEntry& ignore : entry.ignore) note(ignore);
+    }
+    for (const RuleEntry& entry : commandIgnore) note(entry);
+    if (!unusedInConfig.findings.empty()) deliver(unusedInConfig, true);
+  }
   output->finish(totals);
   out.flush();
   if (!out) {
     err << "zoolint: the results could not be written to standard output\n";
     return kStatusUsage;
   }
+  if (totals.filesChecked == 0 && totals.unreadable == 0) {
+    err << "zoolint: no animal file was checked\n";
+  }
   std::string summary = summaryLine(totals);
   if (fix.mode == FixOptions::Mode::kApply) summary += ", " + counted(totals.fixed, "finding") + " fixed";
   if (fix.mode == FixOptions::Mode::kDiff) summary += ", " + counted(totals.fixed, "finding") + " fixable";
   err << "zoolint: " << summary << '\n';
-  return exitStatus(totals, command.failOn);
+  return exitStatus(totals, failOn);
+}
+
+}  // namespace
+
+// Memory that runs out outside a job (which fails alone) ends the run with a message, not a crash.
+int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
+               bool outputOnTerminal, const LintEnvironment& environment) {
+  try {
+    return runZoolintUnguarded(arguments, out, err, showProgress, outputOnTerminal, environment);
+  } catch (const std::bad_alloc&) {
+    out.flush();
+    err << "zoolint: there was not enough memory to go on\n";
+    return kStatusUnreadable;
+  }
+}
+
+int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
+               bool outputOnTerminal, RewriteFiles* rewriteFiles) {
+  LintEnvironment environment;
+  environment.rewriteFiles = rewriteFiles;
+  return runZoolint(arguments, out, err, showProgress, outputOnTerminal, environment);
 }
 
 }  // namespace zoocheck

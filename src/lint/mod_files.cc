@@ -4,6 +4,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <streambuf>
 
 #include "scan/line_scanner.h"
 
@@ -40,6 +41,44 @@ std::size_t extensionStart(std::string_view path) {
 // The key under which an animal file and its info text meet: the path without its extension, in lower case.
 std::string stemKey(std::string_view path) { return lowerAscii(path.substr(0, extensionStart(path))); }
 
+// The bytes of a file as the animal decision reads them: every CR made a line end, NUL bytes and the
+// byte order marks of UTF-8 and UTF-16 at the start dropped.
+class AnimalDecisionBuffer : public std::streambuf {
+ public:
+  explicit AnimalDecisionBuffer(std::istream& in) : in_(in) {}
+
+ protected:
+  int_type underflow() override {
+    while (true) {
+      in_.read(raw_, sizeof raw_);
+      std::size_t got = static_cast<std::size_t>(in_.gcount());
+      if (got == 0) return traits_type::eof();
+      std::size_t start = 0;
+      if (first_) {
+        first_ = false;
+        std::string_view head(raw_, got);
+        if (head.starts_with("\xEF\xBB\xBF")) start = 3;
+        if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) start = 2;
+      }
+      std::size_t kept = 0;
+      for (std::size_t i = start; i < got; ++i) {
+        char c = raw_[i];
+        if (c == '\0') continue;
+        cooked_[kept++] = c == '\r' ? '\n' : c;
+      }
+      if (kept == 0) continue;
+      setg(cooked_, cooked_, cooked_ + kept);
+      return traits_type::to_int_type(cooked_[0]);
+    }
+  }
+
+ private:
+  std::istream& in_;
+  bool first_ = true;
+  char raw_[4096];
+  char cooked_[4096];
+};
+
 }  // namespace
 
 FileKind kindOfName(std::string_view name) {
@@ -58,13 +97,20 @@ bool pathLess(std::string_view a, std::string_view b) {
                                       [&](char x, char y) { return rank(x) < rank(y); });
 }
 
-bool declaresAnimal(std::istream& in) {
-  auto scanner = std::make_unique<LineScanner>(in);  // its buffer is too large for a worker's stack
+std::optional<std::string> notAnAnimalFile(std::istream& in) {
+  AnimalDecisionBuffer normalised(in);
+  std::istream lines(&normalised);
+  auto scanner = std::make_unique<LineScanner>(lines);  // its buffer is too large for a worker's stack
   ScannedLine line;
+  bool anySetting = false;
   while (scanner->next(&line)) {
-    if (line.isSectionHeader && (line.key == "[cSuitableObjects]" || line.key == "[cCompatibleTerrain]")) return true;
+    if (line.isSectionHeader && (line.key == "[cSuitableObjects]" || line.key == "[cCompatibleTerrain]")) {
+      return std::nullopt;
+    }
+    anySetting = true;
   }
-  return false;
+  if (!anySetting) return std::nullopt;
+  return std::string("not an animal file (no [cSuitableObjects] or [cCompatibleTerrain] section)");
 }
 
 std::vector<TreeItem> planTree(const std::vector<std::string>& paths) {

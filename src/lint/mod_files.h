@@ -20,9 +20,12 @@ FileKind kindOfName(std::string_view name);
 // compared as unsigned. It does not depend on the order in which a folder or an archive lists them.
 bool pathLess(std::string_view a, std::string_view b);
 
-// Whether an .ai file configures an animal rather than a building, scenery or staff: it has a
-// [cSuitableObjects] or [cCompatibleTerrain] section header. Reads in to its end or to the first such header.
-bool declaresAnimal(std::istream& in);
+// Why an .ai file is not an animal file but a building, scenery or staff: nullopt when it has a
+// [cSuitableObjects] or [cCompatibleTerrain] section header, or when it holds no setting at all (an emptied
+// animal file is checked, not passed over). The lines are read by the checker's line scanner with every
+// line end (LF, CR LF, CR CR LF, a lone CR) taken as one, NUL bytes dropped and a byte order mark passed
+// over, so that none of them changes the decision. Reads in to its end or to the first such header.
+std::optional<std::string> notAnAnimalFile(std::istream& in);
 
 // One file of a tree that zoolint reads: an animal file (.uca or .ai) with the index of its info text, or
 // an archive.

@@ -23,6 +23,7 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
   std::condition_variable finished, delivered;
   std::vector<char> done(count, 0);
   std::size_t deliveredCount = 0;
+  std::size_t blockedWorkers = 0;  // waiting for the window to move
   const std::size_t window = maxWaitingResults(threads);
   auto worker = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
@@ -30,12 +31,17 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
         // Job i may start only while few enough results wait ahead of it; the job that is delivered next
         // always may, so the run goes on.
         std::unique_lock<std::mutex> lock(mutex);
-        delivered.wait(lock, [&] { return i < deliveredCount + window; });
+        if (i >= deliveredCount + window) {
+          ++blockedWorkers;
+          delivered.wait(lock, [&] { return i < deliveredCount + window; });
+          --blockedWorkers;
+        }
       }
       work(i);
+      // Only the job delivered next can let the delivering thread go on.
       std::lock_guard<std::mutex> lock(mutex);
       done[i] = 1;
-      finished.notify_all();
+      if (i == deliveredCount) finished.notify_one();
     }
   };
   std::vector<std::thread> pool;
@@ -56,17 +62,30 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
     }
     return;
   }
+  // Blocked workers are woken when the window has moved by half its size, and always before this thread
+  // waits (the job it waits for is then running or one of theirs), not at every delivery: waking every
+  // worker for each short job made a run spend its time switching threads.
+  std::size_t wokenAt = 0;
   for (std::size_t i = 0; i < count; ++i) {
     {
       std::unique_lock<std::mutex> lock(mutex);
-      finished.wait(lock, [&] { return done[i] != 0; });
+      if (done[i] == 0) {
+        if (blockedWorkers > 0) {
+          wokenAt = deliveredCount;
+          delivered.notify_all();
+        }
+        finished.wait(lock, [&] { return done[i] != 0; });
+      }
     }
     deliver(i);
+    bool wake = false;
     {
       std::lock_guard<std::mutex> lock(mutex);
       deliveredCount = i + 1;
+      wake = blockedWorkers > 0 && deliveredCount - wokenAt >= window / 2;
+      if (wake) wokenAt = deliveredCount;
     }
-    delivered.notify_all();
+    if (wake) delivered.notify_all();
   }
   for (std::thread& thread : pool) thread.join();
 }

@@ -1,5 +1,6 @@
-// The forms in which zoolint writes what it found: one line per finding, a JSON document, a SARIF log, or
-// each file's whole zoocheck report.
+// The forms in which zoolint writes what it found: lines for people and gcc-style problem matchers,
+// GitHub workflow commands, a JSON document, JSON lines, a SARIF log, or each file's whole zoocheck report.
+// Every form is written as the results come, so memory does not grow with the number of findings.
 #ifndef ZOOCHECK_LINT_OUTPUT_FORMATS_H_
 #define ZOOCHECK_LINT_OUTPUT_FORMATS_H_
 
@@ -8,44 +9,66 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lint/lint_result.h"
 
 namespace zoocheck {
 
-enum class OutputFormat { kText, kJson, kSarif, kReport };
+enum class OutputFormat { kText, kGithub, kJson, kJsonLines, kSarif, kReport };
 
-// The format named on the command line ("text", "json", "sarif"); nullopt for any other name.
+// The format named on the command line ("text", "github", "json", "jsonl", "sarif"); nullopt for any
+// other name. outputFormatNames() lists them.
 std::optional<OutputFormat> outputFormatNamed(std::string_view name);
+std::vector<std::string> outputFormatNames();
 
-// "error", "warning" or "efficiency".
+// "error", "warning" or "note" (an Efficiency message).
 std::string_view severityWord(Severity severity);
 
-// Receives the results in path order and writes them to the stream it was made with: the line formats as
-// they come, the documents at finish().
+struct OutputOptions {
+  bool color = false;                           // text: the severity words and ids in colour
+  Severity minSeverity = Severity::kEfficiency;  // less severe findings are not written
+  std::string toolVersion = "0.0.0";             // for SARIF's driver
+};
+
+// A path as shown and, for an entry of an archive, the archive as shown and the entry's name.
+struct ShownPath {
+  std::string_view path;
+  std::string_view archive = {};  // empty for a path of its own
+  std::string_view member = {};
+};
+
+// Receives the results in path order and writes them to the stream it was made with, each as it comes.
 class LintOutput {
  public:
   virtual ~LintOutput() = default;
   virtual void file(const FileResult& result) = 0;
-  // A .ai file that configures no animal and was not checked.
-  virtual void skipped(const std::string& path) = 0;
+  // A .ai file that was not checked; reason says why ("not an animal file (...)").
+  virtual void skipped(const ShownPath& where, std::string_view reason) = 0;
   // A path, archive or archive entry that could not be read; message says why.
-  virtual void unreadable(const std::string& path, const std::string& message) = 0;
+  virtual void unreadable(const ShownPath& where, const std::string& message) = 0;
   virtual void finish(const Totals& totals) = 0;
 };
 
-std::unique_ptr<LintOutput> makeOutput(OutputFormat format, std::ostream& out);
+std::unique_ptr<LintOutput> makeOutput(OutputFormat format, std::ostream& out, const OutputOptions& options = {});
 
 // text with its control characters (but tabs) shown as \xHH, so that it stays on one line.
 std::string shownOnOneLine(std::string_view text);
 
-// One finding in the line form "PATH:LINE: severity: TEXT" ("PATH: severity: TEXT" without a line), both
-// shown on one line.
-std::string findingLine(const std::string& path, const Finding& finding);
+// One finding in the line form "PATH:LINE:COLUMN: SEVERITY: TEXT [ID]", every part shown on one line: a
+// finding about the whole file is given line 1, one about a whole line column 1.
+std::string findingLine(const std::string& path, const LintFinding& finding, bool color = false);
+
+// One finding as a GitHub workflow command: "::error file=PATH,line=L,col=C,title=ID name::TEXT".
+std::string workflowCommand(const std::string& path, const LintFinding& finding);
 
 // The SARIF uri of a path as shown: '\' turned into '/', bytes outside the unreserved set and '/'
 // percent-encoded, an absolute path made a file: uri.
 std::string artifactUri(std::string_view path);
+
+// The uri of an entry's name relative to its archive: as artifactUri, but a leading '/' and every dot
+// segment ("." and "..") encoded, so that it cannot name anything outside the archive.
+std::string memberUri(std::string_view name);
 
 }  // namespace zoocheck
 

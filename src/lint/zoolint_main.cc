@@ -1,10 +1,12 @@
 // The zoolint executable: hands the command line and the real standard streams to one lint run.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
@@ -25,7 +27,15 @@ bool isTerminal(std::FILE* stream) {
 
 int runWith(const std::vector<std::string>& arguments) {
   std::ios::sync_with_stdio(false);
-  return zoocheck::runZoolint(arguments, std::cout, std::cerr, isTerminal(stderr), isTerminal(stdout));
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);  // the animal file's bytes as they are, CR LF and all
+#endif
+  zoocheck::LintEnvironment environment;
+  environment.in = &std::cin;
+  // https://no-color.org: any value but an empty one turns colour off.
+  const char* noColor = std::getenv("NO_COLOR");
+  environment.noColor = noColor != nullptr && noColor[0] != '\0';
+  return zoocheck::runZoolint(arguments, std::cout, std::cerr, isTerminal(stderr), isTerminal(stdout), environment);
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// zoolint's command line: what a run is asked to do, read with CLI11, and the help text.
+#ifndef ZOOCHECK_LINT_LINT_COMMAND_H_
+#define ZOOCHECK_LINT_LINT_COMMAND_H_
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "findings/finding.h"
+#include "lint/fix_run.h"
+#include "lint/output_formats.h"
+
+namespace zoocheck {
+
+// The least severe finding that makes the exit status not 0.
+enum class FailOn { kError, kWarning, kEfficiency, kNever };
+
+// The word after --fail-on or `fail-on =` ("error", "warning", "note" or "efficiency", "never");
+// nullopt for any other.
+std::optional<FailOn> failOnNamed(std::string_view name);
+
+enum class ColorChoice { kAuto, kAlways, kNever };
+
+struct LintCommand {
+  enum class Kind { kCheck, kHelp, kVersion, kBadUsage, kListRules, kExplain };
+  Kind kind = Kind::kCheck;
+  std::string problem;  // for kBadUsage: one line saying what is wrong
+  std::string help;     // for kHelp: the whole help text
+  std::string rule;     // for kExplain: the id or name asked for
+  OutputFormat format = OutputFormat::kText;
+  std::optional<FailOn> failOn;  // nullopt: as the config file says, else warning
+  unsigned threads = 0;          // 0: one per core
+  ColorChoice color = ColorChoice::kAuto;
+  std::optional<Severity> minSeverity;  // the least severe finding shown; --quiet is kError
+  std::vector<std::string> ignore;      // rule ids or names, from every --ignore
+  std::optional<std::vector<std::string>> select;
+  std::optional<std::string> configPath;     // --config FILE
+  bool noConfig = false;                     // --no-config: no zoolint.toml is looked for
+  std::optional<std::string> stdinFileName;  // --stdin-filename NAME: "-" is checked as that file
+  bool reportUnusedSuppressions = false;
+  FixOptions fix;
+  std::vector<std::string> paths;
+};
+
+// Reads the arguments after the program's name.
+LintCommand readLintCommandLine(std::span<const std::string> arguments);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_LINT_LINT_COMMAND_H_

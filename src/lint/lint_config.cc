@@ -1,0 +1,260 @@
+#include "lint/lint_config.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <toml++/toml.h>
+
+#include "driver/native_names.h"
+
+namespace zoocheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SeverityWord {
+  std::string_view word;
+  Severity severity;
+};
+constexpr SeverityWord kSeverityWords[] = {
+    {"efficiency", Severity::kEfficiency}, {"error", Severity::kError}, {"note", Severity::kEfficiency}, {"warning", Severity::kWarning}};
+
+// "'word' is not a rule", built by appending: GCC 12 warns wrongly about `"'" + word` at -O3.
+std::string notARule(std::string_view word) {
+  std::string text = "'";
+  text.append(word).append("' is not a rule");
+  return text;
+}
+
+std::int64_t lineOf(const toml::node& node) { return static_cast<std::int64_t>(node.source().begin.line); }
+
+// Reads the parts of a table; each reader says false with *error set when the table says something wrong.
+class ConfigReader {
+ public:
+  ConfigReader(const std::string& path, std::string* error) : path_(path), error_(error) {}
+
+  bool fail(const toml::node& node, const std::string& problem) {
+    *error_ = path_ + ":" + std::to_string(lineOf(node)) + ": " + problem;
+    return false;
+  }
+
+  bool rules(const toml::node& node, std::string_view key, std::vector<RuleEntry>* entries) {
+    const toml::array* array = node.as_array();
+    if (array == nullptr) return fail(node, std::string(key) + " must be a list of rule ids or names");
+    for (const toml::node& item : *array) {
+      std::optional<std::string> word = item.value<std::string>();
+      if (!word) return fail(item, std::string(key) + " must be a list of rule ids or names");
+      const Rule* rule = findRule(*word);
+      if (rule == nullptr) return fail(item, notARule(*word));
+      entries->push_back({rule, *word, lineOf(item), false});
+    }
+    return true;
+  }
+
+  bool severities(const toml::node& node, std::map<const Rule*, Severity>* severity) {
+    const toml::table* table = node.as_table();
+    if (table == nullptr) return fail(node, "severity must be a table of rule = \"error\", \"warning\" or \"note\"");
+    for (auto&& [key, value] : *table) {
+      const Rule* rule = findRule(key.str());
+      if (rule == nullptr) return fail(value, notARule(key.str()));
+      std::optional<std::string> word = value.value<std::string>();
+      const SeverityWord* found = nullptr;
+      for (const SeverityWord& row : kSeverityWords) {
+        if (word && row.word == *word) found = &row;
+      }
+      if (found == nullptr) return fail(value, "the severity of a rule is \"error\", \"warning\" or \"note\"");
+      (*severity)[rule] = found->severity;
+    }
+    return true;
+  }
+
+  bool override(const toml::node& node, PathOverride* entry) {
+    const toml::table* table = node.as_table();
+    if (table == nullptr) return fail(node, "overrides must be tables ([[overrides]])");
+    for (auto&& [key, value] : *table) {
+      std::string_view name = key.str();
+      if (name == "paths") {
+        const toml::array* array = value.as_array();
+        if (array == nullptr) return fail(value, "paths must be a list of globs");
+        for (const toml::node& item : *array) {
+          std::optional<std::string> glob = item.value<std::string>();
+          if (!glob) return fail(item, "paths must be a list of globs");
+          entry->paths.push_back(*glob);
+        }
+      } else if (name == "ignore") {
+        if (!rules(value, name, &entry->ignore)) return false;
+      } else if (name == "select") {
+        entry->select.emplace();
+        if (!rules(value, name, &*entry->select)) return false;
+      } else if (name == "severity") {
+        if (!severities(value, &entry->severity)) return false;
+      } else {
+        return fail(value, "unknown setting '" + std::string(name) + "' in [[overrides]]");
+      }
+    }
+    if (entry->paths.empty()) return fail(node, "an [[overrides]] table needs paths");
+    return true;
+  }
+
+ private:
+  const std::string& path_;
+  std::string* error_;
+};
+
+}  // namespace
+
+std::string absoluteGenericPath(const std::string& path) {
+  std::error_code ignored;
+  fs::path absolute = fs::absolute(nativePath(path), ignored).lexically_normal();
+  std::string text = nameOf(absolute);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  return text;
+}
+
+namespace {
+
+bool matchesFrom(std::string_view glob, std::string_view path) {
+  if (glob.empty()) return path.empty();
+  if (glob.starts_with("**")) {
+    std::string_view rest = glob.substr(2);
+    if (rest.empty()) return true;  // a final ** takes everything below
+    if (rest.starts_with("/")) rest.remove_prefix(1);
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+      if ((i == 0 || path[i - 1] == '/') && matchesFrom(rest, path.substr(i))) return true;
+    }
+    return false;
+  }
+  if (glob.front() == '*') {
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+      if (matchesFrom(glob.substr(1), path.substr(i))) return true;
+      if (i < path.size() && path[i] == '/') return false;
+    }
+    return false;
+  }
+  if (path.empty()) return false;
+  if (glob.front() == '?' ? path.front() == '/' : glob.front() != path.front()) return false;
+  return matchesFrom(glob.substr(1), path.substr(1));
+}
+
+}  // namespace
+
+std::optional<std::string> findConfigFile(const std::string& folder) {
+  std::error_code ignored;
+  fs::path here = fs::absolute(nativePath(folder.empty() ? std::string(".") : folder), ignored).lexically_normal();
+  while (true) {
+    fs::path candidate = here / std::string(kConfigFileName);
+    if (fs::is_regular_file(candidate, ignored)) {
+      // Named as the user would: relative to the current folder when it is inside it.
+      fs::path relative = candidate.lexically_relative(fs::current_path(ignored));
+      bool inside = !relative.empty() && *relative.begin() != "..";
+      if (!inside) return nameOf(candidate);
+      std::string name = nameOf(relative);
+      for (char& c : name) {
+        if (c == '\\') c = '/';  // as the paths found in folders are shown
+      }
+      return name;
+    }
+    if (!here.has_relative_path()) return std::nullopt;
+    here = here.parent_path();
+  }
+}
+
+bool parseLintConfig(std::string_view text, const std::string& path, LintConfig* config, std::string* error) {
+  toml::table table;
+  try {
+    table = toml::parse(text, path);
+  } catch (const toml::parse_error& problem) {
+    *error = path + ":" + std::to_string(problem.source().begin.line) + ": " + std::string(problem.description());
+    return false;
+  }
+  config->path = path;
+  std::string folder = absoluteGenericPath(path);
+  config->folder = folder.substr(0, folder.find_last_of('/'));
+  ConfigReader reader(path, error);
+  for (auto&& [key, value] : table) {
+    std::string_view name = key.str();
+    if (name == "ignore") {
+      if (!reader.rules(value, name, &config->ignore)) return false;
+    } else if (name == "select") {
+      config->select.emplace();
+      if (!reader.rules(value, name, &*config->select)) return false;
+    } else if (name == "fail-on") {
+      std::optional<std::string> word = value.value<std::string>();
+      config->failOn = word ? failOnNamed(*word) : std::nullopt;
+      if (!config->failOn) return reader.fail(value, "fail-on is \"error\", \"warning\", \"note\" or \"never\"");
+    } else if (name == "severity") {
+      if (!reader.severities(value, &config->severity)) return false;
+    } else if (name == "overrides") {
+      const toml::array* array = value.as_array();
+      if (array == nullptr) return reader.fail(value, "overrides must be tables ([[overrides]])");
+      for (const toml::node& item : *array) {
+        config->overrides.emplace_back();
+        if (!reader.override(item, &config->overrides.back())) return false;
+      }
+    } else {
+      return reader.fail(value, "unknown setting '" + std::string(name) + "'");
+    }
+  }
+  return true;
+}
+
+bool readLintConfig(const std::string& path, LintConfig* config, std::string* error) {
+  std::ifstream in(nativePath(path), std::ios::in | std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in.is_open() || in.bad()) {
+    *error = path + ": cannot be read";
+    return false;
+  }
+  return parseLintConfig(text.str(), path, config, error);
+}
+
+bool globMatches(std::string_view glob, std::string_view path) {
+  if (glob.starts_with("./")) glob.remove_prefix(2);
+  return matchesFrom(glob, path);
+}
+
+FilePolicy policyFor(LintConfig& config, std::vector<RuleEntry>& commandIgnore,
+                     std::optional<std::vector<RuleEntry>>& commandSelect, const std::string& absolutePath) {
+  FilePolicy policy;
+  for (RuleEntry& entry : config.ignore) policy.ignore.push_back(&entry);
+  for (RuleEntry& entry : commandIgnore) policy.ignore.push_back(&entry);
+  std::optional<std::vector<RuleEntry>>* select = &config.select;
+  policy.severity = config.severity;
+  std::string relative;
+  bool inside = !config.path.empty() && absolutePath.size() > config.folder.size() &&
+                absolutePath.compare(0, config.folder.size(), config.folder) == 0 &&
+                (absolutePath[config.folder.size()] == '/' || config.folder.ends_with("/"));
+  if (inside) relative = absolutePath.substr(config.folder.size() + (config.folder.ends_with("/") ? 0 : 1));
+  for (PathOverride& entry : config.overrides) {
+    bool matches = false;
+    for (const std::string& glob : entry.paths) matches = matches || (inside && globMatches(glob, relative));
+    if (!matches) continue;
+    for (RuleEntry& ignore : entry.ignore) policy.ignore.push_back(&ignore);
+    if (entry.select) select = &entry.select;
+    for (const auto& [rule, severity] : entry.severity) policy.severity[rule] = severity;
+  }
+  if (commandSelect) select = &commandSelect;
+  if (*select) {
+    policy.selectGiven = true;
+    for (RuleEntry& entry : **select) policy.select.push_back(&entry);
+  }
+  return policy;
+}
+
+bool ruleEntries(const std::vector<std::string>& words, std::vector<RuleEntry>* entries, std::string* error) {
+  for (const std::string& word : words) {
+    const Rule* rule = findRule(word);
+    if (rule == nullptr) {
+      *error = notARule(word) + " (zoolint --list-rules lists them)";
+      return false;
+    }
+    entries->push_back({rule, word, 0, false});
+  }
+  return true;
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,74 @@
+// zoolint.toml: the rules a project silences or selects, the threshold of the exit status, severities
+// given to rules, and the same per group of paths. Found in the checked folder or above it.
+//
+//   ignore = ["ZT205", "land-animal-plays-in-water"]
+//   select = ["ZT101", "ZT102"]        # report only these
+//   fail-on = "error"                  # error, warning, note or never
+//   [severity]
+//   ZT301 = "warning"                  # error, warning or note
+//   [[overrides]]
+//   paths = ["animals/old/*"]          # relative to the config file's folder; * within a name, ** across
+//   ignore = ["ZT205"]
+#ifndef ZOOCHECK_LINT_LINT_CONFIG_H_
+#define ZOOCHECK_LINT_LINT_CONFIG_H_
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lint/lint_command.h"
+#include "lint/suppressions.h"
+
+namespace zoocheck {
+
+struct PathOverride {
+  std::vector<std::string> paths;  // globs
+  std::vector<RuleEntry> ignore;
+  std::optional<std::vector<RuleEntry>> select;
+  std::map<const Rule*, Severity> severity;
+};
+
+struct LintConfig {
+  std::string path;    // the file as found or given; empty when there is none
+  std::string folder;  // the folder the globs are relative to, absolute
+  std::vector<RuleEntry> ignore;
+  std::optional<std::vector<RuleEntry>> select;
+  std::optional<FailOn> failOn;
+  std::map<const Rule*, Severity> severity;
+  std::vector<PathOverride> overrides;
+};
+
+// The config file's name, looked for in a folder and each folder above it.
+constexpr std::string_view kConfigFileName = "zoolint.toml";
+
+// The nearest zoolint.toml in folder or above it; nullopt when there is none.
+std::optional<std::string> findConfigFile(const std::string& folder);
+
+// Reads the config text (named path in messages); false with *error set to one line
+// ("zoolint.toml:3: 'ZT999' is not a rule") when it is not valid TOML or says something unknown.
+bool parseLintConfig(std::string_view text, const std::string& path, LintConfig* config, std::string* error);
+
+// Reads the config file at path, as parseLintConfig.
+bool readLintConfig(const std::string& path, LintConfig* config, std::string* error);
+
+// Whether a path relative to the config's folder, '/'-separated, matches a glob: '*' and '?' within one
+// name, '**' across names.
+bool globMatches(std::string_view glob, std::string_view path);
+
+// The policy for one file (its absolute, '/'-separated path), from the config and the command line;
+// the entries point into both.
+FilePolicy policyFor(LintConfig& config, std::vector<RuleEntry>& commandIgnore,
+                     std::optional<std::vector<RuleEntry>>& commandSelect, const std::string& absolutePath);
+
+// A path made absolute and '/'-separated, as the globs are matched against it.
+std::string absoluteGenericPath(const std::string& path);
+
+// The rule entries of ids or names given on the command line; false with *error naming the first
+// unknown one.
+bool ruleEntries(const std::vector<std::string>& words, std::vector<RuleEntry>* entries, std::string* error);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_LINT_LINT_CONFIG_H_

@@ -1,0 +1,75 @@
+// Suppressions in an animal file's own comments ("; zoolint: ignore ZT205" on the line before a finding
+// or at the end of its line, "; zoolint: ignore-file ZT205" anywhere), what the command line and config
+// file silence, and the hashes of the lines that findings are about.
+#ifndef ZOOCHECK_LINT_SUPPRESSIONS_H_
+#define ZOOCHECK_LINT_SUPPRESSIONS_H_
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "findings/rule.h"
+#include "lint/lint_result.h"
+
+namespace zoocheck {
+
+// One id or name of a suppression comment.
+struct InlineSuppression {
+  std::int64_t line = 0;       // the comment's own line
+  std::int64_t appliesTo = 0;  // the line it silences; 0 for ignore-file (the whole file)
+  std::string word;            // as written
+  const Rule* rule = nullptr;  // nullptr when word names no rule
+  bool used = false;
+};
+
+// What a file's comments say and the hashes of the texts of some of its lines.
+struct FileComments {
+  std::vector<InlineSuppression> suppressions;
+  std::map<std::int64_t, std::uint64_t> lineHashes;
+};
+
+// Reads in to its end once, in physical lines as the checker numbers them, collecting the suppressions
+// and the hashes of the lines in hashLines (a finding's line 0 counts as line 1).
+FileComments readFileComments(std::istream& in, const std::vector<std::int64_t>& hashLines);
+
+// The suppressions of one line's text (without its line end), appended to out.
+void suppressionsOfLine(std::string_view text, std::int64_t line, std::vector<InlineSuppression>* out);
+
+// A hash of a line's text without the blanks around it, stable across runs and platforms.
+std::uint64_t lineTextHash(std::string_view text);
+
+// A rule named in a config file or on the command line, and whether it silenced anything in this run.
+struct RuleEntry {
+  const Rule* rule = nullptr;
+  std::string word;            // as written
+  std::int64_t configLine = 0;  // its line in the config file; 0 from the command line
+  bool used = false;
+};
+
+// What the command line and config file say about one file: the rules silenced, the only rules reported
+// (when select), and the severities given to rules. The entries point into the config and command line,
+// which outlive it.
+struct FilePolicy {
+  std::vector<RuleEntry*> ignore;
+  bool selectGiven = false;
+  std::vector<RuleEntry*> select;
+  std::map<const Rule*, Severity> severity;
+};
+
+// Gives each finding its severity and suppression: a comment's first (kInSource), else a policy's
+// (kExternal; a rule outside select counts as silenced). Marks what was used.
+void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>& comments,
+                       std::vector<LintFinding>& findings);
+
+// The findings of unused suppressions: one per comment word that silenced nothing, at the comment's line.
+std::vector<LintFinding> unusedSuppressionFindings(const std::vector<InlineSuppression>& comments, TextArena& texts);
+
+// The unused-suppression finding for one word at a line, its text kept in texts.
+LintFinding unusedSuppression(std::string_view word, const Rule* rule, std::int64_t line, TextArena& texts);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_LINT_SUPPRESSIONS_H_
