@@ -55,7 +55,7 @@ class CollectingSink : public FindingSink {
 
 bool configuresAnimal(std::string_view bytes) {
   std::istringstream in{std::string(bytes)};
-  return declaresAnimal(in);
+  return !notAnAnimalFile(in).has_value();
 }
 
 // The archive being read, from zoocheckOpenArchive to zoocheckCloseArchive.

@@ -202,18 +202,12 @@ def run_zoolint(options, arguments, cwd):
 
 
 def lint_findings(options, path, cwd):
-    """zoolint's findings of path, by file: {path: [{severity, line, rule, text}]}, the rule ids taken
-    from its SARIF output, where a result names its rule."""
-    rules = {}
-    for result in json.loads(run_zoolint(options, ["--format", "sarif", path], cwd))["runs"][0]["results"]:
-        location = result["locations"][0]["physicalLocation"]
-        key = (location["artifactLocation"]["uri"], location.get("region", {}).get("startLine", 0),
-               result["message"]["text"])
-        rules.setdefault(key, []).append(result["ruleId"])
+    """zoolint's findings of path, by file: {path: [{severity, line, rule, text}]}, from its JSON output,
+    with the page's severity words (a note is an Efficiency message)."""
     found = {}
     for file in json.loads(run_zoolint(options, ["--format", "json", path], cwd))["files"]:
-        found[file["path"]] = [{"severity": g["severity"], "line": g["line"] or 0, "text": g["text"],
-                                "rule": rules[(file["path"], g["line"] or 0, g["text"])].pop(0)}
+        found[file["path"]] = [{"severity": "efficiency" if g["severity"] == "note" else g["severity"],
+                                "line": g["line"], "text": g["text"], "rule": g["rule"]}
                                for g in file["findings"]]
     return found
 
@@ -232,6 +226,8 @@ def same_findings(expected, actual):
     """Failure texts unless the findings by file are the same (the page lists them by severity)."""
     def key(finding):
         return ["error", "warning", "efficiency"].index(finding["severity"])
+    # zoolint puts a finding about the whole file at line 1; the page shows it as the whole file (line 0).
+    actual = {path: [dict(f, line=f["line"] or 1) for f in findings] for path, findings in actual.items()}
     failures = []
     if sorted(expected) != sorted(actual):
         failures.append("files: zoolint %r, page %r" % (sorted(expected), sorted(actual)))
@@ -242,9 +238,13 @@ def same_findings(expected, actual):
 
 
 def check_folder(options, browser, work):
-    """A mod folder chosen with the folder picker: zoolint's findings, zoocheck's reports."""
+    """A mod folder chosen with the folder picker: zoolint's findings, zoocheck's reports. An .ai file
+    emptied of its settings is an animal file to both."""
     case = LINT_CASES / "folder_with_animals_and_scenery" / "files"
     top = dated_copy(case, work / "folder")
+    emptied = top / "mod" / "animals" / "emptied.ai"
+    emptied.write_bytes(b"; every setting taken out for now\r\n")
+    os.utime(emptied, (CASE_TIME, CASE_TIME))
     browser.set_compact(False)
     browser.give([top / "mod"], "folder-input")
     found, reports = page_findings(browser)
