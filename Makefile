@@ -40,7 +40,7 @@ CONFIGURE := scripts/configure
 BUILD_DEPS := build zoolint tests
 
 .PHONY: all build programs run test test-release test-sanitize windows test-windows dist test-dist acceptance \
-  sarif-validate bench fuzz fuzz-build web test-web clean configure-build
+  sarif-validate bench fuzz fuzz-build web test-web clean configure-build vsix test-editors
 
 all: build
 
@@ -94,6 +94,7 @@ test-windows: windows
 	  if [ -z "$$cases" ]; then echo "test-windows: $$name.exe has no entry in WINDOWS_GOLDEN" >&2; exit 1; fi; \
 	  python3 tests/run_golden.py --wine --cases "$$cases" "$$exe" || exit 1; \
 	done
+	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wineprefix python3 tests/lsp_client_test.py --wine $(WINDOWS_BUILD)/zoolint.exe
 
 # The release archives: dist/zoocheck-VERSION-linux-x86_64.tar.gz and ...-windows-x86_64.zip, both
 # executables with the README, the licence, the changelog and the example (scripts/make_dist.py).
@@ -139,6 +140,18 @@ test-web: web programs
 	@$(INSTALL_DEPS) webtest
 	$(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
 	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD)
+
+# The VS Code extension with zoolint and the rule pages packed in: $(BUILD)/zoolint-VERSION.vsix, after
+# its grammar test (scripts/package_vscode.sh; npm installs the locked packages of editors/vscode).
+vsix: programs
+	@$(INSTALL_DEPS) editors
+	scripts/package_vscode.sh $(BUILD)
+
+# The language server in the editors that run it: the scripted client over pipes, Neovim's built-in
+# client on the example animal, and the VS Code extension's grammar and package.
+test-editors: vsix
+	python3 tests/lsp_client_test.py $(BUILD)/zoolint
+	python3 tests/nvim_lsp_test.py $(BUILD)/zoolint
 
 # The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), then
 # the in-process micro-benchmarks. A Release build of its own, so that `make bench` measures what ships.

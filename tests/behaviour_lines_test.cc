@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <sstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/reporter.h"
 #include "pass2/second_pass.h"
@@ -366,6 +368,25 @@ TEST(BehaviourLines, KnowsTheGamesFiftyFourFunctions) {
     SCOPED_TRACE(function);
     EXPECT_EQ(std::string::npos, warningsOf(std::string("f = ") + function + "idle)").find("recognized"));
   }
+}
+
+TEST(BehaviourLines, ListsTheFunctionsTheCheckKnowsWithWhatEachDoes) {
+  std::vector<BehaviourFunction> functions = behaviourFunctions();
+  ASSERT_EQ(functions.size(), 54u);
+  for (const BehaviourFunction& function : functions) {
+    SCOPED_TRACE(std::string(function.name));
+    EXPECT_FALSE(function.summary.empty());
+    EXPECT_EQ(function.summary.back(), '.');
+    // Each name listed is one the check takes, and the lookup finds it again.
+    EXPECT_EQ(std::string::npos, warningsOf("f = " + std::string(function.name) + "(idle)").find("recognized"));
+    std::optional<BehaviourFunction> found = findBehaviourFunction(function.name);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->summary, function.summary);
+  }
+  for (std::string_view unknown : std::initializer_list<std::string_view>{"", "fwalk", "fWalk(", "fWal", "fWalkSlowly", std::string_view("fWalk\0", 6)}) {
+    EXPECT_FALSE(findBehaviourFunction(unknown).has_value()) << unknown;
+  }
+  EXPECT_FALSE(findBehaviourFunction(std::string(200, 'f')).has_value());
 }
 
 TEST(BehaviourLines, EveryUnknownFunctionLineWarnsAndCounts) {

@@ -663,3 +663,34 @@ TEST(CharacteristicRules, DefaultSubtypeSlashInTheFile) {
 
 }  // namespace
 }  // namespace zoocheck
+
+namespace zoocheck {
+namespace {
+
+TEST(CharacteristicRules, TellsTheEditorWhatItKnowsOfEachCharacteristic) {
+  EXPECT_EQ(characteristics().size(), 35u);
+  struct Case {
+    std::string_view key;
+    std::string_view values;
+    bool placed;  // read from the default subtype's section only
+  };
+  const Case cases[] = {
+      {"cSickChance", "0 to 100", false},
+      {"cCaptivity", "at most 20", false},
+      {"cHabitatSize", "exactly 100", false},
+      {"cLaysEggs", "", true},
+      {"cTreePref", "", true},
+      {"cBashStrength", "", false},
+  };
+  for (const Case& c : cases) {
+    std::optional<CharacteristicFacts> found = findCharacteristic(c.key);
+    ASSERT_TRUE(found.has_value()) << c.key;
+    EXPECT_EQ(found->values, c.values) << c.key;
+    EXPECT_EQ(!found->placement.empty(), c.placed) << c.key;
+  }
+  EXPECT_FALSE(findCharacteristic("cName").has_value());
+  EXPECT_FALSE(findCharacteristic("cSwims").has_value());
+}
+
+}  // namespace
+}  // namespace zoocheck

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "driver/file_system.h"
 #include "driver/run.h"
@@ -64,6 +65,8 @@ TEST(FixPlan, FixesEachRuleWhoseRemedyIsCertain) {
       {"ZT304", "cKeeperFoodType = 3\n", "cAvoidEdges = 0\ncAvoidEdges=0 ; again\n", ""},
       {"ZT304", "cKeeperFoodType = 3\n", "cCrushesFences = 0\n", ""},
       {"ZT305", "cHabitat = 9405\n", "cExtremelyMurkyWaterChange = 0\n", ""},
+      {"ZT306", "cHabitat = 9405\n", "cExtremelyMurkyWaterHealthChange = 0\n", ""},
+      {"ZT307", "cHabitat = 9405\n", "cExtremelyMurkyWaterThreshold = 0\n", ""},
       {"ZT308", "v = 8100\nv = 30\n", "v = 8101\nv = 0\n", ""},
       {"ZT309", "v = 3\nv = 10\n", "v = 7\n; none\nv = 0\n", "; none\n"},
       {"ZT310", "dustball = m_dust\n",
@@ -73,6 +76,13 @@ TEST(FixPlan, FixesEachRuleWhoseRemedyIsCertain) {
       {"ZT311", "[y/Characteristics/Integers]\ncPrefIconID = 8100\n",
        "[m/iCharacteristics/Integers]\ncFoo = 3\n[f/iCharacteristics/Integers]\n; old\n", "; old\n"},
   };
+  // The table has a case for every rule that says it has a fix.
+  std::set<std::string_view> withFix, tested;
+  for (const Rule& rule : allRules()) {
+    if (rule.hasFix) withFix.insert(rule.id);
+  }
+  for (const Case& c : kCases) tested.insert(c.rule);
+  EXPECT_EQ(withFix, tested);
   Checker checker;
   for (const Case& c : kCases) {
     for (bool crlf : {false, true}) {
@@ -260,6 +270,7 @@ TEST(FixPlan, PropertyHoldsOnEveryGoldenAnimalAndTheExample) {
     if (animal.info) options.infoFileName = animal.info->string();
     TextChecker check = [&](std::string_view text) { return checkText(text, options, files); };
     CheckedText before = check(bytes);
+    for (const Finding& finding : before.findings) EXPECT_TRUE(finding.fix.empty() || finding.rule->hasFix);
     FixPlan plan = planFixes(bytes, before, check, {});
     EXPECT_EQ("", fixPlanProblem(bytes, before, plan, check, {}));
     if (plan.changed) ++fixedFiles;

@@ -163,6 +163,37 @@ TEST(FixRun, DryRunPrintsADiffAndChangesNothing) {
   EXPECT_EQ(kFixable, folder.read("wolf.uca"));
 }
 
+// What a suppression keeps, --fix leaves as it is: a comment in the file, --ignore, or a --select without it.
+TEST(FixRun, LeavesWhatSuppressionsKeep) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string animal;
+    bool fixed;
+  };
+  const Case kCases[] = {
+      {{}, kFixable, true},
+      {{}, animalWithLine("cIsSpecialAnimal = 0 ; zoolint: ignore ZT304"), false},
+      {{}, animalWithLine("; zoolint: ignore zero-setting-not-needed\ncIsSpecialAnimal = 0"), false},
+      {{}, animalWithLine("cIsSpecialAnimal = 0 ; zoolint: ignore ZT301"), true},
+      {{"--ignore", "ZT304"}, kFixable, false},
+      {{"--select", "ZT301"}, kFixable, false},
+      {{"--select", "ZT301,ZT304"}, kFixable, true},
+  };
+  for (const Case& c : kCases) {
+    std::string label;
+    for (const std::string& option : c.options) label += option + " ";
+    SCOPED_TRACE(label + c.animal.substr(0, 90));
+    TempFolder folder;
+    folder.write("wolf.uca", c.animal);
+    std::vector<std::string> arguments = {"--fix", "--no-config"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(folder.path("wolf.uca"));
+    LintResult result = lint(arguments);
+    EXPECT_EQ(c.fixed, folder.read("wolf.uca") != c.animal) << result.err;
+    EXPECT_NE(std::string::npos, result.err.find(c.fixed ? "1 finding fixed" : "0 findings fixed")) << result.err;
+  }
+}
+
 // Each step of a rewrite that fails leaves the original as it was, says why and gives status 3.
 class FailingFiles : public DiskRewriteFiles {
  public:

@@ -221,6 +221,8 @@ TEST(Fixes, DiffsApplyWithPatch) {
       {"[a]\nx = 0\ny = 1", {removal(3)}},
       {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n", {removal(1), removal(7), removal(14)}},
       {"key = 10 ; ten\r\n", {replacement(1, 7, 2, "5")}},
+      {"a\nb\nc", {removal(2)}},
+      {"a\r\n\r\nb", {removal(3)}},
   };
   fs::path folder = fs::temp_directory_path() / ("zoolint_patch_" + std::to_string(getpid()));
   fs::create_directories(folder);

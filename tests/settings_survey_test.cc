@@ -489,3 +489,39 @@ TEST(SettingsSurvey, DefaultSubtypeFollowsItsFirstLineThroughTheRun) {
 
 }  // namespace
 }  // namespace zoocheck
+
+namespace zoocheck {
+namespace {
+
+TEST(SettingsSurvey, TellsTheEditorWhatItKnowsOfEachSetting) {
+  std::vector<SettingFacts> settings = surveyedSettings();
+  ASSERT_EQ(settings.size(), 57u);
+  for (const SettingFacts& facts : settings) {
+    std::optional<SettingFacts> found = findSurveyedSetting(facts.key);
+    ASSERT_TRUE(found.has_value()) << facts.key;
+    EXPECT_EQ(found->values, facts.values);
+  }
+  struct Case {
+    std::string_view key;
+    std::string_view values;
+    std::string_view repeats;
+  };
+  const Case cases[] = {
+      {"cSwims", "0 for no, any other number for yes", ""},
+      {"cLandNeeded", "any: the setting counts as given once its line is there", ""},
+      {"cFamily", "", "the first line counts"},
+      {"cNumberAnimalsMax", "", "a second, different value is reported, and the smaller counts"},
+      {"cBreathThreshold", "0 for no, any other number for yes", "a later line counts where the earlier ones gave 0"},
+  };
+  for (const Case& c : cases) {
+    std::optional<SettingFacts> found = findSurveyedSetting(c.key);
+    ASSERT_TRUE(found.has_value()) << c.key;
+    EXPECT_EQ(found->values, c.values) << c.key;
+    EXPECT_EQ(found->repeats, c.repeats) << c.key;
+  }
+  EXPECT_FALSE(findSurveyedSetting("cswims").has_value());
+  EXPECT_FALSE(findSurveyedSetting("cBashStrength").has_value());  // a characteristic
+}
+
+}  // namespace
+}  // namespace zoocheck

@@ -44,7 +44,16 @@ std::string summaryOf(std::string_view report, const std::vector<Finding>& findi
     }
   }
   std::size_t tallies = findings.empty() ? 1 : (warnings > 0 ? 1 : 0) + (efficiency > 0 ? 1 : 0);
-  return std::string(afterLines(report, 4 + errors + tallies));
+  std::string_view messages = afterLines(report, 4);
+  std::string_view summary = afterLines(messages, errors + tallies);
+  // Should the report ever be laid out otherwise, the whole of it is compared, tallies and all, and no fix
+  // passes: that fails safe.
+  std::string_view first = summary.empty() ? std::string_view() : messages.substr(0, messages.size() - summary.size());
+  std::string_view tally = afterLines(first, errors);
+  bool laidOut = (errors == 0 || first.starts_with("***** Error: ")) &&
+                 (tallies == 0 ? tally.empty()
+                               : tally.starts_with("NOTE: ") || tally.starts_with("No Errors or Warnings to show."));
+  return std::string(laidOut ? summary : report);
 }
 
 std::string described(const Finding& finding) {

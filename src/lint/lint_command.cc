@@ -178,6 +178,13 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       ->check(CLI::Range(1, 1024))
       ->group(run);
 
+  const std::string editors = "Editors";
+  bool languageServer = false, stdio = false;
+  CLI::Option* lspOption = app.add_flag("--lsp", languageServer, "Serve an editor as its language server, on standard input and output")
+      ->group(editors);
+  // What editors add to say which transport they use; standard input and output is the only one.
+  CLI::Option* stdioOption = app.add_flag("--stdio", stdio)->group("");
+
   app.add_option("paths", command.paths, "Files, folders and .ztd archives to check")->option_text("PATH...");
 
   std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -190,6 +197,24 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   } catch (const CLI::ParseError& error) {
     command.kind = LintCommand::Kind::kBadUsage;
     command.problem = error.what();
+    return command;
+  }
+  if (languageServer) {
+    std::vector<CLI::Option*> options = app.get_options();
+    bool others = std::any_of(options.begin(), options.end(), [&](const CLI::Option* option) {
+      return option->count() > 0 && option != lspOption && option != stdioOption;
+    });
+    if (others) {
+      command.kind = LintCommand::Kind::kBadUsage;
+      command.problem = "--lsp takes no other option and no path";
+      return command;
+    }
+    command.kind = LintCommand::Kind::kLanguageServer;
+    return command;
+  }
+  if (stdio) {
+    command.kind = LintCommand::Kind::kBadUsage;
+    command.problem = "--stdio needs --lsp";
     return command;
   }
   if (version) {

@@ -24,7 +24,8 @@ std::optional<FailOn> failOnNamed(std::string_view name);
 enum class ColorChoice { kAuto, kAlways, kNever };
 
 struct LintCommand {
-  enum class Kind { kCheck, kHelp, kVersion, kBadUsage, kListRules, kExplain };
+  // kLanguageServer: `--lsp`, which the executable serves on its own standard streams.
+  enum class Kind { kCheck, kHelp, kVersion, kBadUsage, kListRules, kExplain, kLanguageServer };
   Kind kind = Kind::kCheck;
   std::string problem;  // for kBadUsage: one line saying what is wrong
   std::string help;     // for kHelp: the whole help text

@@ -288,9 +288,23 @@ class InfoTexts : public FileSystem {
   std::map<std::string, std::string> files_;
 };
 
+// Whether a suppression keeps a finding as it stands, so that --fix leaves it: a comment in the file, or an
+// --ignore or --select of the command line or the config file. Reads the entries without marking them.
+bool keptBySuppression(const FilePolicy& policy, const std::vector<InlineSuppression>& comments,
+                       const Finding& finding) {
+  for (const InlineSuppression& comment : comments) {
+    if (comment.rule == finding.rule && (comment.appliesTo == 0 || comment.appliesTo == finding.line)) return true;
+  }
+  auto names = [&finding](const RuleEntry* entry) { return entry->rule == finding.rule; };
+  if (std::any_of(policy.ignore.begin(), policy.ignore.end(), names)) return true;
+  return policy.selectGiven && std::none_of(policy.select.begin(), policy.select.end(), names);
+}
+
 // The fixes of one file, which is read whole: its bytes are what the fixes edit and what a rewrite
 // compares the file with before replacing it. Only regular files are read, as only they can be rewritten.
-JobResult fixJob(const Job& job, const FixOptions& options, bool hashes, RewriteFiles& rewriteFiles) {
+// What the file's suppressions or the policy keep is not fixed.
+JobResult fixJob(const Job& job, const FixOptions& options, const FilePolicy& policy, bool hashes,
+                 RewriteFiles& rewriteFiles) {
   JobResult result;
   result.file.path = job.path;
   std::string bytes, error;
@@ -321,7 +335,11 @@ JobResult fixJob(const Job& job, const FixOptions& options, bool hashes, Rewrite
     }
   }
   TextChecker check = [&](std::string_view text) { return checkText(text, run, infos); };
-  FixWanted wanted = rulesIn(options.only);
+  FileComments original = readFileComments(in, {});
+  FixWanted only = rulesIn(options.only);
+  FixWanted wanted = [&](const Finding& finding) {
+    return (!only || only(finding)) && !keptBySuppression(policy, original.suppressions, finding);
+  };
   result.fix = job.source == Job::Source::kDisk
                    ? fixDiskFile(job.path, bytes, check, wanted, options, rewriteFiles)
                    : fixArchiveEntry(job.path, job.entry->name, bytes, check, wanted, options, rewriteFiles);
@@ -344,11 +362,12 @@ JobResult fixJob(const Job& job, const FixOptions& options, bool hashes, Rewrite
 }
 
 // A job that runs out of memory fails alone: it is named as unreadable and the run goes on.
-JobResult runJob(const Job& job, bool report, bool hashes, const FixOptions& fix, RewriteFiles& rewriteFiles) {
+JobResult runJob(const Job& job, bool report, bool hashes, const FixOptions& fix, const FilePolicy& policy,
+                 RewriteFiles& rewriteFiles) {
   try {
     if (fix.mode != FixOptions::Mode::kOff &&
         (job.source == Job::Source::kDisk || job.source == Job::Source::kArchive)) {
-      return fixJob(job, fix, hashes, rewriteFiles);
+      return fixJob(job, fix, policy, hashes, rewriteFiles);
     }
     switch (job.source) {
       case Job::Source::kUnreadable: return unreadableResult(job.error);
@@ -671,6 +690,11 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
     listRules(out);
     return kStatusClean;
   }
+  if (command.kind == LintCommand::Kind::kLanguageServer) {
+    // The executable serves it before a run is made (src/lint/zoolint_main.cc).
+    err << "zoolint: --lsp is served by the zoolint executable only\n";
+    return kStatusUsage;
+  }
   if (command.kind == LintCommand::Kind::kExplain) {
     const Rule* rule = findRule(command.rule);
     std::string_view page = rule != nullptr ? ruleDoc(rule->id) : std::string_view();
@@ -774,22 +798,29 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
     });
     if (show) output->file(file);
   };
+  // What suppressions keep, --fix leaves: the policy is read for the job, and marked used when delivered.
+  auto fixPolicy = [&](std::size_t i) {
+    if (fix.mode == FixOptions::Mode::kOff) return FilePolicy();
+    std::string absolute = config.path.empty() ? std::string() : absoluteGenericPath(jobs[i].path);
+    return policyFor(config, commandIgnore, commandSelect, absolute);
+  };
   unsigned threads = command.threads == 0 ? defaultThreadCount() : command.threads;
   runInOrder(
       jobs.size(), threads,
       [&](std::size_t i) {
-        results[i] = runJob(jobs[i], report, hashes, fix, rewrite);
+        FilePolicy policy = fixPolicy(i);
+        results[i] = runJob(jobs[i], report, hashes, fix, policy, rewrite);
         // Beside other jobs memory may run out for a moment: the job is tried again once they had time
         // to end, a few times, before it is named as too big.
         for (int attempt = 0; attempt < kOutOfMemoryRetries && results[i].outOfMemory && threads > 1; ++attempt) {
           std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
-          results[i] = runJob(jobs[i], report, hashes, fix, rewrite);
+          results[i] = runJob(jobs[i], report, hashes, fix, policy, rewrite);
         }
       },
       [&](std::size_t i) {
         JobResult result = std::move(results[i]);
         // A job that ran out of memory beside others is tried once more alone, on this thread.
-        if (result.outOfMemory && threads > 1) result = runJob(jobs[i], report, hashes, fix, rewrite);
+        if (result.outOfMemory && threads > 1) result = runJob(jobs[i], report, hashes, fix, fixPolicy(i), rewrite);
         switch (result.outcome) {
           case JobResult::Outcome::kUnreadable:
             unreadable(shownPath(jobs[i]), result.error);

@@ -1,19 +1,32 @@
 // The zoolint executable: hands the command line and the real standard streams to one lint run.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
+#include "driver/file_system.h"
 #include "driver/native_names.h"
+#include "lint/lint_command.h"
 #include "lint/lint_run.h"
+#include "lsp/language_server.h"
 
 namespace {
 
@@ -25,7 +38,57 @@ bool isTerminal(std::FILE* stream) {
 #endif
 }
 
+// The folder of the running executable; empty when the system does not say.
+std::filesystem::path executableFolder() {
+#ifdef _WIN32
+  std::wstring name(32768, L'\0');
+  DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+  if (length == 0 || length >= name.size()) return {};
+  name.resize(length);
+  return std::filesystem::path(name).parent_path();
+#else
+  std::error_code error;
+  std::filesystem::path name = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : name.parent_path();
+#endif
+}
+
+// The rule pages beside the executable: installed (PREFIX/share/doc/zoocheck/rules), bundled with it (an
+// editor extension's "rules" folder) or in the source tree of a build folder.
+std::string ruleDocsUri() {
+  std::filesystem::path folder = executableFolder();
+  if (folder.empty()) return {};
+  for (const char* relative : {"../share/doc/zoocheck/rules", "rules", "../docs/rules"}) {
+    std::error_code error;
+    std::filesystem::path candidate = std::filesystem::weakly_canonical(folder / relative, error);
+    if (!error && std::filesystem::is_regular_file(candidate / "ZT101.md", error)) {
+      return zoocheck::fileUriOfPath(zoocheck::nameOf(candidate)) + "/";
+    }
+  }
+  return {};
+}
+
+// `zoolint --lsp`: the language server on the standard streams, which carry bytes exactly as counted.
+// "--stdio" is what editors add to say which transport they use; it is the only one.
+int serveLanguageClient() {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#else
+  // A client that goes away closes the pipe: the failed write ends the server, not a signal.
+  signal(SIGPIPE, SIG_IGN);
+#endif
+  std::ios::sync_with_stdio(false);
+  zoocheck::DiskFileSystem files;
+  zoocheck::LanguageServerOptions options;
+  options.ruleDocsUri = ruleDocsUri();
+  return zoocheck::runLanguageServer(std::cin, std::cout, std::cerr, files, options);
+}
+
 int runWith(const std::vector<std::string>& arguments) {
+  if (zoocheck::readLintCommandLine(arguments).kind == zoocheck::LintCommand::Kind::kLanguageServer) {
+    return serveLanguageClient();
+  }
   std::ios::sync_with_stdio(false);
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);  // the animal file's bytes as they are, CR LF and all

@@ -237,4 +237,41 @@ void surveySetting(const ScannedLine& line, std::uint8_t row, FirstPassSection s
   }
 }
 
+namespace {
+
+SettingFacts factsOf(const SettingRule& rule) {
+  SettingFacts facts{rule.key, {}, {}};
+  switch (rule.flag) {
+    case FlagRule::kFlag2:
+    case FlagRule::kFlag3: facts.values = "0 for no, any other number for yes"; break;
+    case FlagRule::kPresent: facts.values = "any: the setting counts as given once its line is there"; break;
+    case FlagRule::kNone: break;
+  }
+  switch (rule.text) {
+    case TextRule::kFirst: facts.repeats = "the first line counts"; break;
+    case TextRule::kLast: facts.repeats = "the last line counts"; break;
+    case TextRule::kFill: facts.repeats = "a later line counts where the earlier ones gave 0"; break;
+    case TextRule::kLarger: facts.repeats = "a second, different value is reported, and the larger counts"; break;
+    case TextRule::kSmaller: facts.repeats = "a second, different value is reported, and the smaller counts"; break;
+    case TextRule::kDepthMin: facts.repeats = "the greatest value counts"; break;
+    case TextRule::kNone: break;
+  }
+  return facts;
+}
+
+}  // namespace
+
+std::vector<SettingFacts> surveyedSettings() {
+  std::vector<SettingFacts> settings;
+  for (const SettingRule& rule : kSettings) settings.push_back(factsOf(rule));
+  return settings;
+}
+
+std::optional<SettingFacts> findSurveyedSetting(std::string_view key) {
+  const SettingRule* rule = std::lower_bound(std::begin(kSettings), std::end(kSettings), key,
+                                             [](const SettingRule& row, std::string_view k) { return row.key < k; });
+  if (rule == std::end(kSettings) || rule->key != key) return std::nullopt;
+  return factsOf(*rule);
+}
+
 }  // namespace zoocheck

@@ -12,24 +12,75 @@
 namespace zoocheck {
 namespace {
 
-// The behaviour functions the game knows, each with its opening parenthesis; sorted for lookup.
-constexpr std::string_view kFunctions[] = {
-    "fCaughtPrey(", "fDie(", "fDustBall(", "fEndTrick(", "fEnterBuilding(", "fExitBuilding(",
-    "fFaceDirection(", "fFaceTowardFood(", "fFaceTowardTarget(", "fFly(", "fFlyReverse(", "fFollow(",
-    "fGuestRoutine(", "fGuideRoutine(", "fHalt(", "fHatch(", "fHidePredator(", "fKeepControl(",
-    "fKeeperRoutine(", "fKillPrey(", "fMaintRoutine(", "fMove(", "fMoveEntityDelta(", "fMoveEntitySpecial(",
-    "fMoveFast(", "fMoveMedium(", "fMoveReverse(", "fMoveSlow(", "fMoveWithSound(", "fPingPong(", "fPlay(",
-    "fPlayPingPong(", "fPlayReverse(", "fPlaySFX(", "fPlaySet(", "fPlaySetProb(", "fPlaySetTank(",
-    "fPlaySetTerrain(", "fPlaySound(", "fPlaySp(", "fPlaySpecial(", "fPlayStopAtEnd(", "fPlayTime(",
-    "fPlayWithBase(", "fPlayWithSound(", "fReturnToBuilding(", "fRun(", "fSetBase(", "fShowPredator(",
-    "fSpray(", "fSwim(", "fTargetBuilding(", "fTrot(", "fWalk(",
+// The behaviour functions the game knows, each with its opening parenthesis and what it does in a few
+// words (for the editor's help); sorted for lookup.
+struct FunctionRow {
+  std::string_view name;
+  std::string_view summary;
+};
+constexpr FunctionRow kFunctions[] = {
+    {"fCaughtPrey(", "Ends a chase: the prey has been caught."},
+    {"fDie(", "Plays the death and takes the animal away."},
+    {"fDustBall(", "Shows the dust cloud of a fight."},
+    {"fEndTrick(", "Ends a show trick."},
+    {"fEnterBuilding(", "Goes into the building it is heading for (a shelter)."},
+    {"fExitBuilding(", "Comes out of the building it is in."},
+    {"fFaceDirection(", "Turns to face a direction."},
+    {"fFaceTowardFood(", "Turns towards its food."},
+    {"fFaceTowardTarget(", "Turns towards its target."},
+    {"fFly(", "Flies, playing an animation."},
+    {"fFlyReverse(", "Flies backwards, playing an animation in reverse."},
+    {"fFollow(", "Moves after a target (prey, keeper food, a guest), playing an animation."},
+    {"fGuestRoutine(", "Runs a guest's own routine."},
+    {"fGuideRoutine(", "Runs a tour guide's routine."},
+    {"fHalt(", "Stops moving."},
+    {"fHatch(", "Hatches from the egg."},
+    {"fHidePredator(", "Hides the predator while it kills."},
+    {"fKeepControl(", "Keeps hold of the animal between two steps."},
+    {"fKeeperRoutine(", "Runs a zookeeper's routine."},
+    {"fKillPrey(", "Kills the prey it caught, playing an animation."},
+    {"fMaintRoutine(", "Runs a maintenance worker's routine."},
+    {"fMove(", "Moves to a target, playing an animation."},
+    {"fMoveEntityDelta(", "Moves by a set distance."},
+    {"fMoveEntitySpecial(", "Moves in a special way."},
+    {"fMoveFast(", "Moves to a target at the animal's fast rate."},
+    {"fMoveMedium(", "Moves to a target at the animal's medium rate."},
+    {"fMoveReverse(", "Moves backwards, playing an animation in reverse."},
+    {"fMoveSlow(", "Moves to a target at the animal's slow rate."},
+    {"fMoveWithSound(", "Moves to a target, playing an animation and a sound."},
+    {"fPingPong(", "Plays an animation forwards, then backwards."},
+    {"fPlay(", "Plays an animation once."},
+    {"fPlayPingPong(", "Plays an animation forwards, then backwards."},
+    {"fPlayReverse(", "Plays an animation backwards."},
+    {"fPlaySFX(", "Plays an animation with a sound effect."},
+    {"fPlaySet(", "Plays one of several animations."},
+    {"fPlaySetProb(", "Plays one of several animations, each with its chance."},
+    {"fPlaySetTank(", "Plays one of several animations, in a tank."},
+    {"fPlaySetTerrain(", "Plays one of several animations by the terrain underfoot."},
+    {"fPlaySound(", "Plays a sound."},
+    {"fPlaySp(", "Plays a special animation."},
+    {"fPlaySpecial(", "Plays a special animation."},
+    {"fPlayStopAtEnd(", "Plays an animation once and stays on its last frame."},
+    {"fPlayTime(", "Sets how long the fPlay line after it plays."},
+    {"fPlayWithBase(", "Plays an animation with its base."},
+    {"fPlayWithSound(", "Plays an animation with a sound."},
+    {"fReturnToBuilding(", "Goes back to its building."},
+    {"fRun(", "Runs, playing an animation."},
+    {"fSetBase(", "Sets the base the animation is played from."},
+    {"fShowPredator(", "Shows the predator again after a kill."},
+    {"fSpray(", "Sprays water."},
+    {"fSwim(", "Swims, playing an animation."},
+    {"fTargetBuilding(", "Picks a building to go to."},
+    {"fTrot(", "Trots, playing an animation."},
+    {"fWalk(", "Walks, playing an animation."},
 };
 static_assert(std::size(kFunctions) == 54);
-static_assert(std::is_sorted(std::begin(kFunctions), std::end(kFunctions)));
+static_assert(std::is_sorted(std::begin(kFunctions), std::end(kFunctions),
+                             [](const FunctionRow& a, const FunctionRow& b) { return a.name < b.name; }));
 
 // Every behaviour line is looked up here, through a hash index.
-constexpr auto kFunctionIndex = indexKeys<128>(kFunctions);
-static_assert(findsEveryKey(kFunctionIndex, kFunctions));
+constexpr auto kFunctionIndex = indexKeys<128>(kFunctions, &FunctionRow::name);
+static_assert(findsEveryRow(kFunctionIndex, kFunctions, &FunctionRow::name));
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
@@ -44,7 +95,7 @@ void meet(bool& fact, std::int64_t& line, std::int64_t lineNumber) {
 bool isKnownFunction(std::string_view functionText) {
   std::size_t paren = functionText.find('(');
   if (paren == std::string_view::npos) return false;
-  return containsKey(kFunctionIndex, kFunctions, functionText.substr(0, paren + 1));
+  return findKey(kFunctionIndex, kFunctions, &FunctionRow::name, functionText.substr(0, paren + 1)) != nullptr;
 }
 
 // The function name as the warning shows it: from the value up to its first "(". A value word of 8
@@ -202,6 +253,24 @@ void BehaviourLines::checkBehaviourLine(const ScannedLine& line, SecondPassSecti
   }
 
   checkReferences(function, section, profile, line.lineNumber, reporter);
+}
+
+std::vector<BehaviourFunction> behaviourFunctions() {
+  std::vector<BehaviourFunction> functions;
+  for (const FunctionRow& row : kFunctions) functions.push_back({row.name.substr(0, row.name.size() - 1), row.summary});
+  return functions;
+}
+
+std::optional<BehaviourFunction> findBehaviourFunction(std::string_view name) {
+  // Every name is far shorter than this; a longer word is none of them.
+  char withParen[64];
+  if (name.empty() || name.size() >= sizeof withParen) return std::nullopt;
+  std::copy(name.begin(), name.end(), withParen);
+  withParen[name.size()] = '(';
+  const FunctionRow* row =
+      findKey(kFunctionIndex, kFunctions, &FunctionRow::name, std::string_view(withParen, name.size() + 1));
+  if (row == nullptr) return std::nullopt;
+  return BehaviourFunction{row->name.substr(0, row->name.size() - 1), row->summary};
 }
 
 }  // namespace zoocheck

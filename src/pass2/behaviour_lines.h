@@ -4,7 +4,9 @@
 #ifndef ZOOCHECK_PASS2_BEHAVIOUR_LINES_H_
 #define ZOOCHECK_PASS2_BEHAVIOUR_LINES_H_
 
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "profile/animal_profile.h"
 #include "scan/line_scanner.h"
@@ -41,6 +43,19 @@ class BehaviourLines {
   bool playTimePending_ = false;
   std::int64_t playTimeLine_ = 0;  // the fPlayTime line that waits for its fPlay line
 };
+
+// A behaviour function the game knows: its name without the parenthesis ("fWalk") and what it does in a
+// few words. The views point into constant data.
+struct BehaviourFunction {
+  std::string_view name;
+  std::string_view summary;
+};
+
+// Every behaviour function, sorted by name.
+std::vector<BehaviourFunction> behaviourFunctions();
+
+// The function with this name (without its parenthesis); nullopt for a name the game does not know.
+std::optional<BehaviourFunction> findBehaviourFunction(std::string_view name);
 
 }  // namespace zoocheck
 

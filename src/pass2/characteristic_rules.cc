@@ -282,4 +282,35 @@ bool checkCharacteristic(const ScannedLine& line, KeyClass key, SecondPassSectio
   return true;
 }
 
+namespace {
+
+CharacteristicFacts factsOf(const CharacteristicRule& rule) {
+  CharacteristicFacts facts{rule.key, {}, {}};
+  switch (rule.check) {
+    case Check::kChance: facts.values = "0 to 100"; break;
+    case Check::kCaptivity: facts.values = "at most 20"; break;
+    case Check::kHabitatSize: facts.values = "exactly 100"; break;
+    case Check::kDefaultOnly: facts.placement = "The game reads it only from the default subtype's section"; break;
+    case Check::kSingleDefault: facts.placement = "Given once, in the default subtype's section"; break;
+    case Check::kNone: break;
+  }
+  return facts;
+}
+
+}  // namespace
+
+std::vector<CharacteristicFacts> characteristics() {
+  std::vector<CharacteristicFacts> all;
+  for (const CharacteristicRule& rule : kCharacteristics) all.push_back(factsOf(rule));
+  return all;
+}
+
+std::optional<CharacteristicFacts> findCharacteristic(std::string_view key) {
+  const CharacteristicRule* rule =
+      std::lower_bound(std::begin(kCharacteristics), std::end(kCharacteristics), key,
+                       [](const CharacteristicRule& row, std::string_view k) { return row.key < k; });
+  if (rule == std::end(kCharacteristics) || rule->key != key) return std::nullopt;
+  return factsOf(*rule);
+}
+
 }  // namespace zoocheck
