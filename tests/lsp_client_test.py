@@ -153,8 +153,7 @@ class Client:
 
 def zoolint_findings(path):
     """The findings of `zoolint --format json` for one file."""
-    # "--" first: zoolint.exe would take an absolute Unix path ("/work/...") for a Windows-style option.
-    result = subprocess.run(RUNNER + [ZOOLINT, "--format", "json", "--fail-on", "never", "--", str(path)],
+    result = subprocess.run(RUNNER + [ZOOLINT, "--format", "json", "--fail-on", "never", str(path)],
                             capture_output=True)
     document = json.loads(result.stdout)
     files = [f for f in document["files"]]

@@ -98,6 +98,9 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   LintCommand command;
   CLI::App app{std::string(kDescription), "zoolint"};
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  // Options are only ever "-x" and "--name"; on Windows a path may begin with "/" ("/mods/bear"), and
+  // must not be read as a "/name" option there.
+  app.allow_windows_style_options(false);
   app.set_help_flag("-h,--help", "Show this text and exit");
   bool version = false, listRules = false;
   app.add_flag("--version", version, "Show zoolint's version and exit");
