@@ -141,8 +141,14 @@ def run_captured(argv, stdout=None, typed=b"", **options):
 def run(target, arguments, cwd, typed=b"", tz="UTC", stdout=None):
     """Runs the target in cwd with these arguments (bytes or str) and typed as its standard input."""
     argv, executable = target.command([os.fsencode(argument) for argument in arguments])
-    return run_captured(argv, stdout, typed, executable=executable, cwd=cwd,
-                        env=dict(os.environ, TZ=tz, **target.environment()))
+    env = dict(os.environ, TZ=tz, **target.environment())
+    result = run_captured(argv, stdout, typed, executable=executable, cwd=cwd, env=env)
+    # Both programs always write something, so a Windows run that failed without a word is Wine that did
+    # not start the program (seen when the machine is loaded); it gets one more try, and says so.
+    if target.windows and stdout is None and result.status != 0 and not result.output and not result.errors:
+        sys.stderr.write("run_golden: Wine gave no output and status %d; running it once more\n" % result.status)
+        result = run_captured(argv, stdout, typed, executable=executable, cwd=cwd, env=env)
+    return result
 
 
 def date_inputs(folder, case_files=CASE_FILES):

@@ -240,9 +240,13 @@ def same_findings(expected, actual):
 
 
 def check_folder(options, browser, work):
-    """A mod folder chosen with the folder picker: zoolint's findings, zoocheck's reports."""
+    """A mod folder chosen with the folder picker: zoolint's findings, zoocheck's reports. An .ai file
+    emptied of its settings is an animal file to both."""
     case = LINT_CASES / "folder_with_animals_and_scenery" / "files"
     top = dated_copy(case, work / "folder")
+    emptied = top / "mod" / "animals" / "emptied.ai"
+    emptied.write_bytes(b"; every setting taken out for now\r\n")
+    os.utime(emptied, (CASE_TIME, CASE_TIME))
     browser.set_compact(False)
     browser.give([top / "mod"], "folder-input")
     found, reports = page_findings(browser)
