@@ -21,7 +21,8 @@ struct KeyWords {
   std::uint64_t last = 0;
 };
 constexpr std::size_t kLongestKey = 32;
-static_assert(std::ranges::all_of(kLineKeys, [](const LineKey& key) { return key.key.size() <= kLongestKey; }),
+static_assert(std::all_of(std::begin(kLineKeys), std::end(kLineKeys),
+                          [](const LineKey& key) { return key.key.size() <= kLongestKey; }),
               "a key longer than 32 bytes needs more words");
 
 // The bytes from p as a little-endian number, as the look-up of a line's key loads them.
