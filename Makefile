@@ -97,13 +97,15 @@ test-windows: windows
 	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wineprefix python3 tests/lsp_client_test.py --wine $(WINDOWS_BUILD)/zoolint.exe
 
 # The release archives: dist/zoocheck-VERSION-linux-x86_64.tar.gz and ...-windows-x86_64.zip, both
-# executables with the README, the licence, the changelog and the example (scripts/make_dist.py).
-dist: programs windows
-	python3 scripts/make_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) --output $(DIST)
+# executables and the browser page with the README, the licence, the changelog, the example and docs/
+# (scripts/make_dist.py).
+dist: programs windows web
+	python3 scripts/make_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) --web $(WEB_BUILD) --output $(DIST)
 
-# Unpacks each archive and runs the executables inside it on the example, the Windows ones under Wine.
+# Unpacks each archive, checks what it holds and runs the executables inside it on the example and as
+# a language server, the Windows ones under Wine.
 test-dist: dist
-	python3 tests/test_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) $(DIST)
+	python3 tests/test_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) --web $(WEB_BUILD) $(DIST)
 
 # zoolint's SARIF as GitHub code scanning takes it: the SARIF multitool's `validate` with the GitHub rules
 # over the SARIF golden cases, no error allowed. The multitool comes from npm at the version and digests

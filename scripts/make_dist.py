@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Writes the release archives from a Linux and a Windows build tree:
 
-    scripts/make_dist.py --linux build --windows build-windows --output dist
+    scripts/make_dist.py --linux build --windows build-windows --web build-web --output dist
 
 dist/zoocheck-VERSION-linux-x86_64.tar.gz and dist/zoocheck-VERSION-windows-x86_64.zip each hold one
-folder of that name with both executables (installed from their tree with `cmake --install`),
-README.md, LICENSE, CHANGELOG.md and the example animal in examples/. VERSION is the one the builds
-were made with; the two trees must agree on it. Every entry is dated by SOURCE_DATE_EPOCH when it is
+folder of that name with both executables (installed from their tree with `cmake --install`), the
+browser page zoocheck.html of the web build, README.md, LICENSE, CHANGELOG.md, the example animal in
+examples/ and docs/ (the rule pages and the screenshot that README.md links to, at the same relative
+places). VERSION is the one the builds were made with; the three trees must agree on it. Every entry is dated by SOURCE_DATE_EPOCH when it is
 set, else by the time of the commit checked out, and has no owner, so that the same sources give the
 same archives. Prints the paths of the archives.
 """
@@ -27,6 +28,8 @@ SOURCE = Path(__file__).resolve().parent.parent
 DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md"]
 EXAMPLE = ["examples/bengal_tiger.ai", "examples/bengal_tiger.txt"]
 PROGRAMS = ["zoocheck", "zoolint"]
+DOCS = "docs"  # packed whole: the rule pages and the screenshot
+PAGE = "zoocheck.html"
 
 
 def build_version(tree):
@@ -58,11 +61,32 @@ def installed_programs(tree, suffix, stage):
     return programs
 
 
-def contents(programs):
+def web_page(tree):
+    path = Path(tree) / PAGE
+    if not path.is_file():
+        sys.exit("make_dist: %s is missing; build the page first (make web)" % path)
+    return path
+
+
+def docs_files():
+    """The files under docs/ by their names inside the folder ("docs/rules/ZT101.md"), in order."""
+    return sorted(path.relative_to(SOURCE).as_posix() for path in (SOURCE / DOCS).rglob("*") if path.is_file())
+
+
+def contents(programs, page):
     """The entries of an archive in order: (name inside the folder, path, executable)."""
     entries = [(name, path, True) for name, path in sorted(programs.items())]
-    entries += [(name, SOURCE / name, False) for name in DOCUMENTS + EXAMPLE]
+    entries += [(PAGE, page, False)]
+    entries += [(name, SOURCE / name, False) for name in DOCUMENTS + EXAMPLE + docs_files()]
     return entries
+
+
+def folders_of(top, entries):
+    """Every folder the entries are in, top and the ones between included, parents before children."""
+    folders = {top}
+    for name, _, _ in entries:
+        folders.update(str(Path(top, parent)) for parent in Path(name).parents if str(parent) != ".")
+    return sorted(folders)
 
 
 def write_tar(archive, top, entries, mtime):
@@ -70,8 +94,7 @@ def write_tar(archive, top, entries, mtime):
     with open(archive, "wb") as raw:
         with gzip.GzipFile(filename="", mode="wb", fileobj=raw, mtime=mtime) as packed, \
                 tarfile.open(fileobj=packed, mode="w", format=tarfile.PAX_FORMAT) as tar:
-            folders = sorted({str(Path(top, name).parent) for name, _, _ in entries} | {top})
-            for folder in folders:
+            for folder in folders_of(top, entries):
                 info = tarfile.TarInfo(folder)
                 info.type, info.mode, info.mtime = tarfile.DIRTYPE, 0o755, mtime
                 tar.addfile(info)
@@ -85,8 +108,7 @@ def write_tar(archive, top, entries, mtime):
 def write_zip(archive, top, entries, mtime):
     stamp = time.gmtime(max(mtime, 315532800))[:6]  # ZIP dates begin in 1980
     with zipfile.ZipFile(archive, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as packed:
-        folders = sorted({str(Path(top, name).parent) for name, _, _ in entries} | {top})
-        for folder in folders:
+        for folder in folders_of(top, entries):
             info = zipfile.ZipInfo(folder + "/", stamp)
             info.external_attr = (0o40755 << 16) | 0x10  # a folder, for Unix and for Windows
             packed.writestr(info, b"")
@@ -101,13 +123,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--linux", required=True, help="the Linux build tree")
     parser.add_argument("--windows", required=True, help="the Windows build tree (mingw-w64)")
+    parser.add_argument("--web", required=True, help="the web build tree (Emscripten), which holds the page")
     parser.add_argument("--output", required=True, help="the folder the archives are written to")
     options = parser.parse_args()
 
     version = build_version(options.linux)
-    if build_version(options.windows) != version:
-        sys.exit("make_dist: the Linux build is of %s, the Windows build of %s; build both again"
-                 % (version, build_version(options.windows)))
+    for system, tree in [("Windows", options.windows), ("web", options.web)]:
+        if build_version(tree) != version:
+            sys.exit("make_dist: the Linux build is of %s, the %s build of %s; build them again"
+                     % (version, system, build_version(tree)))
+    page = web_page(options.web)
     mtime = archive_time()
     output = Path(options.output)
     output.mkdir(parents=True, exist_ok=True)
@@ -120,7 +145,7 @@ def main():
             archive = output / (top + extension)
             # Written beside the archive and then moved, so that a failed run leaves no half archive.
             partial = archive.with_name(archive.name + ".partial")
-            writer(partial, top, contents(programs), mtime)
+            writer(partial, top, contents(programs, page), mtime)
             partial.replace(archive)
             print(archive)
     return 0

@@ -1,33 +1,46 @@
 #!/usr/bin/env python3
 """Tests the release archives that scripts/make_dist.py wrote, as a user gets them:
 
-    tests/test_dist.py --linux build --windows build-windows dist
+    tests/test_dist.py --linux build --windows build-windows --web build-web dist
 
 Each archive of the builds' version is unpacked (the Linux one with tar) into a folder of its own, and
-must hold exactly its folder with both executables, README.md, LICENSE, CHANGELOG.md and the example.
-Then, inside it, both executables run on the example: `zoocheck examples/bengal_tiger.ai
-examples/bengal_tiger.txt` and `zoolint --report examples/bengal_tiger.ai` must print the report of
-tests/example_report.txt, and `zoolint --version` the version. The Windows ones run under Wine (through
-tests/run_golden.py's launcher, in the Wine prefix of the Windows build), must end their lines in CR LF
-and carry the version in their version resource.
+must hold exactly its folder with both executables, the page zoocheck.html that the web build made,
+README.md, LICENSE, CHANGELOG.md, the example and every file of docs/, each the same bytes as its
+original. Every relative link of a Markdown file in it (README.md's screenshot and rule pages, the rule
+pages' links to each other) must lead to a file inside the folder. Then, inside it, both executables
+run on the example: `zoocheck examples/bengal_tiger.ai examples/bengal_tiger.txt` and `zoolint --report
+examples/bengal_tiger.ai` must print the report of tests/example_report.txt, and `zoolint --version`
+the version; `zoolint --lsp` must link the rule ids of its diagnostics to the folder's docs/rules. The
+Windows ones run under Wine (through tests/run_golden.py's launcher, in the Wine prefix of the Windows
+build), must end their lines in CR LF and carry the version in their version resource.
 
 The last line is "N passed, N failed"; the exit status is 1 when anything failed.
 """
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 import zipfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import run_golden  # noqa: E402  (the runners of the built executables, native and under Wine)
+import lsp_client_test  # noqa: E402  (a language client over the server's standard streams)
 
 SOURCE = Path(__file__).resolve().parent.parent
 EXAMPLE_REPORT = (SOURCE / "tests" / "example_report.txt").read_bytes()
 DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md", "examples/bengal_tiger.ai", "examples/bengal_tiger.txt"]
+DOCUMENTS += sorted(path.relative_to(SOURCE).as_posix() for path in (SOURCE / "docs").rglob("*") if path.is_file())
+PAGE = "zoocheck.html"
+# A Markdown link or image, inline ("[text](target)", "![text](target "title")") or a reference ("[id]: target").
+LINK = re.compile(r"!?\[[^\]]*\]\(\s*<?([^)\s>]+)>?(?:\s+\"[^\"]*\")?\s*\)|^\s{0,3}\[[^\]]+\]:\s*<?(\S+?)>?(?:\s|$)",
+                  re.MULTILINE)
+# Code, where brackets are no link: fenced blocks, indented blocks and spans.
+CODE = re.compile(r"^```(?s:.*?)^```|^(?: {4}|\t).*$|`[^`\n]*`", re.MULTILINE)
 
 
 def unpack(archive, into):
@@ -42,23 +55,47 @@ def listed_files(folder):
     return sorted(str(path.relative_to(folder)) for path in folder.rglob("*") if path.is_file())
 
 
-def check_contents(into, top, suffix):
+def check_contents(into, top, suffix, page):
     failures = []
     entries = sorted(path.name for path in into.iterdir())
     if entries != [top]:
         return ["the archive holds %s, not the one folder %s" % (entries, top)]
     folder = into / top
-    expected = sorted(["zoocheck" + suffix, "zoolint" + suffix] + DOCUMENTS)
-    if listed_files(folder) != expected:
-        failures.append("files %s, expected %s" % (listed_files(folder), expected))
-    for name in DOCUMENTS:
+    expected = sorted(["zoocheck" + suffix, "zoolint" + suffix, PAGE] + DOCUMENTS)
+    listed = listed_files(folder)
+    if listed != expected:
+        failures.append("files: %s more, %s missing" % (sorted(set(listed) - set(expected)),
+                                                          sorted(set(expected) - set(listed))))
+    for name, original in [(name, SOURCE / name) for name in DOCUMENTS] + [(PAGE, page)]:
         path = folder / name
-        if path.is_file() and path.read_bytes() != (SOURCE / name).read_bytes():
-            failures.append("%s differs from the source's" % name)
+        if path.is_file() and path.read_bytes() != original.read_bytes():
+            failures.append("%s differs from %s" % (name, original))
     if not suffix:
         for name in ["zoocheck", "zoolint"]:
             if (folder / name).is_file() and not os.access(folder / name, os.X_OK):
                 failures.append("%s is not executable" % name)
+    return failures
+
+
+def relative_links(text):
+    """The targets of the Markdown links of text that name a file: no URL, no anchor of the same page."""
+    text = CODE.sub("", text)
+    for match in LINK.finditer(text):
+        target = (match.group(1) or match.group(2)).split("#", 1)[0]
+        if target and not re.match(r"^[A-Za-z][A-Za-z0-9+.-]*:", target):
+            yield target
+
+
+def check_links(folder):
+    """Every relative link of a Markdown file in the folder leads to a file or folder inside it."""
+    failures = []
+    top = folder.resolve()
+    for page in sorted(folder.rglob("*.md")):
+        for target in relative_links(page.read_text(encoding="utf-8")):
+            resolved = (page.parent / target).resolve()
+            if not resolved.exists() or (resolved != top and top not in resolved.parents):
+                failures.append("%s links to %s, which is not in the archive"
+                                % (page.relative_to(folder).as_posix(), target))
     return failures
 
 
@@ -95,8 +132,43 @@ def check_programs(folder, suffix, version, options):
     failures += check_output("zoolint --report on the example", zoolint, result, EXAMPLE_REPORT, 1)
     result = run_golden.run(zoolint, ["--version"], folder)
     failures += check_output("zoolint --version", zoolint, result, b"zoolint " + version.encode() + b"\n", 0)
+    failures += check_language_server(folder, zoolint)
     if suffix:
         failures += check_version_resources(folder, suffix, version, options, zoolint)
+    return failures
+
+
+def check_language_server(folder, zoolint):
+    """`zoolint --lsp` from the folder links each rule id of its diagnostics to the folder's own page."""
+    lsp_client_test.ZOOLINT = str(zoolint.executable)
+    lsp_client_test.RUNNER = [zoolint.wine] if zoolint.windows else []
+    saved = dict(os.environ)
+    if zoolint.windows:
+        os.environ.update(zoolint.environment())
+    try:
+        client = lsp_client_test.Client()
+        try:
+            uri = client.open("untitled:bear.uca", "Type = bear\ncSwims =\n")
+            diagnostics = client.diagnostics(uri)["diagnostics"]
+        finally:
+            status = client.close()
+    except AssertionError as error:
+        return ["zoolint --lsp: %s" % error]
+    finally:
+        os.environ.clear()
+        os.environ.update(saved)
+    failures = [] if status == 0 else ["zoolint --lsp: exit status %d after shutdown" % status]
+    if not diagnostics:
+        failures.append("zoolint --lsp: no diagnostics for a bear with an empty cSwims")
+    pages = (folder / "docs" / "rules").resolve()
+    for diagnostic in diagnostics:
+        href = diagnostic.get("codeDescription", {}).get("href", "")
+        path = urllib.parse.unquote(urllib.parse.urlparse(href).path)
+        if zoolint.windows and path.lower().startswith("/z:/"):
+            path = path[3:]  # Wine's drive Z: is the root of the Unix file system
+        if not href.startswith("file://") or Path(path) != pages / (diagnostic["code"] + ".md"):
+            failures.append("zoolint --lsp links %s to %r, not to the archive's docs/rules"
+                            % (diagnostic["code"], href))
     return failures
 
 
@@ -123,6 +195,7 @@ def main():
     parser.add_argument("dist", help="the folder of the archives")
     parser.add_argument("--linux", required=True, help="the Linux build tree the archives were made from")
     parser.add_argument("--windows", required=True, help="the Windows build tree the archives were made from")
+    parser.add_argument("--web", required=True, help="the web build tree whose page the archives hold")
     options = parser.parse_args()
 
     version = (Path(options.linux) / "generated" / "version.txt").read_text().strip()
@@ -136,7 +209,9 @@ def main():
                 failures = ["no archive %s (make dist writes it)" % archive]
             else:
                 unpack(archive, into)
-                failures = check_contents(into, top, suffix)
+                failures = check_contents(into, top, suffix, Path(options.web) / PAGE)
+                if not failures:
+                    failures = check_links(into / top)
                 if not failures:
                     failures = check_programs(into / top, suffix, version, options)
         outcome = "fail" if failures else "ok"

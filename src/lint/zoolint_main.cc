@@ -54,11 +54,12 @@ std::filesystem::path executableFolder() {
 }
 
 // The rule pages beside the executable: installed (PREFIX/share/doc/zoocheck/rules), bundled with it (an
-// editor extension's "rules" folder) or in the source tree of a build folder.
+// editor extension's "rules" folder), in the unpacked release archive (its "docs/rules") or in the
+// source tree of a build folder.
 std::string ruleDocsUri() {
   std::filesystem::path folder = executableFolder();
   if (folder.empty()) return {};
-  for (const char* relative : {"../share/doc/zoocheck/rules", "rules", "../docs/rules"}) {
+  for (const char* relative : {"../share/doc/zoocheck/rules", "rules", "docs/rules", "../docs/rules"}) {
     std::error_code error;
     std::filesystem::path candidate = std::filesystem::weakly_canonical(folder / relative, error);
     if (!error && std::filesystem::is_regular_file(candidate / "ZT101.md", error)) {
