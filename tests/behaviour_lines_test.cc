@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -383,7 +383,8 @@ TEST(BehaviourLines, ListsTheFunctionsTheCheckKnowsWithWhatEachDoes) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->summary, function.summary);
   }
-  for (std::string_view unknown : std::initializer_list<std::string_view>{"", "fwalk", "fWalk(", "fWal", "fWalkSlowly", std::string_view("fWalk\0", 6)}) {
+  for (std::string_view unknown : std::initializer_list<std::string_view>{"", "fwalk", "fWalk(", "fWal", "fWalkSlowly",
+                                                                          std::string_view("fWalk\0", 6)}) {
     EXPECT_FALSE(findBehaviourFunction(unknown).has_value()) << unknown;
   }
   EXPECT_FALSE(findBehaviourFunction(std::string(200, 'f')).has_value());

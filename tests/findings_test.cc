@@ -1,5 +1,3 @@
-#include "findings/finding.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "findings/finding.h"
 #include "findings/rule.h"
 #include "findings/rule_catalogue.h"
 
@@ -31,8 +30,8 @@ TEST(RuleCatalogue, IdsAndNamesAreUniqueAndWellFormed) {
     for (char c : rule.name) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') << rule.name;
     EXPECT_FALSE(rule.name.starts_with('-') || rule.name.ends_with('-') || rule.name.find("--") != rule.name.npos);
   }
-  EXPECT_TRUE(std::is_sorted(allRules().begin(), allRules().end(),
-                             [](const Rule& a, const Rule& b) { return a.id < b.id; }));
+  EXPECT_TRUE(
+      std::is_sorted(allRules().begin(), allRules().end(), [](const Rule& a, const Rule& b) { return a.id < b.id; }));
 }
 
 // A message is printed with its prefix and a final full stop, on one line of its own.
@@ -85,8 +84,8 @@ TEST(RuleCatalogue, FindsRulesByIdOrName) {
 // A rule whose check is gone would keep its id, name and page for nothing: each is named by some check.
 TEST(RuleCatalogue, EveryRuleIsNamedByACheck) {
   std::string sources;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::path(ZOOCHECK_SOURCE_DIR) /
-                                                                         "src")) {
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::filesystem::path(ZOOCHECK_SOURCE_DIR) / "src")) {
     if (entry.path().extension() != ".cc") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::ostringstream text;
@@ -107,10 +106,12 @@ TEST(Compose, FillsPlaceholdersInOrderOfFirstAppearance) {
   };
   const Case kCases[] = {
       {"{key} has nothing after '='", {"cSwims"}, "cSwims has nothing after '='"},
-      {"LCID is set to {lcid}, but [{lcid}] section does not exist", {"1033"},
+      {"LCID is set to {lcid}, but [{lcid}] section does not exist",
+       {"1033"},
        "LCID is set to 1033, but [1033] section does not exist"},
       {"{function} in {set} for land animal", {"fPlay", "bSleep"}, "fPlay in bSleep for land animal"},
-      {"f= has {set}, but there is no BehaviorSet\\{set}]", {"b{x}%s"},
+      {"f= has {set}, but there is no BehaviorSet\\{set}]",
+       {"b{x}%s"},
        "f= has b{x}%s, but there is no BehaviorSet\\b{x}%s]"},
       {"no values", {}, "no values"},
       {"{a} and {b}", {"only"}, "only and "},
@@ -151,8 +152,8 @@ TEST(FitsTemplate, TellsWhetherATextIsWrittenFromTheTemplate) {
       {"There is no cFamily setting", "There is no cFamily setting", true},
       {"There is no cFamily setting", "There is no cFamily settings", false},
       {"There is no cFamily setting", "There is no cFamily settin", false},
-      {"LCID is set to {lcid}, but [{lcid}] section does not exist",
-       "LCID is set to 1, but [1] section does not exist", true},
+      {"LCID is set to {lcid}, but [{lcid}] section does not exist", "LCID is set to 1, but [1] section does not exist",
+       true},
       {"f= has {set}, but there is no BehaviorSet\\{set}]", "f= has b, but x, but there is no BehaviorSet\\b, but x]",
        true},
       {"'{key} = 0' is not needed and can be removed", "'cDepth = 0' is not needed and can be removed", true},

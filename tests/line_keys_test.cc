@@ -25,15 +25,41 @@ TEST(LineKeys, EveryListedKeyHasItsKindAndRow) {
 
 TEST(LineKeys, KeysThatDifferAnywhereAreOthers) {
   const char* kOthers[] = {
-      "", "V", "F", "vv", "ff", "v ", "[v]", "cSwim", "cSwimsX", "CSwims", "cswims", "LCIDs", "LCXD",
-      "Type2", "cName ", "cNam", "cPrefIco", "cPrefIconIDs",
+      "",
+      "V",
+      "F",
+      "vv",
+      "ff",
+      "v ",
+      "[v]",
+      "cSwim",
+      "cSwimsX",
+      "CSwims",
+      "cswims",
+      "LCIDs",
+      "LCXD",
+      "Type2",
+      "cName ",
+      "cNam",
+      "cPrefIco",
+      "cPrefIconIDs",
       // The length and the first and last 8 bytes of listed keys, a byte between them changed.
-      "cExtremelyMurkyXaterHealthChange", "cHappyReproXuceThreshold", "cMurkyWaterHXalthChange",
+      "cExtremelyMurkyXaterHealthChange",
+      "cHappyReproXuceThreshold",
+      "cMurkyWaterHXalthChange",
       // Elsewhere in long keys, and anywhere in keys of up to 16 bytes.
-      "cExtremelyMurkyWaterHealthChanXe", "cReproductionIntXrval", "cBreathIXcrement", "cEnterLandChancX",
-      "cEnterTankChanc", "cNumberAnimalsMix", "cDepthMan", "cSwIms",
+      "cExtremelyMurkyWaterHealthChanXe",
+      "cReproductionIntXrval",
+      "cBreathIXcrement",
+      "cEnterLandChancX",
+      "cEnterTankChanc",
+      "cNumberAnimalsMix",
+      "cDepthMan",
+      "cSwIms",
       // Long keys changed in the bytes that only the words between their first and last 8 bytes hold.
-      "cExtremelyMurkyWaterXealthChange", "cExtremelyMurkyWaXerThreshold", "cHappyReXroduceThreshold",
+      "cExtremelyMurkyWaterXealthChange",
+      "cExtremelyMurkyWaXerThreshold",
+      "cHappyReXroduceThreshold",
   };
   for (const char* key : kOthers) {
     SCOPED_TRACE(key);

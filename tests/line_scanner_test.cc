@@ -105,8 +105,8 @@ TEST(LineScanner, RemovesAtMostOneNewlineAndOneCarriageReturn) {
     std::string input, text;
   };
   const Case kCases[] = {
-      {"a = 1\n", "a = 1"},       {"a = 1\r\n", "a = 1"},     {"a = 1\r\r\n", "a = 1\r"},
-      {"a = 1", "a = 1"},         {"a = 1\r", "a = 1"},       {"a = 1\n\r", "a = 1"},
+      {"a = 1\n", "a = 1"}, {"a = 1\r\n", "a = 1"}, {"a = 1\r\r\n", "a = 1\r"},
+      {"a = 1", "a = 1"},   {"a = 1\r", "a = 1"},   {"a = 1\n\r", "a = 1"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.input);
@@ -264,13 +264,8 @@ TEST(LineScanner, MaskedAndBytewisePathsAgreeOnHostileInput) {
     return all;
   };
   std::vector<std::string> inputs = {
-      std::string(70'000, '\n'),
-      std::string(70'000, ' '),
-      std::string(70'000, '\r'),
-      std::string(70'000, '='),
-      std::string(70'000, '\0'),
-      repeat("k = v\r", 20'000),
-      repeat("=\n;\n \n\t\n", 20'000),
+      std::string(70'000, '\n'), std::string(70'000, ' '),  std::string(70'000, '\r'),       std::string(70'000, '='),
+      std::string(70'000, '\0'), repeat("k = v\r", 20'000), repeat("=\n;\n \n\t\n", 20'000),
   };
   // Pieces whose ends fall on every position around the 16, 32 and 64 bytes that the masks cover, and
   // around the 199 of a piece, in keys, blanks and values.

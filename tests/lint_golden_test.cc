@@ -1,8 +1,8 @@
 // End-to-end cases of zoolint, run through the built executable: each folder of tests/lint_cases holds
 // `files/` (the tree the run sees), an optional `setup` (one step a line: "zip ARCHIVE FOLDER" packs the
 // folder's contents into ARCHIVE with the zip command and removes the folder; "truncate FILE BYTES"),
-// `args` (one argument a line), an optional `stdin`, the byte-exact `expected.txt` (standard output) and `expected_stderr.txt`,
-// and an optional `status`. Every file is dated 2022-10-29 14:03:00 UTC and TZ=UTC.
+// `args` (one argument a line), an optional `stdin`, the byte-exact `expected.txt` (standard output) and
+// `expected_stderr.txt`, and an optional `status`. Every file is dated 2022-10-29 14:03:00 UTC and TZ=UTC.
 // ZOOCHECK_UPDATE_GOLDEN=1 rewrites the expected files; read the diff before committing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -109,8 +109,7 @@ TEST_P(LintCase, MatchesExpectedOutput) {
                                 copy.dir().string(), &errors);
   // The version follows the commits; the SARIF cases hold "VERSION" in its place.
   std::string versionErrors;
-  std::string version =
-      runExecutable(ZOOLINT_BINARY, {"--version"}, "", copy.dir().string(), &versionErrors).output;
+  std::string version = runExecutable(ZOOLINT_BINARY, {"--version"}, "", copy.dir().string(), &versionErrors).output;
   version = "\"" + version.substr(version.find(' ') + 1, version.find('\n') - version.find(' ') - 1) + "\"";
   for (std::size_t at = run.output.find(version); at != std::string::npos; at = run.output.find(version, at)) {
     run.output.replace(at, version.size(), "\"VERSION\"");

@@ -180,8 +180,9 @@ TEST(LintRun, ExplainsARuleByIdOrName) {
     std::string asked;
     std::string_view id;  // empty: unknown
   };
-  const Case kCases[] = {{"ZT457", "ZT457"}, {"land-animal-plays-in-water", "ZT457"}, {"ZT101", "ZT101"},
-                         {"zt457", ""},      {"ZT999", ""},                         {"no such rule", ""}};
+  const Case kCases[] = {{"ZT457", "ZT457"}, {"land-animal-plays-in-water", "ZT457"},
+                         {"ZT101", "ZT101"}, {"zt457", ""},
+                         {"ZT999", ""},      {"no such rule", ""}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.asked);
     LintResult result = lint({"--explain", c.asked});
@@ -310,28 +311,21 @@ TEST(LintRun, ParallelRunMatchesSequentialRun) {
   for (int i = 0; i < 40; ++i) {
     std::string name = "mod/" + std::to_string(i % 7) + "/animal" + std::to_string(i);
     switch (i % 4) {
-      case 0:
-        folder.write(name + ".uca", animalWithLine("cSwims ="));
-        break;
-      case 1:
-        folder.write(name + ".ai", animalWithoutFamily());
-        break;
-      case 2:
-        folder.write(name + ".ai", kSceneryAi);
-        break;
-      case 3:
-        folder.write(name + ".uca", animalWithLine("cIsSpecialAnimal = 0"));
-        break;
+      case 0: folder.write(name + ".uca", animalWithLine("cSwims =")); break;
+      case 1: folder.write(name + ".ai", animalWithoutFamily()); break;
+      case 2: folder.write(name + ".ai", kSceneryAi); break;
+      case 3: folder.write(name + ".uca", animalWithLine("cIsSpecialAnimal = 0")); break;
     }
   }
   LintResult one = lint({"--jobs", "1", folder.path("mod")});
   LintResult many = lint({"--jobs", "8", folder.path("mod")});
   EXPECT_EQ(one.out, many.out);
   EXPECT_EQ(one.err, many.err);
-  EXPECT_TRUE(one.err.ends_with(
-      "\nzoolint: 30 files checked, 10 skipped, 10 errors, 10 warnings, 10 efficiency messages\n"))
+  EXPECT_TRUE(
+      one.err.ends_with("\nzoolint: 30 files checked, 10 skipped, 10 errors, 10 warnings, 10 efficiency messages\n"))
       << one.err;
-  EXPECT_EQ(0u, one.out.find(folder.path("mod/0/animal0.uca") + ":4:1: warning: cSwims has nothing after '=' [ZT201]\n"))
+  EXPECT_EQ(0u,
+            one.out.find(folder.path("mod/0/animal0.uca") + ":4:1: warning: cSwims has nothing after '=' [ZT201]\n"))
       << one.out;
 }
 
@@ -683,20 +677,40 @@ TEST(LintRun, EachSuppressionSilencesTheFindingItNames) {
       {"none", swims, {}, "", false, ""},
       {"end of the line", swims + " ; zoolint: ignore ZT201", {}, "", true, ""},
       {"line before, by name", commentBefore, {}, "", true, ""},
-      {"two lines before", "; zoolint: ignore ZT201\nType = wolf\n" + swims, {}, "", false,
+      {"two lines before",
+       "; zoolint: ignore ZT201\nType = wolf\n" + swims,
+       {},
+       "",
+       false,
        "a.uca:4:1: note: Suppression of ZT201 (setting-without-value) matches no finding [ZT901]"},
-      {"another rule", swims + " ; zoolint: ignore ZT304", {}, "", false,
+      {"another rule",
+       swims + " ; zoolint: ignore ZT304",
+       {},
+       "",
+       false,
        "a.uca:4:1: note: Suppression of ZT304 (zero-setting-not-needed) matches no finding [ZT901]"},
-      {"not a rule", swims + " ; zoolint: ignore ZT999", {}, "", false,
+      {"not a rule",
+       swims + " ; zoolint: ignore ZT999",
+       {},
+       "",
+       false,
        "a.uca:4:1: note: Suppression of 'ZT999', which is not a rule, matches no finding [ZT901]"},
       {"whole file", "; zoolint: ignore-file ZT201\n\n\n" + swims, {}, "", true, ""},
       {"command line", swims, {"--ignore", "ZT201"}, "", true, ""},
       {"select", swims, {"--select", "ZT101,ZT304"}, "", true, ""},
       {"config", swims, {}, "ignore = [\"setting-without-value\"]\n", true, ""},
       {"config override", swims, {}, "[[overrides]]\npaths = [\"*.uca\"]\nignore = [\"ZT201\"]\n", true, ""},
-      {"config override elsewhere", swims, {}, "[[overrides]]\npaths = [\"old/*\"]\nignore = [\"ZT201\"]\n", false,
+      {"config override elsewhere",
+       swims,
+       {},
+       "[[overrides]]\npaths = [\"old/*\"]\nignore = [\"ZT201\"]\n",
+       false,
        "zoolint.toml:3:1: note: Suppression of ZT201 (setting-without-value) matches no finding [ZT901]"},
-      {"config, unused", swims + " ; zoolint: ignore ZT201", {}, "ignore = [\"ZT101\"]\n", true,
+      {"config, unused",
+       swims + " ; zoolint: ignore ZT201",
+       {},
+       "ignore = [\"ZT101\"]\n",
+       true,
        "zoolint.toml:1:1: note: Suppression of ZT101 (no-family) matches no finding [ZT901]"},
   };
   for (const Case& c : kCases) {
@@ -755,10 +769,8 @@ TEST(LintRun, MinimumSeverityHidesWithoutChangingTheStatus) {
     std::vector<std::string_view> shown;
   };
   const Case kCases[] = {
-      {{}, {"error:", "warning:", "note:"}},
-      {{"--min-severity", "warning"}, {"error:", "warning:"}},
-      {{"--min-severity=error"}, {"error:"}},
-      {{"--quiet"}, {"error:"}},
+      {{}, {"error:", "warning:", "note:"}},       {{"--min-severity", "warning"}, {"error:", "warning:"}},
+      {{"--min-severity=error"}, {"error:"}},      {{"--quiet"}, {"error:"}},
       {{"-q", "--format", "json"}, {"\"error\""}},
   };
   for (const Case& c : kCases) {
@@ -784,8 +796,8 @@ TEST(LintRun, ColoursATerminalUnlessToldNot) {
     bool terminal, noColor, colored;
   };
   const Case kCases[] = {
-      {"auto", true, false, true},    {"auto", false, false, false}, {"auto", true, true, false},
-      {"always", false, true, true},  {"never", true, false, false},
+      {"auto", true, false, true},   {"auto", false, false, false}, {"auto", true, true, false},
+      {"always", false, true, true}, {"never", true, false, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.color + (c.terminal ? " terminal" : "") + (c.noColor ? " NO_COLOR" : ""));

@@ -51,10 +51,10 @@ TEST(ModFiles, AnAiFileIsAnAnimalByItsPreferenceSections) {
       {"[cSuitableObjects]\nv = 1\n", true},
       {"Type = fence\n  [cCompatibleTerrain] ; terrain\n", true},
       {"[Building]\ncCapacity = 4\n", false},
-      {"[csuitableobjects]\nv = 1\n", false},  // section names are exact
-      {"cSuitableObjects = 1\n", false},      // not a header
-      {"[cSuitableObjects]x\n", false},       // a different name
-      {"[cSuitableObjects] more\n", true},    // the name ends at the blank
+      {"[csuitableobjects]\nv = 1\n", false},       // section names are exact
+      {"cSuitableObjects = 1\n", false},            // not a header
+      {"[cSuitableObjects]x\n", false},             // a different name
+      {"[cSuitableObjects] more\n", true},          // the name ends at the blank
       {"; [cSuitableObjects]\nType = x\n", false},  // a comment
       // Nothing to tell by: an emptied animal file is checked rather than passed over.
       {"", true},

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -296,8 +296,11 @@ TEST(OutputFormats, SarifResultsCarryRegionsFingerprintsAndSuppressions) {
 TEST(OutputFormats, SarifNamesArchiveEntriesInsideTheirArchive) {
   std::ostringstream out;
   std::unique_ptr<LintOutput> output = makeOutput(OutputFormat::kSarif, out);
-  output->file({"mod/pack.ztd/../../src/main.uca", "mod/pack.ztd", "../../src/main.uca",
-                {finding("ZT101", Severity::kError, "There is no cFamily setting", 0)}, ""});
+  output->file({"mod/pack.ztd/../../src/main.uca",
+                "mod/pack.ztd",
+                "../../src/main.uca",
+                {finding("ZT101", Severity::kError, "There is no cFamily setting", 0)},
+                ""});
   output->skipped({"mod/pack.ztd/../fence.ai", "mod/pack.ztd", "../fence.ai"}, "not an animal file");
   output->unreadable({"mod/pack.ztd/./../x.uca", "mod/pack.ztd", "./../x.uca"}, "cannot be read: damaged");
   output->finish({});
@@ -317,10 +320,10 @@ TEST(OutputFormats, SarifNamesArchiveEntriesInsideTheirArchive) {
   collect(run["results"]);
   collect(run["invocations"]);
   collect(run["artifacts"]);
-  EXPECT_EQ((std::vector<std::string>{"%2E%2E/%2E%2E/src/main.uca", "%2E%2E/fence.ai", "%2E/%2E%2E/x.uca",
-                                      "mod/pack.ztd", "%2E%2E/%2E%2E/src/main.uca", "%2E%2E/fence.ai",
-                                      "%2E/%2E%2E/x.uca"}),
-            uris);
+  EXPECT_EQ(
+      (std::vector<std::string>{"%2E%2E/%2E%2E/src/main.uca", "%2E%2E/fence.ai", "%2E/%2E%2E/x.uca", "mod/pack.ztd",
+                                "%2E%2E/%2E%2E/src/main.uca", "%2E%2E/fence.ai", "%2E/%2E%2E/x.uca"}),
+      uris);
   const json& artifacts = run["artifacts"];
   for (const json& notification : run["invocations"][0]["toolExecutionNotifications"]) {
     const json& location = notification["locations"][0]["physicalLocation"]["artifactLocation"];
@@ -367,8 +370,8 @@ TEST(OutputFormats, FindingTextsStayPutWhenTheResultMoves) {
   for (int i = 0; i < 5000; ++i) texts.push_back(std::string(static_cast<std::size_t>(i % 97), 'a' + i % 26));
   texts.push_back(std::string(100000, 'z'));  // bigger than a block
   texts.push_back("");
-  for (const std::string& text : texts) file.findings.push_back({nullptr, Severity::kError, Suppression::kNone,
-                                                                 file.texts.add(text), 1, 0, 0, 0});
+  for (const std::string& text : texts)
+    file.findings.push_back({nullptr, Severity::kError, Suppression::kNone, file.texts.add(text), 1, 0, 0, 0});
   FileResult moved = std::move(file);
   ASSERT_EQ(texts.size(), moved.findings.size());
   for (std::size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], moved.findings[i].text) << i;

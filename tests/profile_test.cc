@@ -14,9 +14,20 @@ TEST(Numbers, ReadsLeadingInteger) {
     std::string_view text;
     std::int64_t expected;
   };
-  const Case kCases[] = {{"42", 42},     {"  -7x", -7},  {"+3", 3},   {"abc", 0},       {"", 0},
-                         {"\t 12", 12},  {"\f5", 0},     {"-", 0},    {"--5", 0},       {"99999999", 99999999},
-                         {"-99999999", -99999999},       {"5209abc", 5209}, {"1.5", 1}, {"0x12", 0}};
+  const Case kCases[] = {{"42", 42},
+                         {"  -7x", -7},
+                         {"+3", 3},
+                         {"abc", 0},
+                         {"", 0},
+                         {"\t 12", 12},
+                         {"\f5", 0},
+                         {"-", 0},
+                         {"--5", 0},
+                         {"99999999", 99999999},
+                         {"-99999999", -99999999},
+                         {"5209abc", 5209},
+                         {"1.5", 1},
+                         {"0x12", 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(c.expected, textNumber(c.text));

@@ -101,11 +101,14 @@ TEST(RulePages, IndexListsEveryRuleTwice) {
   std::string idPart = index.substr(byId, byArea - byId), areaPart = index.substr(byArea);
   for (const Rule& rule : allRules()) {
     std::string entry = "[" + std::string(rule.id) + "](" + std::string(rule.id) + ".md)";
-    EXPECT_EQ(1u, [&] {
-      std::size_t count = 0;
-      for (std::size_t at = idPart.find(entry); at != std::string::npos; at = idPart.find(entry, at + 1)) ++count;
-      return count;
-    }()) << entry << " by id";
+    EXPECT_EQ(1u,
+              [&] {
+                std::size_t count = 0;
+                for (std::size_t at = idPart.find(entry); at != std::string::npos; at = idPart.find(entry, at + 1))
+                  ++count;
+                return count;
+              }())
+        << entry << " by id";
     EXPECT_NE(std::string::npos, areaPart.find(entry)) << entry << " by area";
     EXPECT_NE(std::string::npos, idPart.find(entry + " | `" + std::string(rule.name) + "`")) << rule.name;
   }

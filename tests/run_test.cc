@@ -335,8 +335,8 @@ TEST(Executable, NotesGoToStandardError) {
 
 TEST(Executable, ReadsAConfigurationFileFromAPipe) {
   // Both passes must see the whole file: the second pass reports the same message as the first.
-  std::string report = runExecutable("/bin/sh", {"-c", std::string(ZOOCHECK_BINARY) +
-                                                     " /dev/stdin"}, "[m/Animations]\n[m/Animations]\n", ".")
+  std::string report = runExecutable("/bin/sh", {"-c", std::string(ZOOCHECK_BINARY) + " /dev/stdin"},
+                                     "[m/Animations]\n[m/Animations]\n", ".")
                            .output;
   EXPECT_NE(std::string::npos, report.find("/dev/stdin date: "));
 }
@@ -492,19 +492,19 @@ class LineSink : public FindingSink {
 // setting or section they are about, and none when they are about something missing.
 TEST(Run, FindingsNameTheLineTheyAreAbout) {
   const std::string animal =
-      "cFamily = 5100\n"                  // 1
-      "cSwims = 1\n"                      // 2
-      "cAvoidEdges = 0\n"                 // 3
-      "[]\n"                              // 4
-      "[m/Characteristics/Integers]\n"    // 5
-      "cCrowd =\n"                        // 6
-      "cPrefIconID = abc\n"               // 7
-      "LCID = 1033\n"                     // 8
-      "[cCompatibleTerrain]\n"            // 9
-      "v = 1\n"                           // 10
-      "v = 0\n"                           // 11
-      "[BehaviorSet\\bWalk]\n"            // 12
-      "f = fPlayTime(walk)\n";            // 13
+      "cFamily = 5100\n"                // 1
+      "cSwims = 1\n"                    // 2
+      "cAvoidEdges = 0\n"               // 3
+      "[]\n"                            // 4
+      "[m/Characteristics/Integers]\n"  // 5
+      "cCrowd =\n"                      // 6
+      "cPrefIconID = abc\n"             // 7
+      "LCID = 1033\n"                   // 8
+      "[cCompatibleTerrain]\n"          // 9
+      "v = 1\n"                         // 10
+      "v = 0\n"                         // 11
+      "[BehaviorSet\\bWalk]\n"          // 12
+      "f = fPlayTime(walk)\n";          // 13
   MemoryFileSystem files;
   files.files["animal.ai"] = animal;
   std::istringstream config(animal);
@@ -542,12 +542,12 @@ TEST(Run, FindingsNameTheLineTheyAreAbout) {
 // something missing gives neither.
 TEST(Run, FindingsAboutAKeyPlaceTheKey) {
   const std::string animal =
-      "cFamily = 5300\n"                   // 1
-      "  cSwims =\n"                       // 2
-      "LCID = 1033\n"                      // 3
-      "[m/Characteristics/Integers]\n"     // 4
-      "\tcCaptivity = 30\n"                // 5
-      "v\n";                               // 6
+      "cFamily = 5300\n"                // 1
+      "  cSwims =\n"                    // 2
+      "LCID = 1033\n"                   // 3
+      "[m/Characteristics/Integers]\n"  // 4
+      "\tcCaptivity = 30\n"             // 5
+      "v\n";                            // 6
   MemoryFileSystem files;
   std::istringstream config(animal);
   std::ostringstream out;

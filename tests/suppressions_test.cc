@@ -16,7 +16,7 @@ TEST(Suppressions, ReadsCommentsOnALine) {
     std::int64_t appliesTo;  // for line 7
   };
   const Case kCases[] = {
-      {"; zoolint: ignore ZT201", {"ZT201"}, 8},  // a comment line speaks of the next line
+      {"; zoolint: ignore ZT201", {"ZT201"}, 8},           // a comment line speaks of the next line
       {"cSwims = ; zoolint: ignore ZT201", {"ZT201"}, 7},  // after a setting, of its own
       {"  ;zoolint:ignore ZT201,setting-without-value", {"ZT201", "setting-without-value"}, 8},
       {"\t; zoolint: ignore ZT201 , setting-without-value", {"ZT201", "setting-without-value"}, 8},
@@ -54,7 +54,8 @@ TEST(Suppressions, ReadsAFileInPhysicalLines) {
       "Type = wolf\r\n"
       "; zoolint: ignore ZT201\r\n"
       "cSwims =\r\n" +
-      std::string(70000, 'x') + " ; zoolint: ignore ZT304\n"  // passed over after its first 4 KiB
+      std::string(70000, 'x') +
+      " ; zoolint: ignore ZT304\n"  // passed over after its first 4 KiB
       "last ; zoolint: ignore-file ZT101");
   FileComments comments = readFileComments(in, {0, 3, 5});
   ASSERT_EQ(2u, comments.suppressions.size());
@@ -76,13 +77,20 @@ TEST(LintConfig, MatchesGlobs) {
     bool matches;
   };
   constexpr Case kCases[] = {
-      {"old/*", "old/bear.uca", true},        {"old/*", "old/sub/bear.uca", false},
-      {"old/**", "old/sub/bear.uca", true},   {"**/bear.uca", "bear.uca", true},
-      {"**/bear.uca", "a/b/bear.uca", true},  {"*.ai", "lion.ai", true},
-      {"*.ai", "old/lion.ai", false},         {"./old/*.uca", "old/x.uca", true},
-      {"b?ar.uca", "bear.uca", true},         {"b?ar.uca", "b/ar.uca", false},
-      {"old", "old/bear.uca", false},         {"animals/*/x.uca", "animals/cats/x.uca", true},
-      {"*", "", true},                        {"mod.ztd/**", "mod.ztd/animals/bear.uca", true},
+      {"old/*", "old/bear.uca", true},
+      {"old/*", "old/sub/bear.uca", false},
+      {"old/**", "old/sub/bear.uca", true},
+      {"**/bear.uca", "bear.uca", true},
+      {"**/bear.uca", "a/b/bear.uca", true},
+      {"*.ai", "lion.ai", true},
+      {"*.ai", "old/lion.ai", false},
+      {"./old/*.uca", "old/x.uca", true},
+      {"b?ar.uca", "bear.uca", true},
+      {"b?ar.uca", "b/ar.uca", false},
+      {"old", "old/bear.uca", false},
+      {"animals/*/x.uca", "animals/cats/x.uca", true},
+      {"*", "", true},
+      {"mod.ztd/**", "mod.ztd/animals/bear.uca", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.glob) + " " + std::string(c.path));
@@ -93,18 +101,18 @@ TEST(LintConfig, MatchesGlobs) {
 TEST(LintConfig, ReadsEverySetting) {
   LintConfig config;
   std::string error;
-  ASSERT_TRUE(parseLintConfig(
-      "fail-on = \"error\"\n"
-      "ignore = [\"ZT201\", \"zero-setting-not-needed\"]\n"
-      "select = [\"ZT101\"]\n"
-      "[severity]\n"
-      "ZT304 = \"warning\"\n"
-      "no-family = \"note\"\n"
-      "[[overrides]]\n"
-      "paths = [\"old/*\"]\n"
-      "ignore = [\"ZT101\"]\n"
-      "severity = { ZT201 = \"error\" }\n",
-      "mod/zoolint.toml", &config, &error))
+  ASSERT_TRUE(
+      parseLintConfig("fail-on = \"error\"\n"
+                      "ignore = [\"ZT201\", \"zero-setting-not-needed\"]\n"
+                      "select = [\"ZT101\"]\n"
+                      "[severity]\n"
+                      "ZT304 = \"warning\"\n"
+                      "no-family = \"note\"\n"
+                      "[[overrides]]\n"
+                      "paths = [\"old/*\"]\n"
+                      "ignore = [\"ZT101\"]\n"
+                      "severity = { ZT201 = \"error\" }\n",
+                      "mod/zoolint.toml", &config, &error))
       << error;
   EXPECT_EQ(FailOn::kError, config.failOn);
   ASSERT_EQ(2u, config.ignore.size());
@@ -148,9 +156,10 @@ TEST(LintConfig, NamesWhatIsWrongAndWhere) {
 TEST(LintConfig, OverridesApplyToTheirPathsOnly) {
   LintConfig config;
   std::string error;
-  ASSERT_TRUE(parseLintConfig("ignore = [\"ZT101\"]\n[[overrides]]\npaths = [\"old/*\"]\nignore = [\"ZT201\"]\n"
-                              "select = [\"ZT201\", \"ZT304\"]\n",
-                              "/m/zoolint.toml", &config, &error))
+  ASSERT_TRUE(
+      parseLintConfig("ignore = [\"ZT101\"]\n[[overrides]]\npaths = [\"old/*\"]\nignore = [\"ZT201\"]\n"
+                      "select = [\"ZT201\", \"ZT304\"]\n",
+                      "/m/zoolint.toml", &config, &error))
       << error;
   std::vector<RuleEntry> none;
   std::optional<std::vector<RuleEntry>> noSelect;

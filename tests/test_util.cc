@@ -66,9 +66,8 @@ std::string newScratchFolder(std::string_view prefix) {
   return mkdtemp(pattern.data());
 }
 
-RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
-                        const std::string& typed, const std::string& cwd, std::string* errors,
-                        const std::string& outputFile) {
+RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments, const std::string& typed,
+                        const std::string& cwd, std::string* errors, const std::string& outputFile) {
   char pattern[] = "/tmp/zoocheck-exe-XXXXXX";
   std::string scratch = mkdtemp(pattern);
   std::string inPath = scratch + "/stdin", outPath = outputFile.empty() ? scratch + "/stdout" : outputFile,

@@ -38,9 +38,8 @@ RunResult runOnFileSystem(const std::vector<std::string>& arguments, const Memor
 
 // Runs the executable at path with argv[0] "zoocheck" and these arguments in directory cwd, with typed
 // as its standard input; captures standard output (and standard error into *errors when given).
-RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments,
-                        const std::string& typed, const std::string& cwd, std::string* errors = nullptr,
-                        const std::string& outputFile = "");
+RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments, const std::string& typed,
+                        const std::string& cwd, std::string* errors = nullptr, const std::string& outputFile = "");
 
 // The report of one animal file checked on its own ("animal.ai"), with the given arguments before it.
 // A new empty folder under the system's temporary folder, unique to this call, so that test runs that

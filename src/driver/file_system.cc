@@ -45,11 +45,11 @@ NameStatus statusOfLongName(const std::wstring& name) {
                        : std::error_code(static_cast<int>(code), std::system_category());
     return status;
   }
-  status.kind = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? NameStatus::Kind::kFolder
-                                                                  : NameStatus::Kind::kFile;
+  status.kind = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? NameStatus::Kind::kFolder : NameStatus::Kind::kFile;
   // FILETIME counts steps of 100 ns from 1601; the epoch comes 11,644,473,600 s later.
-  long long ticks = static_cast<long long>((static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                                           data.ftLastWriteTime.dwLowDateTime);
+  long long ticks =
+      static_cast<long long>((static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                             data.ftLastWriteTime.dwLowDateTime);
   status.modificationSeconds = ticks / 10'000'000 - 11'644'473'600LL;
   return status;
 }

@@ -16,8 +16,8 @@ class FileSystem;
 class FindingSink;
 
 struct RunOptions {
-  bool compact = false;                    // "-c": count Warnings and Efficiency messages, don't show them
-  std::string configFileName;              // exactly as given on the command line or typed
+  bool compact = false;                     // "-c": count Warnings and Efficiency messages, don't show them
+  std::string configFileName;               // exactly as given on the command line or typed
   std::optional<std::string> infoFileName;  // the txt file whose beginning the summary shows
 };
 

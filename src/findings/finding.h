@@ -37,11 +37,11 @@ struct Location {
 
 struct Finding {
   const Rule* rule = nullptr;
-  std::string text;             // the composed message, without prefix and final full stop (as printed)
-  std::int64_t line = 0;        // physical line it is about; 0 = the file as a whole
-  std::int32_t column = 0;      // 1-based column of the key it is about, 0 = the whole line
-  std::int32_t length = 0;      // length of that key
-  std::vector<Edit> fix;        // empty when the rule has no fix or none applies here
+  std::string text;         // the composed message, without prefix and final full stop (as printed)
+  std::int64_t line = 0;    // physical line it is about; 0 = the file as a whole
+  std::int32_t column = 0;  // 1-based column of the key it is about, 0 = the whole line
+  std::int32_t length = 0;  // length of that key
+  std::vector<Edit> fix;    // empty when the rule has no fix or none applies here
 };
 
 // Receives every finding as data, in the order reported, whether or not compact mode prints it. The

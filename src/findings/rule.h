@@ -11,8 +11,8 @@ namespace zoocheck {
 enum class Severity { kError, kWarning, kEfficiency };
 
 struct Rule {
-  std::string_view id;       // "ZT101"; never reused for another meaning once released
-  std::string_view name;     // "land-animal-plays-in-water": lower case words joined by '-'
+  std::string_view id;    // "ZT101"; never reused for another meaning once released
+  std::string_view name;  // "land-animal-plays-in-water": lower case words joined by '-'
   Severity severity;
   std::string_view summary;  // one line, for rule lists and short descriptions
   // The message without its prefix and final full stop. Each "{name}" stands for one value of the

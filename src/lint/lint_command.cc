@@ -113,12 +113,14 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   std::vector<std::string> ignore, select;
 
   const std::string output = "Output";
-  app.add_option("--format", formatName, "How findings are written (default text: PATH:LINE:COLUMN: SEVERITY: TEXT [ID])")
+  app.add_option("--format", formatName,
+                 "How findings are written (default text: PATH:LINE:COLUMN: SEVERITY: TEXT [ID])")
       ->option_text("text|github|json|jsonl|sarif")
       ->check(CLI::IsMember(outputFormatNames()))
       ->group(output);
   app.add_flag("--report", report, "Print each file's whole zoocheck report instead")->group(output);
-  app.add_option("--color", colorName, "Colour in the text format (default auto: on a terminal, unless NO_COLOR is set)")
+  app.add_option("--color", colorName,
+                 "Colour in the text format (default auto: on a terminal, unless NO_COLOR is set)")
       ->option_text("auto|always|never")
       ->check(CLI::IsMember({"auto", "always", "never"}))
       ->group(output);
@@ -155,8 +157,7 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   bool fixApply = false, fixDiff = false;
   std::vector<std::string> fixOnly;
   app.add_flag("--fix", fixApply, "Make the automatic fixes: remove the lines that findings name")->group(fixes);
-  app.add_flag("--fix-dry-run,--diff", fixDiff, "Print the fixes as a unified diff and change nothing")
-      ->group(fixes);
+  app.add_flag("--fix-dry-run,--diff", fixDiff, "Print the fixes as a unified diff and change nothing")->group(fixes);
   app.add_option("--fix-only", fixOnly, "Fix only these rules (ids or names, comma-separated)")
       ->option_text("RULE,...")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
@@ -168,8 +169,7 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
       ->group(fixes);
 
   const std::string run = "Running";
-  app.add_option("--fail-on", failOnName,
-                 "The least severe finding that makes the exit status not 0 (default warning)")
+  app.add_option("--fail-on", failOnName, "The least severe finding that makes the exit status not 0 (default warning)")
       ->option_text("error|warning|note|never")
       ->check(CLI::IsMember(namesOf(kFailOnNames)))
       ->group(run);
@@ -183,8 +183,9 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
 
   const std::string editors = "Editors";
   bool languageServer = false, stdio = false;
-  CLI::Option* lspOption = app.add_flag("--lsp", languageServer, "Serve an editor as its language server, on standard input and output")
-      ->group(editors);
+  CLI::Option* lspOption =
+      app.add_flag("--lsp", languageServer, "Serve an editor as its language server, on standard input and output")
+          ->group(editors);
   // What editors add to say which transport they use; standard input and output is the only one.
   CLI::Option* stdioOption = app.add_flag("--stdio", stdio)->group("");
 
@@ -245,7 +246,7 @@ LintCommand readLintCommandLine(std::span<const std::string> arguments) {
     }
     command.format = OutputFormat::kReport;
   }
-  command.color = colorName == "always" ? ColorChoice::kAlways
+  command.color = colorName == "always"  ? ColorChoice::kAlways
                   : colorName == "never" ? ColorChoice::kNever
                                          : ColorChoice::kAuto;
   if (!failOnName.empty()) command.failOn = failOnNamed(failOnName);

@@ -1,10 +1,11 @@
 #include "lint/lint_config.h"
 
+#include <toml++/toml.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <toml++/toml.h>
 
 #include "driver/native_names.h"
 
@@ -17,8 +18,10 @@ struct SeverityWord {
   std::string_view word;
   Severity severity;
 };
-constexpr SeverityWord kSeverityWords[] = {
-    {"efficiency", Severity::kEfficiency}, {"error", Severity::kError}, {"note", Severity::kEfficiency}, {"warning", Severity::kWarning}};
+constexpr SeverityWord kSeverityWords[] = {{"efficiency", Severity::kEfficiency},
+                                           {"error", Severity::kError},
+                                           {"note", Severity::kEfficiency},
+                                           {"warning", Severity::kWarning}};
 
 // "'word' is not a rule", built by appending: GCC 12 warns wrongly about `"'" + word` at -O3.
 std::string notARule(std::string_view word) {

@@ -2,8 +2,8 @@
 #ifndef ZOOCHECK_LINT_LINT_RESULT_H_
 #define ZOOCHECK_LINT_LINT_RESULT_H_
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>

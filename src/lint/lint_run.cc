@@ -29,8 +29,8 @@
 #include "lint/lint_config.h"
 #include "lint/mod_files.h"
 #include "lint/ordered_pool.h"
-#include "lint/suppressions.h"
 #include "lint/rewrite.h"
+#include "lint/suppressions.h"
 #include "lint/zip_reader.h"
 
 namespace zoocheck {
@@ -60,9 +60,9 @@ struct Job {
   std::shared_ptr<const ZipArchive> archive;
   const ZipEntry* entry = nullptr;
   const ZipEntry* infoEntry = nullptr;
-  std::string archivePath;  // for kArchive: the archive as shown
+  std::string archivePath;                      // for kArchive: the archive as shown
   std::shared_ptr<const std::string> contents;  // for kStdin: what standard input held
-  std::string error;  // for kUnreadable
+  std::string error;                            // for kUnreadable
 };
 
 struct JobResult {
@@ -70,11 +70,11 @@ struct JobResult {
   Outcome outcome = Outcome::kChecked;
   FileResult file;
   FileComments comments;
-  std::string skipReason;  // for kSkipped
+  std::string skipReason;    // for kSkipped
   bool outOfMemory = false;  // for kUnreadable: the check ran out of memory
-  std::string error;      // for kUnreadable
-  std::string infoError;  // the info text could not be read; the file was checked without it
-  FixOutcome fix;         // with --fix or --fix-dry-run
+  std::string error;         // for kUnreadable
+  std::string infoError;     // the info text could not be read; the file was checked without it
+  FixOutcome fix;            // with --fix or --fix-dry-run
 };
 
 // Keeps each finding as zoolint shows it, its text in the file's arena.
@@ -420,6 +420,7 @@ class Planner {
     job.contents = std::move(contents);
     jobs_->push_back(std::move(job));
   }
+
  private:
   // A folder's files and the subfolders that could not be listed, by path relative to it.
   struct Listing {
@@ -666,8 +667,8 @@ std::string summaryLine(const Totals& totals) {
 
 namespace {
 
-int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
-                        bool showProgress, bool outputOnTerminal, const LintEnvironment& environment) {
+int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
+                        bool outputOnTerminal, const LintEnvironment& environment) {
   LintCommand command = readLintCommandLine(arguments);
   if (command.kind == LintCommand::Kind::kHelp) {
     out << command.help;
@@ -776,15 +777,9 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
         continue;
       }
       switch (finding.severity) {
-        case Severity::kError:
-          ++totals.errors;
-          break;
-        case Severity::kWarning:
-          ++totals.warnings;
-          break;
-        case Severity::kEfficiency:
-          ++totals.efficiencyMessages;
-          break;
+        case Severity::kError: ++totals.errors; break;
+        case Severity::kWarning: ++totals.warnings; break;
+        case Severity::kEfficiency: ++totals.efficiencyMessages; break;
       }
     }
     // Below --min-severity a finding is counted, for the exit status, but not shown.
@@ -817,9 +812,7 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
         // A job that ran out of memory beside others is tried once more alone, on this thread.
         if (result.outOfMemory && threads > 1) result = runJob(jobs[i], report, hashes, fix, fixPolicy(i), rewrite);
         switch (result.outcome) {
-          case JobResult::Outcome::kUnreadable:
-            unreadable(shownPath(jobs[i]), result.error);
-            break;
+          case JobResult::Outcome::kUnreadable: unreadable(shownPath(jobs[i]), result.error); break;
           case JobResult::Outcome::kSkipped:
             if (minSeverity == Severity::kEfficiency) {
               progress.clear();

@@ -74,27 +74,13 @@ void appendJsonString(std::string* out, std::string_view text) {
       continue;
     }
     switch (c) {
-      case '"':
-        out->append("\\\"");
-        break;
-      case '\\':
-        out->append("\\\\");
-        break;
-      case '\b':
-        out->append("\\b");
-        break;
-      case '\f':
-        out->append("\\f");
-        break;
-      case '\n':
-        out->append("\\n");
-        break;
-      case '\r':
-        out->append("\\r");
-        break;
-      case '\t':
-        out->append("\\t");
-        break;
+      case '"': out->append("\\\""); break;
+      case '\\': out->append("\\\\"); break;
+      case '\b': out->append("\\b"); break;
+      case '\f': out->append("\\f"); break;
+      case '\n': out->append("\\n"); break;
+      case '\r': out->append("\\r"); break;
+      case '\t': out->append("\\t"); break;
       default:
         if (c < 0x20) {
           constexpr char kLowerHex[] = "0123456789abcdef";
@@ -149,19 +135,16 @@ std::string_view suppressionKind(Suppression suppression) {
 
 std::string_view sarifLevel(Severity severity) {
   switch (severity) {
-    case Severity::kError:
-      return "error";
-    case Severity::kWarning:
-      return "warning";
-    case Severity::kEfficiency:
-      return "note";
+    case Severity::kError: return "error";
+    case Severity::kWarning: return "warning";
+    case Severity::kEfficiency: return "note";
   }
   return "none";
 }
 
 json totalsJson(const Totals& totals) {
-  return {{"files", totals.filesChecked},         {"skipped", totals.filesSkipped}, {"unreadable", totals.unreadable},
-          {"errors", totals.errors},              {"warnings", totals.warnings},    {"efficiency", totals.efficiencyMessages},
+  return {{"files", totals.filesChecked},   {"skipped", totals.filesSkipped}, {"unreadable", totals.unreadable},
+          {"errors", totals.errors},        {"warnings", totals.warnings},    {"efficiency", totals.efficiencyMessages},
           {"suppressed", totals.suppressed}};
 }
 
@@ -180,7 +163,8 @@ void appendFindingJson(std::string* out, const std::string& path, const LintFind
   appendJsonNumber(out, shownColumn(finding));
   out->append(",\"text\":");
   appendJsonString(out, finding.text);
-  if (isSuppressed(finding)) out->append(",\"suppression\":\"").append(suppressionKind(finding.suppression)).append("\"");
+  if (isSuppressed(finding))
+    out->append(",\"suppression\":\"").append(suppressionKind(finding.suppression)).append("\"");
   out->push_back('}');
 }
 
@@ -221,23 +205,12 @@ std::string workflowEscaped(std::string_view text, bool property) {
   std::string escaped;
   for (char c : text) {
     switch (c) {
-      case '%':
-        escaped += "%25";
-        break;
-      case '\r':
-        escaped += "%0D";
-        break;
-      case '\n':
-        escaped += "%0A";
-        break;
-      case ':':
-        escaped += property ? "%3A" : ":";
-        break;
-      case ',':
-        escaped += property ? "%2C" : ",";
-        break;
-      default:
-        escaped.push_back(c);
+      case '%': escaped += "%25"; break;
+      case '\r': escaped += "%0D"; break;
+      case '\n': escaped += "%0A"; break;
+      case ':': escaped += property ? "%3A" : ":"; break;
+      case ',': escaped += property ? "%2C" : ","; break;
+      default: escaped.push_back(c);
     }
   }
   return escaped;
@@ -255,12 +228,12 @@ class GithubOutput : public LintOutput {
     out_ << text;
   }
   void skipped(const ShownPath& where, std::string_view reason) override {
-    out_ << "::notice file=" << workflowEscaped(where.path, true) << ",title=skipped::" << workflowEscaped(reason, false)
-         << '\n';
+    out_ << "::notice file=" << workflowEscaped(where.path, true)
+         << ",title=skipped::" << workflowEscaped(reason, false) << '\n';
   }
   void unreadable(const ShownPath& where, const std::string& message) override {
-    out_ << "::error file=" << workflowEscaped(where.path, true) << ",title=unreadable::" << workflowEscaped(message, false)
-         << '\n';
+    out_ << "::error file=" << workflowEscaped(where.path, true)
+         << ",title=unreadable::" << workflowEscaped(message, false) << '\n';
   }
   void finish(const Totals&) override {}
 
@@ -274,8 +247,9 @@ class JsonOutput : public LintOutput {
  public:
   explicit JsonOutput(std::ostream& out) : out_(out) {}
   void file(const FileResult& result) override {
-    std::string text = filesWritten_++ == 0 ? "{\n  \"version\": " + std::to_string(kJsonVersion) + ",\n  \"files\": [\n"
-                                            : std::string(",\n");
+    std::string text = filesWritten_++ == 0
+                           ? "{\n  \"version\": " + std::to_string(kJsonVersion) + ",\n  \"files\": [\n"
+                           : std::string(",\n");
     std::int64_t counts[3] = {0, 0, 0};
     text.append("    {\"path\": ");
     appendJsonString(&text, result.path);
@@ -392,18 +366,19 @@ class SarifOutput : public LintOutput {
       const Rule& rule = rules[i];
       RuleHelp help = ruleHelp(rule);
       rulesJson.push_back({{"id", rule.id},
-                                 {"name", rule.name},
-                                 {"shortDescription", {{"text", rule.summary}}},
-                                 {"fullDescription", {{"text", help.description}}},
-                                 {"help", {{"text", help.text}, {"markdown", help.markdown}}},
-                                 {"defaultConfiguration", {{"level", sarifLevel(rule.severity)}}}});
+                           {"name", rule.name},
+                           {"shortDescription", {{"text", rule.summary}}},
+                           {"fullDescription", {{"text", help.description}}},
+                           {"help", {{"text", help.text}, {"markdown", help.markdown}}},
+                           {"defaultConfiguration", {{"level", sarifLevel(rule.severity)}}}});
     }
     std::string head = dumped(driver);
     head.pop_back();  // the driver's closing brace: its rules follow, one a line
     out_ << "{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n  \"version\": \"2.1.0\",\n"
             "  \"runs\": [\n    {\n      \"tool\": {\"driver\": "
          << head << ",\"rules\":[";
-    for (std::size_t i = 0; i < rulesJson.size(); ++i) out_ << (i == 0 ? "\n        " : ",\n        ") << dumped(rulesJson[i]);
+    for (std::size_t i = 0; i < rulesJson.size(); ++i)
+      out_ << (i == 0 ? "\n        " : ",\n        ") << dumped(rulesJson[i]);
     out_ << "\n      ]}},\n      \"automationDetails\": {\"id\": \"zoolint/\"},\n      \"results\": [";
   }
 
@@ -464,7 +439,8 @@ class SarifOutput : public LintOutput {
     out_ << (resultsWritten_ == 0 ? "]" : "\n      ]");
     if (!artifacts_.empty()) {
       out_ << ",\n      \"artifacts\": [";
-      for (std::size_t i = 0; i < artifacts_.size(); ++i) out_ << (i == 0 ? "\n        " : ",\n        ") << dumped(artifacts_[i]);
+      for (std::size_t i = 0; i < artifacts_.size(); ++i)
+        out_ << (i == 0 ? "\n        " : ",\n        ") << dumped(artifacts_[i]);
       out_ << "\n      ]";
     }
     json invocation = {{"executionSuccessful", successful_}};
@@ -539,18 +515,12 @@ std::string_view severityWord(Severity severity) { return sarifLevel(severity); 
 
 std::unique_ptr<LintOutput> makeOutput(OutputFormat format, std::ostream& out, const OutputOptions& options) {
   switch (format) {
-    case OutputFormat::kText:
-      return std::make_unique<TextOutput>(out, options.color);
-    case OutputFormat::kGithub:
-      return std::make_unique<GithubOutput>(out);
-    case OutputFormat::kJson:
-      return std::make_unique<JsonOutput>(out);
-    case OutputFormat::kJsonLines:
-      return std::make_unique<JsonLinesOutput>(out);
-    case OutputFormat::kSarif:
-      return std::make_unique<SarifOutput>(out, options);
-    case OutputFormat::kReport:
-      return std::make_unique<ReportOutput>(out);
+    case OutputFormat::kText: return std::make_unique<TextOutput>(out, options.color);
+    case OutputFormat::kGithub: return std::make_unique<GithubOutput>(out);
+    case OutputFormat::kJson: return std::make_unique<JsonOutput>(out);
+    case OutputFormat::kJsonLines: return std::make_unique<JsonLinesOutput>(out);
+    case OutputFormat::kSarif: return std::make_unique<SarifOutput>(out, options);
+    case OutputFormat::kReport: return std::make_unique<ReportOutput>(out);
   }
   return nullptr;
 }

@@ -26,7 +26,7 @@ std::vector<std::string> outputFormatNames();
 std::string_view severityWord(Severity severity);
 
 struct OutputOptions {
-  bool color = false;                           // text: the severity words and ids in colour
+  bool color = false;                            // text: the severity words and ids in colour
   Severity minSeverity = Severity::kEfficiency;  // less severe findings are not written
   std::string toolVersion = "0.0.0";             // for SARIF's driver
 };

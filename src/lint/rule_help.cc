@@ -17,9 +17,9 @@ std::string meaningOf(std::string_view page) {
   for (char& c : paragraph) {
     if (c == '\n') c = ' ';
   }
-  if (!paragraph.empty()) paragraph[0] = static_cast<char>(paragraph[0] >= 'a' && paragraph[0] <= 'z'
-                                                               ? paragraph[0] - 'a' + 'A'
-                                                               : paragraph[0]);
+  if (!paragraph.empty())
+    paragraph[0] =
+        static_cast<char>(paragraph[0] >= 'a' && paragraph[0] <= 'z' ? paragraph[0] - 'a' + 'A' : paragraph[0]);
   return paragraph;
 }
 

@@ -26,7 +26,6 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-
 }  // namespace
 
 void suppressionsOfLine(std::string_view text, std::int64_t line, std::vector<InlineSuppression>* out) {

@@ -44,7 +44,7 @@ std::uint64_t lineTextHash(std::string_view text);
 // A rule named in a config file or on the command line, and whether it silenced anything in this run.
 struct RuleEntry {
   const Rule* rule = nullptr;
-  std::string word;            // as written
+  std::string word;             // as written
   std::int64_t configLine = 0;  // its line in the config file; 0 from the command line
   bool used = false;
 };

@@ -14,14 +14,22 @@ struct ActionFact {
 
 // The actions with a fact of their own, sorted by name.
 constexpr ActionFact kActions[] = {
-    {"box_idle", &ActionsSeen::box_idle},   {"climb_up", &ActionsSeen::climb_up},
-    {"dive", &ActionsSeen::dive},           {"dustball", &ActionsSeen::dustball},
-    {"egg_idle", &ActionsSeen::egg_idle},   {"idle", &ActionsSeen::idle},
-    {"jump_high", &ActionsSeen::jump_high}, {"rise", &ActionsSeen::rise},
-    {"subidle", &ActionsSeen::subidle},     {"subswim", &ActionsSeen::subswim},
-    {"surfidle", &ActionsSeen::surfidle},   {"surfswim", &ActionsSeen::surfswim},
-    {"swim", &ActionsSeen::swim},           {"walk", &ActionsSeen::walk},
-    {"water_idle", &ActionsSeen::water_idle}, {"waterball", &ActionsSeen::waterball},
+    {"box_idle", &ActionsSeen::box_idle},
+    {"climb_up", &ActionsSeen::climb_up},
+    {"dive", &ActionsSeen::dive},
+    {"dustball", &ActionsSeen::dustball},
+    {"egg_idle", &ActionsSeen::egg_idle},
+    {"idle", &ActionsSeen::idle},
+    {"jump_high", &ActionsSeen::jump_high},
+    {"rise", &ActionsSeen::rise},
+    {"subidle", &ActionsSeen::subidle},
+    {"subswim", &ActionsSeen::subswim},
+    {"surfidle", &ActionsSeen::surfidle},
+    {"surfswim", &ActionsSeen::surfswim},
+    {"swim", &ActionsSeen::swim},
+    {"walk", &ActionsSeen::walk},
+    {"water_idle", &ActionsSeen::water_idle},
+    {"waterball", &ActionsSeen::waterball},
 };
 static_assert(std::is_sorted(std::begin(kActions), std::end(kActions),
                              [](const ActionFact& a, const ActionFact& b) { return a.name < b.name; }));

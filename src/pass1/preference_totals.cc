@@ -4,8 +4,7 @@
 
 namespace zoocheck {
 
-void PreferenceTotals::totalPreferencePair(const ScannedLine& line, FirstPassSection section,
-                                           AnimalProfile& profile) {
+void PreferenceTotals::totalPreferencePair(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile) {
   if (section.kind != FirstPassKind::kSuitableObjects && section.kind != FirstPassKind::kCompatibleTerrain) return;
   std::int64_t number = textNumber(line.value);
   if (!idPending_) {

@@ -14,12 +14,12 @@ namespace {
 // How a line with a value changes the setting's text.
 enum class TextRule {
   kNone,
-  kFirst,    // stored only when nothing is stored yet
-  kLast,     // replaces what is stored
-  kFill,     // stored when nothing or exactly "0" is stored
-  kLarger,   // a different value warns, and the larger number is kept
-  kSmaller,  // a different value warns, and the smaller number is kept
-  kDepthMin, // stored when nothing or "0" is stored, or when its number is greater
+  kFirst,     // stored only when nothing is stored yet
+  kLast,      // replaces what is stored
+  kFill,      // stored when nothing or exactly "0" is stored
+  kLarger,    // a different value warns, and the larger number is kept
+  kSmaller,   // a different value warns, and the smaller number is kept
+  kDepthMin,  // stored when nothing or "0" is stored, or when its number is greater
 };
 
 // How it changes the setting's flag.
@@ -45,7 +45,8 @@ void recordAvailableAtStartup(const ScannedLine& line, FirstPassSection, AnimalP
 }
 
 void recordPrefIcon(const ScannedLine&, FirstPassSection section, AnimalProfile& profile, Reporter&) {
-  if (section.kind == FirstPassKind::kCharacteristicsStrings) profile.cPrefIconSeen[subtypeIndex(section.subtype)] = true;
+  if (section.kind == FirstPassKind::kCharacteristicsStrings)
+    profile.cPrefIconSeen[subtypeIndex(section.subtype)] = true;
 }
 
 // Besides its text, each subtype keeps the number of the last cPrefIconID that begins with a digit in

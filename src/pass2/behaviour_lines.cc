@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "driver/reporter.h"
-#include "pass2/content_facts.h"
 #include "findings/rule_catalogue.h"
 #include "pass2/behaviour_references.h"
+#include "pass2/content_facts.h"
 #include "profile/key_index.h"
 #include "profile/numbers.h"
 
@@ -234,7 +234,8 @@ void BehaviourLines::checkBehaviourLine(const ScannedLine& line, SecondPassSecti
   if (function.starts_with("fPlayTime(")) {
     playTimePending_ = true;
     playTimeLine_ = line.lineNumber;
-    if (!lastWasPlayType_) meet(facts.fPlayTimeWithoutFPlayBefore, profile.lines.fPlayTimeWithoutFPlayBefore, line.lineNumber);
+    if (!lastWasPlayType_)
+      meet(facts.fPlayTimeWithoutFPlayBefore, profile.lines.fPlayTimeWithoutFPlayBefore, line.lineNumber);
     lastWasPlayType_ = true;
   } else if (function.starts_with("fPlay") || function.starts_with("fDie")) {
     lastWasPlayType_ = true;

@@ -29,9 +29,8 @@ bool isLandBehaviourSet(BehaviourSet set) {
 }
 
 bool canBeInWater(const AnimalProfile& profile) {
-  return isNonZero(profile.cSwims.flag) ||
-         (!isNonZero(profile.cOnlyUnderwater.flag) &&
-          (isNonZero(profile.cSurface.flag) || isNonZero(profile.cUnderwater.flag)));
+  return isNonZero(profile.cSwims.flag) || (!isNonZero(profile.cOnlyUnderwater.flag) &&
+                                            (isNonZero(profile.cSurface.flag) || isNonZero(profile.cUnderwater.flag)));
 }
 
 // The index of the first c in text from `from`, not looking past a ";"; kNotFound when there is none.
@@ -43,8 +42,8 @@ std::size_t findBeforeComment(std::string_view text, char c, std::size_t from) {
 }
 
 // Reports a name that is missing from `defined` once per run, through `reported`.
-void checkName(std::string_view text, const NameList& defined, NameList& reported, const Rule& rule,
-               std::int64_t line, Reporter& reporter) {
+void checkName(std::string_view text, const NameList& defined, NameList& reported, const Rule& rule, std::int64_t line,
+               Reporter& reporter) {
   if (text.empty()) return;
   NameKey name(text);
   if (defined.contains(name) || reported.contains(name)) return;
@@ -54,8 +53,7 @@ void checkName(std::string_view text, const NameList& defined, NameList& reporte
 
 void checkAction(std::string_view name, AnimalProfile& profile, std::int64_t line, Reporter& reporter) {
   if (name == "Undefined") return;
-  checkName(name, profile.actionNames, profile.reportedActions, ruleNamed("action-not-in-animations"), line,
-            reporter);
+  checkName(name, profile.actionNames, profile.reportedActions, ruleNamed("action-not-in-animations"), line, reporter);
 }
 
 void checkSound(std::string_view name, AnimalProfile& profile, std::int64_t line, Reporter& reporter) {
@@ -74,8 +72,8 @@ std::size_t nextArgumentComma(std::string_view text, std::size_t from) {
 
 // The sounds of fPlayWithSound (every argument after the action) and fMoveWithSound (every other
 // argument after the action), searched from the character that ended the action's name.
-void checkSounds(std::string_view text, std::size_t from, bool skipsArgument, AnimalProfile& profile,
-                 std::int64_t line, Reporter& reporter) {
+void checkSounds(std::string_view text, std::size_t from, bool skipsArgument, AnimalProfile& profile, std::int64_t line,
+                 Reporter& reporter) {
   while (true) {
     std::size_t comma = nextArgumentComma(text, from);
     if (comma != kNotFound && skipsArgument) comma = nextArgumentComma(text, comma + 1);
@@ -89,8 +87,7 @@ void checkSounds(std::string_view text, std::size_t from, bool skipsArgument, An
 
 // The behaviour sets that an fPlaySet line names: its first argument, and for fPlaySetProb every
 // other argument after it.
-void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, std::int64_t line,
-                                 Reporter& reporter) {
+void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, std::int64_t line, Reporter& reporter) {
   bool probabilities = text.size() > 8 && text[8] == 'P';
   std::size_t i = 8;
   while (i < text.size() && text[i] != '(') {
@@ -161,7 +158,8 @@ void checkReferences(std::string_view functionText, SecondPassSection section, A
       std::size_t end;
       checkAction(readName(text, actionStart, &end), profile, line, reporter);
       bool playWithSound = text.starts_with("fPlayWithSound(");
-      if (playWithSound || text.starts_with("fMoveWithSound(")) checkSounds(text, end, !playWithSound, profile, line, reporter);
+      if (playWithSound || text.starts_with("fMoveWithSound("))
+        checkSounds(text, end, !playWithSound, profile, line, reporter);
     }
   }
   if (text.starts_with("fPlaySet")) checkBehaviourSetReferences(text, profile, line, reporter);

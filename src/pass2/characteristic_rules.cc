@@ -34,8 +34,8 @@ using Record = void (*)(const CharacteristicLine&, AnimalProfile&);
 struct CharacteristicRule {
   std::string_view key;
   Check check;
-  const Rule* outsideDefault;             // for kDefaultOnly and kSingleDefault
-  Setting AnimalProfile::*setting;        // the key's own setting, when it keeps one
+  const Rule* outsideDefault;               // for kDefaultOnly and kSingleDefault
+  Setting AnimalProfile::*setting;          // the key's own setting, when it keeps one
   std::int64_t AnimalProfile::*preference;  // a single default value's number, held to 0..100
   Record record;
 };
@@ -126,8 +126,8 @@ constexpr CharacteristicRule kCharacteristics[] = {
     {"cDeathChance", C::kChance, nullptr, nullptr, nullptr, nullptr},
     {"cDrinkWaterChance", C::kChance, nullptr, nullptr, nullptr, nullptr},
     {"cEatVegetationChance", C::kChance, nullptr, nullptr, nullptr, nullptr},
-    {"cElevationPref", C::kSingleDefault, &ruleNamed("outside-default-subtype"),
-     &P::cElevationPref, &P::elevationPreference, nullptr},
+    {"cElevationPref", C::kSingleDefault, &ruleNamed("outside-default-subtype"), &P::cElevationPref,
+     &P::elevationPreference, nullptr},
     {"cEra", C::kNone, nullptr, nullptr, nullptr, &recordEra},
     {"cFastRate", C::kNone, nullptr, &P::cFastRate, nullptr, &recordFastRate},
     {"cHabitatPreference", C::kChance, nullptr, nullptr, nullptr, nullptr},
@@ -139,28 +139,21 @@ constexpr CharacteristicRule kCharacteristics[] = {
     {"cIsJumper", C::kNone, nullptr, nullptr, nullptr, &recordIsJumper},
     {"cKeeper", C::kNone, nullptr, nullptr, nullptr, &recordKeeper},
     {"cKeeperFoodType", C::kNone, nullptr, &P::cKeeperFoodType, nullptr, &recordKeeperFoodType},
-    {"cLaysEggs", C::kDefaultOnly, &ruleNamed("outside-default-subtype"), &P::cLaysEggs,
-     nullptr, &recordLaysEggs},
+    {"cLaysEggs", C::kDefaultOnly, &ruleNamed("outside-default-subtype"), &P::cLaysEggs, nullptr, &recordLaysEggs},
     {"cLocation", C::kNone, nullptr, nullptr, nullptr, &recordLocation},
-    {"cMatingType", C::kDefaultOnly, &ruleNamed("outside-default-subtype"), nullptr, nullptr,
-     nullptr},
+    {"cMatingType", C::kDefaultOnly, &ruleNamed("outside-default-subtype"), nullptr, nullptr, nullptr},
     {"cMediumRate", C::kNone, nullptr, &P::cMediumRate, nullptr, &recordMediumRate},
-    {"cNoMateChange", C::kDefaultOnly, &ruleNamed("outside-default-subtype"), nullptr,
-     nullptr, nullptr},
-    {"cOffspring", C::kSingleDefault, &ruleNamed("outside-default-subtype"), &P::cOffspring,
-     nullptr, nullptr},
+    {"cNoMateChange", C::kDefaultOnly, &ruleNamed("outside-default-subtype"), nullptr, nullptr, nullptr},
+    {"cOffspring", C::kSingleDefault, &ruleNamed("outside-default-subtype"), &P::cOffspring, nullptr, nullptr},
     {"cPrey", C::kNone, nullptr, nullptr, nullptr, &recordPrey},
     {"cPurchaseCost", C::kNone, nullptr, nullptr, nullptr, &recordPurchaseCost},
-    {"cReproductionChance", C::kSingleDefault, &ruleNamed("outside-default-section"),
-     &P::cReproductionChance, nullptr, nullptr},
-    {"cReproductionInterval", C::kDefaultOnly, &ruleNamed("outside-default-section"),
-     nullptr, nullptr, nullptr},
-    {"cRockPref", C::kSingleDefault, &ruleNamed("outside-default-subtype"), &P::cRockPref,
-     &P::rockPreference, nullptr},
+    {"cReproductionChance", C::kSingleDefault, &ruleNamed("outside-default-section"), &P::cReproductionChance, nullptr,
+     nullptr},
+    {"cReproductionInterval", C::kDefaultOnly, &ruleNamed("outside-default-section"), nullptr, nullptr, nullptr},
+    {"cRockPref", C::kSingleDefault, &ruleNamed("outside-default-subtype"), &P::cRockPref, &P::rockPreference, nullptr},
     {"cSickChance", C::kChance, nullptr, &P::cSickChance, nullptr, &recordSickChance},
     {"cSlowRate", C::kNone, nullptr, &P::cSlowRate, nullptr, &recordSlowRate},
-    {"cTreePref", C::kSingleDefault, &ruleNamed("outside-default-subtype"), &P::cTreePref,
-     &P::treePreference, nullptr},
+    {"cTreePref", C::kSingleDefault, &ruleNamed("outside-default-subtype"), &P::cTreePref, &P::treePreference, nullptr},
 };
 static_assert(std::size(kCharacteristics) == 35);  // cName and cPrefIcon are handled apart
 static_assert(std::is_sorted(std::begin(kCharacteristics), std::end(kCharacteristics),
@@ -174,7 +167,6 @@ constexpr bool matchesLineKeys() {
   return lineKeyOfRow(false, std::size(kCharacteristics)).empty();
 }
 static_assert(matchesLineKeys());
-
 
 // Returns whether the value was stored as the key's text.
 bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine& line, AnimalProfile& profile,

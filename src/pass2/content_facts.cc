@@ -8,7 +8,11 @@ namespace zoocheck {
 namespace {
 
 constexpr ContentFact kContentFacts[] = {
-    {&BehaviourFacts::undefinedSeen, &FactLines::undefined, &ruleNamed("word-undefined"), {}, ContentMatch::kWord,
+    {&BehaviourFacts::undefinedSeen,
+     &FactLines::undefined,
+     &ruleNamed("word-undefined"),
+     {},
+     ContentMatch::kWord,
      "Undefined"},
     {&BehaviourFacts::fPlaySeen, &FactLines::fPlay, &ruleNamed("empty-play-call"), "fPlay", ContentMatch::kCall,
      "fPlay()"},
@@ -18,20 +22,29 @@ constexpr ContentFact kContentFacts[] = {
      ContentMatch::kCall, "fPlayReverse()"},
     {&BehaviourFacts::fPlaySpecialSeen, &FactLines::fPlaySpecial, &ruleNamed("empty-play-call"), "fPlaySpecial",
      ContentMatch::kCall, "fPlaySpecial()"},
-    {&BehaviourFacts::fPlayStopAtEndSeen, &FactLines::fPlayStopAtEnd, &ruleNamed("empty-play-call"),
-     "fPlayStopAtEnd", ContentMatch::kCall, "fPlayStopAtEnd()"},
+    {&BehaviourFacts::fPlayStopAtEndSeen, &FactLines::fPlayStopAtEnd, &ruleNamed("empty-play-call"), "fPlayStopAtEnd",
+     ContentMatch::kCall, "fPlayStopAtEnd()"},
     {&BehaviourFacts::fPlayTimeSeen, &FactLines::fPlayTime, &ruleNamed("empty-play-call"), "fPlayTime",
      ContentMatch::kCall, "fPlayTime()"},
-    {&BehaviourFacts::fPlayWithSoundSeen, &FactLines::fPlayWithSound, &ruleNamed("empty-play-call"),
-     "fPlayWithSound", ContentMatch::kCall, "fPlayWithSound()"},
-    {&BehaviourFacts::fPlayWithSoundWithoutComma, &FactLines::fPlayWithSoundWithoutComma,
-     &ruleNamed("play-with-sound-without-comma"), {}, ContentMatch::kCallNoComma, "fPlayWithSound("},
-    {&BehaviourFacts::duplicateFPlaySetLines, &FactLines::duplicateFPlaySet, &ruleNamed("duplicate-behaviour-lines"),
-     {}, ContentMatch::kDuplicate, {}},
+    {&BehaviourFacts::fPlayWithSoundSeen, &FactLines::fPlayWithSound, &ruleNamed("empty-play-call"), "fPlayWithSound",
+     ContentMatch::kCall, "fPlayWithSound()"},
+    {&BehaviourFacts::fPlayWithSoundWithoutComma,
+     &FactLines::fPlayWithSoundWithoutComma,
+     &ruleNamed("play-with-sound-without-comma"),
+     {},
+     ContentMatch::kCallNoComma,
+     "fPlayWithSound("},
+    {&BehaviourFacts::duplicateFPlaySetLines,
+     &FactLines::duplicateFPlaySet,
+     &ruleNamed("duplicate-behaviour-lines"),
+     {},
+     ContentMatch::kDuplicate,
+     {}},
 };
 
-
-constexpr bool isCall(ContentMatch match) { return match == ContentMatch::kCall || match == ContentMatch::kCallNoComma; }
+constexpr bool isCall(ContentMatch match) {
+  return match == ContentMatch::kCall || match == ContentMatch::kCallNoComma;
+}
 constexpr bool isWord(ContentMatch match) { return match == ContentMatch::kWord; }
 
 template <bool (*Selected)(ContentMatch)>

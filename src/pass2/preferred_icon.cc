@@ -9,7 +9,6 @@ namespace {
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-
 }  // namespace
 
 void checkPreferredIcon(const ScannedLine& line, SecondPassSection section, const AnimalProfile& profile,
@@ -25,7 +24,9 @@ void checkPreferredIcon(const ScannedLine& line, SecondPassSection section, cons
   std::string_view given = line.text.substr(line.valueStart);
   bool same = given.size() >= path.size();
   for (std::size_t i = 0; same && i < path.size(); ++i) same = lowerAscii(given[i]) == lowerAscii(path[i]);
-  if (!same) reporter.report(ruleNamed("pref-icon-path-mismatch"), keyLocation(line), {std::string_view(&kSubtypeLetters[subtype], 1)});
+  if (!same)
+    reporter.report(ruleNamed("pref-icon-path-mismatch"), keyLocation(line),
+                    {std::string_view(&kSubtypeLetters[subtype], 1)});
 }
 
 }  // namespace zoocheck

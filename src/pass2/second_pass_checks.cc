@@ -10,9 +10,7 @@ namespace {
 
 using P = AnimalProfile;
 
-bool textIsNonZero(const Setting& setting) {
-  return !setting.text.empty() && !isExactlyZero(setting.text.view());
-}
+bool textIsNonZero(const Setting& setting) { return !setting.text.empty() && !isExactlyZero(setting.text.view()); }
 
 void reportUnless(bool condition, const Rule& rule, Location where, Reporter& reporter) {
   if (!condition) reporter.report(rule, where);
@@ -249,7 +247,9 @@ void checkGuestPrey(const P& p, Reporter& reporter) {
   }
 }
 
-void checkDying(const P& p, Reporter& reporter) { reportUnless(p.behaviourSets.bDie, ruleNamed("no-die"), 0, reporter); }
+void checkDying(const P& p, Reporter& reporter) {
+  reportUnless(p.behaviourSets.bDie, ruleNamed("no-die"), 0, reporter);
+}
 
 void checkStayingSick(const P& p, Reporter& reporter) {
   if (isNonZero(p.cStaySick.flag) && !p.behaviourSets.bDoneSick) {
@@ -257,7 +257,9 @@ void checkStayingSick(const P& p, Reporter& reporter) {
   }
 }
 
-void checkEating(const P& p, Reporter& reporter) { reportUnless(p.behaviourSets.bEat, ruleNamed("no-eat"), 0, reporter); }
+void checkEating(const P& p, Reporter& reporter) {
+  reportUnless(p.behaviourSets.bEat, ruleNamed("no-eat"), 0, reporter);
+}
 
 void checkEggs(const P& p, Reporter& reporter) {
   if (!isNonZero(p.cLaysEggs.flag)) return;
@@ -326,8 +328,10 @@ constexpr ZeroOnlySetting kZeroOnly[] = {
     {&P::cDepthMin, "cDepthMin", &ruleNamed("zero-setting-not-needed")},
     {&P::cDinoZoodoo, "cDinoZoodoo", &ruleNamed("zero-setting-not-needed")},
     {&P::cExtremelyMurkyWaterChange, "cExtremelyMurkyWaterChange", &ruleNamed("zero-murky-water-change-not-needed")},
-    {&P::cExtremelyMurkyWaterHealthChange, "cExtremelyMurkyWaterHealthChange", &ruleNamed("zero-murky-water-health-change-not-needed")},
-    {&P::cExtremelyMurkyWaterThreshold, "cExtremelyMurkyWaterThreshold", &ruleNamed("zero-murky-water-threshold-not-needed")},
+    {&P::cExtremelyMurkyWaterHealthChange, "cExtremelyMurkyWaterHealthChange",
+     &ruleNamed("zero-murky-water-health-change-not-needed")},
+    {&P::cExtremelyMurkyWaterThreshold, "cExtremelyMurkyWaterThreshold",
+     &ruleNamed("zero-murky-water-threshold-not-needed")},
     {&P::cHeliRecovery, "cHeliRecovery", &ruleNamed("zero-setting-not-needed")},
     {&P::cIsSpecialAnimal, "cIsSpecialAnimal", &ruleNamed("zero-setting-not-needed")},
     {&P::cKeepMoving, "cKeepMoving", &ruleNamed("zero-setting-not-needed")},

@@ -60,24 +60,23 @@ inline void noteLine(std::int64_t& field, std::int64_t line) {
 
 // Behaviour sets whose existence the first pass records (any subtype form of the header counts).
 struct FirstPassBehaviourSets {
-  bool bBreathe = false, bCaughtGuest = false, bDefense = false, bDie = false, bDoneSick = false,
-       bEat = false, bEscaped = false, bEscapedRampage = false, bFly = false, bHabitatRampage = false,
-       bInWater = false, bPreattack = false, bRattle = false, bRun = false, bRunFromPredator = false,
-       bSick = false, bSleep = false, bTestFence = false, bWalk = false;
+  bool bBreathe = false, bCaughtGuest = false, bDefense = false, bDie = false, bDoneSick = false, bEat = false,
+       bEscaped = false, bEscapedRampage = false, bFly = false, bHabitatRampage = false, bInWater = false,
+       bPreattack = false, bRattle = false, bRun = false, bRunFromPredator = false, bSick = false, bSleep = false,
+       bTestFence = false, bWalk = false;
 };
 
 // Behaviour sets whose existence only the second pass records.
 struct SecondPassBehaviourSets {
-  bool bCaughtEgg = false, bCaughtPrey = false, bChasePrey = false, bEatenEgg = false,
-       bFindKeeperFood = false, bFindOtherFood = false, bHatch = false;
+  bool bCaughtEgg = false, bCaughtPrey = false, bChasePrey = false, bEatenEgg = false, bFindKeeperFood = false,
+       bFindOtherFood = false, bHatch = false;
 };
 
 // Actions with a fact of their own: a line with that name and a value stood in an Animations section.
 struct ActionsSeen {
-  bool box_idle = false, climb_up = false, dive = false, dustball = false, egg_idle = false,
-       idle = false, jump_high = false, rise = false, subidle = false, subswim = false,
-       surfidle = false, surfswim = false, swim = false, walk = false, water_idle = false,
-       waterball = false;
+  bool box_idle = false, climb_up = false, dive = false, dustball = false, egg_idle = false, idle = false,
+       jump_high = false, rise = false, subidle = false, subswim = false, surfidle = false, surfswim = false,
+       swim = false, walk = false, water_idle = false, waterball = false;
 };
 
 // The per-subtype text of action lines, "name=action text;" after each other. The first entry that
@@ -90,16 +89,16 @@ struct ActionRecord {
 
 // Facts of behaviour lines and of the words anywhere in the second pass.
 struct BehaviourFacts {
-  bool fPlaySeen = false;            // fPlay()
-  bool fPlayPingPongSeen = false;    // fPlayPingPong()
-  bool fPlayReverseSeen = false;     // fPlayReverse()
-  bool fPlaySpecialSeen = false;     // fPlaySpecial()
-  bool fPlayStopAtEndSeen = false;   // fPlayStopAtEnd()
-  bool fPlayTimeSeen = false;        // fPlayTime()
-  bool fPlayWithSoundSeen = false;   // fPlayWithSound()
+  bool fPlaySeen = false;           // fPlay()
+  bool fPlayPingPongSeen = false;   // fPlayPingPong()
+  bool fPlayReverseSeen = false;    // fPlayReverse()
+  bool fPlaySpecialSeen = false;    // fPlaySpecial()
+  bool fPlayStopAtEndSeen = false;  // fPlayStopAtEnd()
+  bool fPlayTimeSeen = false;       // fPlayTime()
+  bool fPlayWithSoundSeen = false;  // fPlayWithSound()
   bool fPlayWithSoundWithoutComma = false;
   bool undefinedSeen = false;
-  bool keeperArgumentSeen = false;   // "(keeper,"
+  bool keeperArgumentSeen = false;  // "(keeper,"
   bool duplicateFPlaySetLines = false;
   bool fPlayTimeWithoutFPlayBefore = false;
   bool fPlayTimeWithoutFPlayAfter = false;
@@ -131,18 +130,16 @@ struct AnimalProfile {
 
   // --- Settings survey (first pass). Each field is named after its key.
   bool availableAtStartupIsZero = false;  // some AvailableAtStartup line had the value "0"
-  Setting cAnimalDensity, cAvoidEdges, cBreathIncrement, cBreathThreshold, cDepth, cDepthChange,
-      cDepthMax, cDepthMin, cDinoZoodoo, cEatsEggs, cEnterLandChance, cEnterTankChance,
-      cEnterWaterChance, cExtremelyMurkyWaterChange, cExtremelyMurkyWaterHealthChange,
-      cExtremelyMurkyWaterThreshold, cFamily, cFlies, cGenus, cHabitat, cIsSpecialAnimal, cKeepMoving,
-      cLandNeeded, cMurkyWaterChange, cMurkyWaterHealthChange, cMurkyWaterThreshold, cNameID,
-      cNeededFood, cNumberAnimalsMax, cNumberAnimalsMin, cOnlyUnderwater, cOtherFood, cPreattack,
-      cPrefIconID, cRampageChance, cRampageThreshold, cRampageTimeMin, cRampageTimeMax,
-      cSalinityChange, cSalinityHealthChange, cSmallZoodoo, cStaySick, cSurface, cSwims, cTall,
-      cTestFenceChance, cTimeToHatch, cUnderwater, cUnderwaterNeeded, cVeryMurkyWaterChange,
-      cVeryMurkyWaterThreshold, cWaterNeeded, DefaultSubtype, LCID, Type;
-  bool cPrefIconSeen[3] = {false, false, false};         // in that subtype's Characteristics/Strings
-  std::int64_t cPrefIconIdNumber[3] = {0, 0, 0};         // from that subtype's Characteristics/Integers
+  Setting cAnimalDensity, cAvoidEdges, cBreathIncrement, cBreathThreshold, cDepth, cDepthChange, cDepthMax, cDepthMin,
+      cDinoZoodoo, cEatsEggs, cEnterLandChance, cEnterTankChance, cEnterWaterChance, cExtremelyMurkyWaterChange,
+      cExtremelyMurkyWaterHealthChange, cExtremelyMurkyWaterThreshold, cFamily, cFlies, cGenus, cHabitat,
+      cIsSpecialAnimal, cKeepMoving, cLandNeeded, cMurkyWaterChange, cMurkyWaterHealthChange, cMurkyWaterThreshold,
+      cNameID, cNeededFood, cNumberAnimalsMax, cNumberAnimalsMin, cOnlyUnderwater, cOtherFood, cPreattack, cPrefIconID,
+      cRampageChance, cRampageThreshold, cRampageTimeMin, cRampageTimeMax, cSalinityChange, cSalinityHealthChange,
+      cSmallZoodoo, cStaySick, cSurface, cSwims, cTall, cTestFenceChance, cTimeToHatch, cUnderwater, cUnderwaterNeeded,
+      cVeryMurkyWaterChange, cVeryMurkyWaterThreshold, cWaterNeeded, DefaultSubtype, LCID, Type;
+  bool cPrefIconSeen[3] = {false, false, false};  // in that subtype's Characteristics/Strings
+  std::int64_t cPrefIconIdNumber[3] = {0, 0, 0};  // from that subtype's Characteristics/Integers
   bool integerSectionNonNumber = false;
 
   // --- Actions and sounds (first pass).
@@ -169,9 +166,9 @@ struct AnimalProfile {
   SecondPassBehaviourSets secondPassSets;
 
   // --- Characteristic rules (second pass).
-  Setting cBashStrength, cCrushesFences, cElevationPref, cFastRate, cHappyReproduceThreshold,
-      cHeliRecovery, cKeeperFoodType, cLaysEggs, cMediumRate, cOffspring, cReproductionChance,
-      cRockPref, cSickChance, cSlowRate, cTreePref;
+  Setting cBashStrength, cCrushesFences, cElevationPref, cFastRate, cHappyReproduceThreshold, cHeliRecovery,
+      cKeeperFoodType, cLaysEggs, cMediumRate, cOffspring, cReproductionChance, cRockPref, cSickChance, cSlowRate,
+      cTreePref;
   std::int64_t highestBashStrength = 0;
   bool bashStrengthInDefaultSection = false;
   bool cliffClimber = false;

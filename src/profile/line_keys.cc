@@ -33,7 +33,8 @@ constexpr std::uint64_t loadBytes(const char* p, std::size_t count) {
     return word;
   }
   std::uint64_t word = 0;
-  for (std::size_t i = 0; i < count; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  for (std::size_t i = 0; i < count; ++i)
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   return word;
 }
 
@@ -69,8 +70,8 @@ struct KeyEntry {
 };
 
 struct KeyTable {
-  std::uint64_t seed = 0;            // 0 when no seed was found
-  std::uint8_t slots[kSlots] = {};   // entry + 1; 0 marks a free slot
+  std::uint64_t seed = 0;           // 0 when no seed was found
+  std::uint8_t slots[kSlots] = {};  // entry + 1; 0 marks a free slot
   KeyEntry entries[kKeyCount] = {};
 };
 

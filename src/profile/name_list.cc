@@ -17,7 +17,8 @@ NameKey::NameKey(std::string_view name) : text(name) {
     hash ^= hash >> 32;
   }
   std::uint64_t tail = 0;
-  for (std::size_t i = 0; i < left; ++i) tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  for (std::size_t i = 0; i < left; ++i)
+    tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   hash = (hash ^ tail) * kMultiplier;
   this->hash = static_cast<std::uint32_t>(hash >> 32);
 }

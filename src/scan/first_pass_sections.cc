@@ -93,7 +93,6 @@ constexpr BehaviourSetFact kBehaviourSets[] = {
 static_assert(std::is_sorted(std::begin(kBehaviourSets), std::end(kBehaviourSets),
                              [](const BehaviourSetFact& a, const BehaviourSetFact& b) { return a.name < b.name; }));
 
-
 // Every header of the first pass is looked up in both tables, through hash indexes.
 constexpr auto kHeaderIndex = indexKeys<64>(kHeaders, &HeaderRule::name);
 static_assert(findsEveryRow(kHeaderIndex, kHeaders, &HeaderRule::name));

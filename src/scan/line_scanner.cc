@@ -5,7 +5,6 @@
 #include <cstring>
 #include <istream>
 
-
 namespace zoocheck {
 namespace {
 

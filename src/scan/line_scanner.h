@@ -19,11 +19,11 @@ namespace zoocheck {
 
 // One scanned line. The views point into the scanner's buffer and live until the next call of next().
 struct ScannedLine {
-  std::string_view text;      // the piece as read, without its line end
-  std::string_view key;       // the first word: up to a blank, ";", "=" or the end; never empty
-  bool hasValuePart = false;  // an "=" follows the key (after optional blanks)
-  std::size_t valueStart = 0;  // index in text after the "=" and its blanks; 0 without an "="
-  std::string_view value;      // at most 8 characters from valueStart, up to a blank, tab or ";"
+  std::string_view text;         // the piece as read, without its line end
+  std::string_view key;          // the first word: up to a blank, ";", "=" or the end; never empty
+  bool hasValuePart = false;     // an "=" follows the key (after optional blanks)
+  std::size_t valueStart = 0;    // index in text after the "=" and its blanks; 0 without an "="
+  std::string_view value;        // at most 8 characters from valueStart, up to a blank, tab or ";"
   std::size_t restPosition = 0;  // index in text of the first character not copied into value
   bool isSectionHeader = false;  // the key begins with "["; the key is then the section name
   std::int64_t lineNumber = 0;   // physical line of the file (1-based); long lines give several pieces

@@ -39,7 +39,6 @@ static_assert(std::is_sorted(std::begin(kBehaviourSets), std::end(kBehaviourSets
 constexpr auto kBehaviourSetIndex = indexKeys<32>(kBehaviourSets, &BehaviourSetRow::name);
 static_assert(findsEveryRow(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetRow::name));
 
-
 struct HeaderRow {
   std::string_view name;
   SecondPassKind kind;
