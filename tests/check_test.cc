@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "findings/finding.h"
+#include "test_util.h"
 
 namespace zoocheck {
 namespace {
@@ -22,20 +23,6 @@ namespace fs = std::filesystem;
 
 const fs::path kCasesDir = fs::path(ZOOCHECK_SOURCE_DIR) / "tests" / "cases";
 constexpr std::string_view kCaseDate = "Sat Oct 29 14:03:00 2022\n";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 TEST(Check, GivesTheReportOfEverySingleFileCase) {
   int checked = 0;

@@ -34,13 +34,6 @@ constexpr std::time_t kCaseTime = 1667052180;  // 2022-10-29 14:03:00 UTC
 const fs::path kCasesDir = fs::path(ZOOCHECK_SOURCE_DIR) / "tests" / "cases";
 const char* const kCaseFiles[] = {"args", "stdin", "expected.txt", "status", "expected_notes.txt"};
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(kCasesDir)) {

@@ -29,20 +29,6 @@ namespace fs = std::filesystem;
 constexpr std::time_t kCaseTime = 1667052180;  // 2022-10-29 14:03:00 UTC
 const fs::path kCasesDir = fs::path(ZOOCHECK_SOURCE_DIR) / "tests" / "lint_cases";
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(kCasesDir)) {

@@ -11,6 +11,7 @@
 
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
+#include "test_util.h"
 
 namespace zoocheck {
 namespace {
@@ -18,13 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kPagesDir = fs::path(ZOOCHECK_SOURCE_DIR) / "docs" / "rules";
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
 
 std::string_view severityWord(Severity severity) {
   switch (severity) {

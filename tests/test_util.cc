@@ -50,16 +50,19 @@ RunResult runOnFileSystem(const std::vector<std::string>& arguments, const Memor
   return result;
 }
 
-namespace {
-
-std::string slurp(const std::string& path) {
+std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream contents;
   contents << in.rdbuf();
   return contents.str();
 }
 
-}  // namespace
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 std::string newScratchFolder(std::string_view prefix) {
   std::string pattern = "/tmp/" + std::string(prefix) + "-XXXXXX";
@@ -96,8 +99,8 @@ RunResult runExecutable(const std::string& path, const std::vector<std::string>&
   int status = 0;
   waitpid(child, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (outputFile.empty()) result.output = slurp(outPath);
-  if (errors != nullptr) *errors = slurp(errPath);
+  if (outputFile.empty()) result.output = readFile(outPath);
+  if (errors != nullptr) *errors = readFile(errPath);
   std::remove(inPath.c_str());
   if (outputFile.empty()) std::remove(outPath.c_str());
   std::remove(errPath.c_str());

@@ -2,6 +2,7 @@
 #ifndef ZOOCHECK_TESTS_TEST_UTIL_H_
 #define ZOOCHECK_TESTS_TEST_UTIL_H_
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,12 @@ RunResult runExecutable(const std::string& path, const std::vector<std::string>&
                         const std::string& cwd, std::string* errors = nullptr, const std::string& outputFile = "");
 
 // The report of one animal file checked on its own ("animal.ai"), with the given arguments before it.
+// The whole file, as bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
+// The lines of text, without their line ends.
+std::vector<std::string> linesOf(const std::string& text);
+
 // A new empty folder under the system's temporary folder, unique to this call, so that test runs that
 // share the machine never share a folder. The caller removes it.
 std::string newScratchFolder(std::string_view prefix);
