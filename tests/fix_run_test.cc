@@ -12,41 +12,13 @@
 #include "lint/lint_run.h"
 #include "lint/rewrite.h"
 #include "lint_fixtures.h"
+#include "test_util.h"
 #include "zip_writer.h"
 
 namespace zoocheck {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/zoolint-fix-XXXXXX";
-    root_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { fs::remove_all(root_); }
-  void write(const std::string& path, const std::string& contents) const {
-    fs::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path, std::ios::binary) << contents;
-  }
-  std::string read(const std::string& path) const {
-    std::ifstream in(root_ / path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  std::string path(const std::string& relative) const { return (root_ / relative).string(); }
-  std::vector<std::string> names() const {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-      if (entry.is_regular_file()) found.push_back(fs::relative(entry.path(), root_).string());
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }
-
- private:
-  fs::path root_;
-};
 
 struct LintResult {
   std::string out, err;

@@ -8,24 +8,12 @@
 #include <fstream>
 #include <map>
 
+#include "test_util.h"
+
 namespace zoocheck {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder removed with the object.
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/zoolint-folder-XXXXXX";
-    root_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { fs::remove_all(root_); }
-  const fs::path& root() const { return root_; }
-
- private:
-  fs::path root_;
-};
 
 TEST(FolderEntries, TellsFilesFromFoldersAndFollowsNoLinkToAFolder) {
   TempFolder folder;

@@ -126,24 +126,6 @@ TEST(LintRun, SummarisesTheCounts) {
             summaryLine({1, 0, 2, 1, 1, 1}));
 }
 
-// A folder of files for a run, removed with the object.
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/zoolint-run-XXXXXX";
-    root_ = mkdtemp(pattern);
-  }
-  ~TempFolder() { fs::remove_all(root_); }
-  void write(const std::string& path, const std::string& contents) const {
-    fs::create_directories((root_ / path).parent_path());
-    std::ofstream(root_ / path, std::ios::binary) << contents;
-  }
-  std::string path(const std::string& relative) const { return (root_ / relative).string(); }
-
- private:
-  fs::path root_;
-};
-
 struct LintResult {
   std::string out, err;
   int status;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -67,6 +68,28 @@ std::vector<std::string> linesOf(const std::string& text) {
 std::string newScratchFolder(std::string_view prefix) {
   std::string pattern = "/tmp/" + std::string(prefix) + "-XXXXXX";
   return mkdtemp(pattern.data());
+}
+
+TempFolder::TempFolder() : root_(newScratchFolder("zoocheck-test")) {}
+
+TempFolder::~TempFolder() { std::filesystem::remove_all(root_); }
+
+std::string TempFolder::path(const std::string& relative) const { return (root_ / relative).string(); }
+
+void TempFolder::write(const std::string& relative, const std::string& contents) const {
+  std::filesystem::create_directories((root_ / relative).parent_path());
+  std::ofstream(root_ / relative, std::ios::binary) << contents;
+}
+
+std::string TempFolder::read(const std::string& relative) const { return readFile(root_ / relative); }
+
+std::vector<std::string> TempFolder::names() const {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+    if (entry.is_regular_file()) found.push_back(std::filesystem::relative(entry.path(), root_).string());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 RunResult runExecutable(const std::string& path, const std::vector<std::string>& arguments, const std::string& typed,

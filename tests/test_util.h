@@ -49,6 +49,27 @@ std::string readFile(const std::filesystem::path& path);
 // The lines of text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 
+// A new empty folder under /tmp, removed with the object, and the files a test writes into it.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+  // relative inside the folder, as a path string.
+  std::string path(const std::string& relative) const;
+  // Writes contents as the file relative, making its folders.
+  void write(const std::string& relative, const std::string& contents) const;
+  std::string read(const std::string& relative) const;
+  // The regular files below the folder, relative to it, sorted.
+  std::vector<std::string> names() const;
+
+ private:
+  std::filesystem::path root_;
+};
+
 // A new empty folder under the system's temporary folder, unique to this call, so that test runs that
 // share the machine never share a folder. The caller removes it.
 std::string newScratchFolder(std::string_view prefix);
