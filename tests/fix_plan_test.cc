@@ -12,6 +12,7 @@
 #include "findings/rule.h"
 #include "lint/fixes.h"
 #include "lint_fixtures.h"
+#include "test_util.h"
 
 namespace zoocheck {
 namespace {
@@ -24,15 +25,6 @@ std::string cleanWith(std::string_view anchor, std::string_view text) {
   std::size_t at = animal.find(anchor);
   EXPECT_NE(std::string::npos, at) << anchor;
   return animal.insert(at + anchor.size(), text);
-}
-
-std::string withCrLf(std::string_view text) {
-  std::string crlf;
-  for (char c : text) {
-    if (c == '\n') crlf.push_back('\r');
-    crlf.push_back(c);
-  }
-  return crlf;
 }
 
 struct Checker {

@@ -31,15 +31,6 @@ LintResult lint(const std::vector<std::string>& arguments, RewriteFiles* files =
   return {out.str(), err.str(), status};
 }
 
-std::string withCrLf(std::string_view text) {
-  std::string crlf;
-  for (char c : text) {
-    if (c == '\n') crlf.push_back('\r');
-    crlf.push_back(c);
-  }
-  return crlf;
-}
-
 // kCleanAnimal with two lines that are not needed: an Efficiency finding with a fix.
 const std::string kFixable = animalWithLine("cIsSpecialAnimal = 0");
 

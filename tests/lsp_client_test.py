@@ -98,6 +98,13 @@ class Client:
             raise AssertionError("%s failed: %s" % (method, answer["error"]))
         return answer["result"]
 
+    def code_actions(self, uri, line, character=0):
+        """The code actions at one position of the document, asked with no diagnostics of the client's."""
+        position = {"line": line, "character": character}
+        return self.request("textDocument/codeAction", {"textDocument": {"uri": uri},
+                                                        "range": {"start": position, "end": position},
+                                                        "context": {"diagnostics": []}})
+
     def wait(self, wanted, timeout=TIMEOUT):
         """The first message that wanted accepts; the others are kept for later waits."""
         for i, message in enumerate(self.pending):
@@ -452,10 +459,7 @@ class RequestsTest(unittest.TestCase):
     def test_code_actions_suppress_on_the_line_or_in_the_file(self):
         lines = self.text.split("\n")
         number = lines.index("[BehaviorSet\\bSleep]") + 1
-        actions = self.client.request("textDocument/codeAction", {
-            "textDocument": {"uri": self.uri},
-            "range": {"start": {"line": number, "character": 0}, "end": {"line": number, "character": 0}},
-            "context": {"diagnostics": []}})
+        actions = self.client.code_actions(self.uri, number)
         titles = [a["title"] for a in actions]
         codes = {a["diagnostics"][0]["code"] for a in actions}
         self.assertEqual(len(codes), 1, titles)
@@ -475,10 +479,7 @@ class RequestsTest(unittest.TestCase):
     def test_a_quick_fix_mends_what_was_found(self):
         lines = self.text.split("\n")
         number = lines.index("cIsSpecialAnimal = 0")
-        actions = self.client.request("textDocument/codeAction", {
-            "textDocument": {"uri": self.uri},
-            "range": {"start": {"line": number, "character": 3}, "end": {"line": number, "character": 3}},
-            "context": {"diagnostics": []}})
+        actions = self.client.code_actions(self.uri, number, 3)
         fixes = [a for a in actions if a["title"].startswith("Fix ")]
         self.assertEqual(len(fixes), 1, [a["title"] for a in actions])
         fix = fixes[0]
@@ -498,10 +499,7 @@ class RequestsTest(unittest.TestCase):
     def test_a_suppression_action_silences_its_finding_and_no_other(self):
         lines = self.text.split("\n")
         number = lines.index("[BehaviorSet\\bSleep]") + 1
-        actions = self.client.request("textDocument/codeAction", {
-            "textDocument": {"uri": self.uri},
-            "range": {"start": {"line": number, "character": 0}, "end": {"line": number, "character": 0}},
-            "context": {"diagnostics": []}})
+        actions = self.client.code_actions(self.uri, number)
         code = actions[0]["diagnostics"][0]["code"]
         before = [(d["code"], d["message"]) for d in self.published]
         on_line = [(d["code"], d["message"]) for d in self.published if d["range"]["start"]["line"] == number]
@@ -529,10 +527,7 @@ class RequestsTest(unittest.TestCase):
             uri = client.open(EXAMPLE.parent / "joined.ai", text)
             published = client.diagnostics(uri)["diagnostics"]
             self.assertNotIn("ZT415", [d["code"] for d in published])
-            actions = client.request("textDocument/codeAction", {
-                "textDocument": {"uri": uri},
-                "range": {"start": {"line": number, "character": 0}, "end": {"line": number, "character": 0}},
-                "context": {"diagnostics": []}})
+            actions = client.code_actions(uri, number)
             by_title = {a["title"]: a["edit"]["changes"][uri] for a in actions}
             on_line = apply_edits(text, by_title["Suppress ZT457 on this line"])
             self.assertIn("\n; zoolint: ignore ZT304, ZT457 the keeper wants it\n", on_line)
@@ -549,10 +544,7 @@ class RequestsTest(unittest.TestCase):
             client.close()
 
     def test_no_code_action_where_nothing_is_found(self):
-        actions = self.client.request("textDocument/codeAction", {
-            "textDocument": {"uri": self.uri},
-            "range": {"start": {"line": 3, "character": 0}, "end": {"line": 3, "character": 0}},
-            "context": {"diagnostics": []}})
+        actions = self.client.code_actions(self.uri, 3)
         self.assertEqual(actions, [])
 
 

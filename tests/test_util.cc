@@ -65,6 +65,15 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
+std::string withCrLf(std::string_view text) {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf.push_back('\r');
+    crlf.push_back(c);
+  }
+  return crlf;
+}
+
 std::string newScratchFolder(std::string_view prefix) {
   std::string pattern = "/tmp/" + std::string(prefix) + "-XXXXXX";
   return mkdtemp(pattern.data());

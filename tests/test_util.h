@@ -49,6 +49,9 @@ std::string readFile(const std::filesystem::path& path);
 // The lines of text, without their line ends.
 std::vector<std::string> linesOf(const std::string& text);
 
+// text with every LF turned into CR LF.
+std::string withCrLf(std::string_view text);
+
 // A new empty folder under /tmp, removed with the object, and the files a test writes into it.
 class TempFolder {
  public:
