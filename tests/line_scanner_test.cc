@@ -282,5 +282,59 @@ TEST(LineScanner, MaskedAndBytewisePathsAgreeOnHostileInput) {
   }
 }
 
+// Each rule's byte placed at every position around the 16, 64 and 199 that the masked cut works by
+// (the first 64 bytes from masks, the piece's end past them, a long key or value by searches of its
+// own), in pieces of every length up to several per line, repeated over several fills of the buffer.
+TEST(LineScanner, MaskedAndBytewisePathsAgreeWhereverTheCuttingBytesFall) {
+  // The line with `what` at position `at`, then up to `length` bytes in all (line end not counted).
+  auto lineWith = [](char what, std::size_t at, std::size_t length) {
+    std::string line;
+    switch (what) {
+      case 'b':  // the key starts at `at`, after blanks
+        line = std::string(at, ' ') + "key = 1";
+        break;
+      case 'k':  // a key that ends at `at`
+        line = std::string(at, 'k') + " = 12345678";
+        break;
+      case '=':  // the "=" at `at`, after blanks that follow the key
+        line = "k" + std::string(at > 1 ? at - 1 : 0, '\t') + "= value";
+        break;
+      case 'v':  // the value starts at `at`
+        line = "k =" + std::string(at > 3 ? at - 3 : 0, ' ') + "v=lue=12;x";
+        break;
+      case 'e':  // an "=" inside the value at `at`, and its end just after
+        line = "k = " + std::string(at > 4 ? at - 4 : 0, '=') + "=a ;";
+        break;
+      case ';':  // a comment or a blanks-only tail from `at`
+        line = std::string(at, ' ') + (length % 2 == 0 ? ";" : "");
+        break;
+      case 'r':  // a carriage return at `at`
+        line = "k=" + std::string(at > 2 ? at - 2 : 0, 'v') + "\r";
+        break;
+    }
+    if (line.size() < length) line += std::string(length - line.size(), length % 3 == 0 ? ' ' : 'x');
+    return line;
+  };
+  for (char what : {'b', 'k', '=', 'v', 'e', ';', 'r'}) {
+    std::string input;
+    for (std::size_t at : {0u,  1u,  15u, 16u, 17u, 47u,  48u,  55u,  56u,  60u,  61u,  62u, 63u,
+                           64u, 65u, 66u, 71u, 72u, 127u, 128u, 190u, 197u, 198u, 199u, 200u}) {
+      for (std::size_t length : {0u, 64u, 65u, 130u, 198u, 199u, 200u, 201u, 262u, 398u, 399u, 420u}) {
+        std::string line = lineWith(what, at, length);
+        input += line + (length % 4 == 1 ? "\r\n" : "\n");
+        input += line.substr(0, length / 2) + "\n";
+      }
+    }
+    input += input + input;
+    SCOPED_TRACE(what);
+    EXPECT_EQ(-1, firstDifference(input));
+    // The same cut short at every length near the end of the data, where the pieces are cut without
+    // a full piece in the buffer.
+    for (std::size_t cut = input.size() - 420; cut < input.size(); cut += 7) {
+      ASSERT_EQ(-1, firstDifference(input.substr(0, cut))) << cut;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zoocheck

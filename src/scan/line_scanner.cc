@@ -23,58 +23,45 @@ constexpr std::array<unsigned char, 256> kEnds = [] {
 bool ends(char c, unsigned char what) { return (kEnds[static_cast<unsigned char>(c)] & what) != 0; }
 
 #if ZOOCHECK_SCAN_SSE2
-using scan_masks::addMasks;
-using scan_masks::ByteMasks;
-using scan_masks::lowestFrom;
-
-// The same over masks of several words, for pieces longer than 64 bytes.
-unsigned lowestFrom(const std::uint64_t* words, unsigned from, unsigned stop) {
-  if (from >= stop) return stop;
-  unsigned word = from / 64;
-  std::uint64_t bits = words[word] & (~std::uint64_t{0} << (from % 64));
-  while (bits == 0) {
-    if (++word * 64 >= stop) return stop;
-    bits = words[word];
-  }
-  unsigned at = word * 64 + static_cast<unsigned>(std::countr_zero(bits));
-  return at < stop ? at : stop;
+// The sets of bytes that the searches of a long piece look for, as a mask of 16 bytes.
+__m128i blankBytes(__m128i bytes) {
+  return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
 }
+__m128i nonBlankBytes(__m128i bytes) { return _mm_cmpeq_epi8(blankBytes(bytes), _mm_setzero_si128()); }
+__m128i keyEndBytes(__m128i bytes) {
+  return _mm_or_si128(blankBytes(bytes), _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
+}
+__m128i valueEndBytes(__m128i bytes) {
+  return _mm_or_si128(blankBytes(bytes), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
+}
+__m128i newlineBytes(__m128i bytes) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')); }
 
-// Cuts a piece of any length, at most `limit` bytes from p, as scanPiece() does; *length gets the
-// piece's length and *endsLine whether a newline ended it.
-bool cutLongPiece(const char* p, unsigned limit, ScannedLine* line, unsigned* length, bool* endsLine) {
-  constexpr unsigned kWords = (LineScanner::kMaxPiece + 63) / 64;
-  std::uint64_t nonBlank[kWords] = {}, endsKey[kWords] = {};
-  unsigned newline = limit;
-  for (unsigned block = 0; block * 16 < limit; ++block) {
-    ByteMasks masks;
-    addMasks(p + 16 * block, 0, &masks);
-    unsigned word = block / 4, shift = 16 * (block % 4);
-    nonBlank[word] |= (~masks.blank & 0xFFFF) << shift;
-    endsKey[word] |= masks.endsKey << shift;
-    if (masks.newline != 0) {
-      unsigned at = 16 * block + static_cast<unsigned>(std::countr_zero(masks.newline));
-      if (at < limit) newline = at;
-      break;
+// The first position in [from, stop) of a byte of the set, or stop; reads 16 bytes at a time from
+// p + from, so up to 15 bytes past stop.
+template <__m128i (*kSet)(__m128i)>
+unsigned findFrom(const char* p, unsigned from, unsigned stop) {
+  for (; from < stop; from += 16) {
+    unsigned bits =
+        static_cast<unsigned>(_mm_movemask_epi8(kSet(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from)))));
+    if (bits != 0) {
+      unsigned at = from + static_cast<unsigned>(std::countr_zero(bits));
+      return at < stop ? at : stop;
     }
   }
-  *endsLine = newline < limit;
-  *length = *endsLine ? newline + 1 : limit;
-  unsigned n = *length;
-  if (*endsLine) {
-    --n;
-    if (n > 0 && p[n - 1] == '\r') --n;
-  } else if (p[n - 1] == '\r') {
-    --n;
-  }
+  return stop;
+}
 
-  unsigned i = lowestFrom(nonBlank, 0, n);
+// Cuts the text p[0, n) of a piece of any length as scanPiece() does, each position found by a
+// search of its own: for the long keys or values that the masks of the first 64 bytes do not hold.
+bool cutWide(const char* p, unsigned n, ScannedLine* line) {
+  unsigned i = findFrom<nonBlankBytes>(p, 0, n);
   if (i == n || p[i] == ';' || p[i] == '=') return false;
-  unsigned keyEnd = lowestFrom(endsKey, i, n);
+  unsigned keyEnd = findFrom<keyEndBytes>(p, i, n);
   line->text = std::string_view(p, n);
   line->key = std::string_view(p + i, keyEnd - i);
   line->isSectionHeader = p[i] == '[';
-  unsigned k = lowestFrom(nonBlank, keyEnd, n);
+  unsigned k = findFrom<nonBlankBytes>(p, keyEnd, n);
   line->value = {};
   if (k == n || p[k] != '=') {
     line->hasValuePart = false;
@@ -82,15 +69,21 @@ bool cutLongPiece(const char* p, unsigned limit, ScannedLine* line, unsigned* le
     line->restPosition = k;
     return true;
   }
-  unsigned valueStart = lowestFrom(nonBlank, k + 1, n);
+  unsigned valueStart = findFrom<nonBlankBytes>(p, k + 1, n);
   unsigned valueLimit = n - valueStart < LineScanner::kMaxValue ? n : valueStart + LineScanner::kMaxValue;
-  unsigned valueEnd = lowestFrom(endsKey, valueStart, valueLimit);
-  while (valueEnd < valueLimit && p[valueEnd] == '=') valueEnd = lowestFrom(endsKey, valueEnd + 1, valueLimit);
+  unsigned valueEnd = findFrom<valueEndBytes>(p, valueStart, valueLimit);
   line->hasValuePart = true;
   line->valueStart = valueStart;
   line->value = std::string_view(p + valueStart, valueEnd - valueStart);
   line->restPosition = valueEnd;
   return true;
+}
+
+// The length of the text of a piece of `length` bytes, the piece ending its line or not.
+unsigned textLength(const char* p, unsigned length, bool endsLine) {
+  unsigned n = endsLine ? length - 1 : length;
+  if (n > 0 && p[n - 1] == '\r') --n;
+  return n;
 }
 #endif
 
@@ -176,12 +169,13 @@ void LineScanner::fill() {
 
 bool LineScanner::cutMasked(std::size_t limit, ScannedLine* line) {
 #if ZOOCHECK_SCAN_SSE2
-  unsigned length;
-  bool endsLine;
-  bool cut = cutLongPiece(buffer_ + begin_, static_cast<unsigned>(limit), line, &length, &endsLine);
+  const char* p = buffer_ + begin_;
+  unsigned newline = findFrom<newlineBytes>(p, 0, static_cast<unsigned>(limit));
+  bool endsLine = newline < limit;
+  unsigned length = endsLine ? newline + 1 : static_cast<unsigned>(limit);
   begin_ += length;
   endPiece(length, endsLine);
-  return cut;
+  return cutWide(p, textLength(p, length, endsLine), line);
 #else
   return cutBytewise(limit, line);
 #endif
@@ -204,9 +198,8 @@ bool LineScanner::nextPiece(ScannedLine* line) {
     std::size_t limit = available < kMaxPiece ? available : kMaxPiece;
 #if ZOOCHECK_SCAN_SSE2
     if (path_ == ScanPath::kMasked && limit == kMaxPiece) {
-      int cut = cutShort(line);
-      if (cut > 0) return true;
-      if (cut == 0) continue;
+      if (cutPiece(line)) return true;
+      continue;
     }
 #endif
     std::int64_t number = lineNumber_;
@@ -219,6 +212,33 @@ bool LineScanner::nextPiece(ScannedLine* line) {
     }
   }
 }
+
+#if ZOOCHECK_SCAN_SSE2
+bool LineScanner::cutLong(std::uint64_t blank, std::uint64_t endsKey, ScannedLine* line) {
+  const char* p = buffer_ + begin_;
+  // Past the first 64 bytes only the piece's end is looked for; the key and value nearly always lie
+  // within those bytes, whose masks are at hand.
+  unsigned newline = findFrom<newlineBytes>(p, 64, kMaxPiece);
+  bool endsLine = newline < kMaxPiece;
+  unsigned length = endsLine ? newline + 1 : kMaxPiece;
+  unsigned n = textLength(p, length, endsLine);
+  scan_masks::ByteMasks first;
+  first.blank = blank;
+  first.endsKey = endsKey;
+  // The text is at least 63 bytes long, so the masks hold its first 63.
+  int cut = scan_masks::cutText(p, n, 63, first, line);
+  if (cut < 0) cut = cutWide(p, n, line);
+  std::int64_t number = lineNumber_;
+  std::size_t pieceStart = pieceStart_;
+  begin_ += length;
+  endPiece(length, endsLine);
+  if (cut == 0) return false;
+  line->lineNumber = number;
+  line->pieceStart = pieceStart;
+  line->wholeLine = pieceStart == 0 && (endsLine || (begin_ == end_ && inputEnded_));
+  return true;
+}
+#endif
 
 void LineScanner::rewind() {
   in_.clear();

@@ -18,6 +18,8 @@
 namespace zoocheck {
 
 // One scanned line. The views point into the scanner's buffer and live until the next call of next().
+// At least 16 bytes from key.data() on may be read (those past the key mean nothing), so that a caller
+// can load the key's first 16 bytes at once whatever its length.
 struct ScannedLine {
   std::string_view text;         // the piece as read, without its line end
   std::string_view key;          // the first word: up to a blank, ";", "=" or the end; never empty
@@ -38,6 +40,36 @@ Location keyLocation(const ScannedLine& line);
 // positions off bit masks, or by testing one byte after another. Both give the same lines; the second is
 // the portable one, for targets without SSE2.
 enum class ScanPath { kMasked, kBytewise };
+
+#if ZOOCHECK_SCAN_SSE2
+namespace scan_masks {
+
+// Bit j of each mask stands for byte j from where the masks were taken.
+struct ByteMasks {
+  std::uint64_t newline = 0;
+  std::uint64_t blank = 0;    // ' ' and '\t'
+  std::uint64_t endsKey = 0;  // ' ', '\t', ';' and '='
+};
+
+// Adds the masks of the 16 bytes at p, as bits `shift` to shift + 15.
+inline void addMasks(const char* p, unsigned shift, ByteMasks* masks) {
+  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
+  __m128i endsKey = _mm_or_si128(
+      blank, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
+  auto bits = [](__m128i mask) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask))); };
+  masks->newline |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) << shift;
+  masks->blank |= bits(blank) << shift;
+  masks->endsKey |= bits(endsKey) << shift;
+}
+
+// The lowest set bit of bits at or above `from`, or `stop` when there is none below it (stop < 64).
+inline unsigned lowestFrom(std::uint64_t bits, unsigned from, unsigned stop) {
+  return static_cast<unsigned>(std::countr_zero((bits & (~std::uint64_t{0} << from)) | (std::uint64_t{1} << stop)));
+}
+
+}  // namespace scan_masks
+#endif
 
 class LineScanner {
  public:
@@ -68,7 +100,7 @@ class LineScanner {
   // fewer are left and the input has not ended.
   void fill();
 
-  // next() for every piece that cutShort() leaves: near the end of the data, long, or bytewise.
+  // next() for every piece that cutPiece() leaves: near the end of the data, or bytewise.
   bool nextPiece(ScannedLine* line);
 
   // Cut the piece that starts at buffer_[begin_] and is at most `limit` bytes long into *line, as
@@ -78,10 +110,12 @@ class LineScanner {
   bool cutBytewise(std::size_t limit, ScannedLine* line);
 
 #if ZOOCHECK_SCAN_SSE2
-  // The common case, kept in line: a piece that ends within its first 64 bytes, with kMaxPiece bytes
-  // in the buffer. 1 when *line is a line (its number and place set too), 0 when the piece was
-  // ignored, -1 when the piece is longer and nothing was read.
-  inline int cutShort(ScannedLine* line);
+  // Cuts the piece at buffer_[begin_], with kMaxPiece bytes in the buffer, into *line and moves past
+  // it; false when the piece was ignored. The common case, a piece that ends within its first 64
+  // bytes, is kept in line; a longer one goes on in cutLong() from the masks of those 64 bytes (given
+  // as words, not as a ByteMasks, so that the common path keeps them in registers).
+  inline bool cutPiece(ScannedLine* line);
+  bool cutLong(std::uint64_t blank, std::uint64_t endsKey, ScannedLine* line);
 #endif
   // Counts a piece of `length` bytes that ended its physical line or not.
   void endPiece(std::size_t length, bool endsLine);
@@ -105,34 +139,44 @@ bool scanPiece(std::string_view piece, ScannedLine* line);
 #if ZOOCHECK_SCAN_SSE2
 namespace scan_masks {
 
-// Bit j of each mask stands for byte j from where the masks were taken.
-struct ByteMasks {
-  std::uint64_t newline = 0;
-  std::uint64_t blank = 0;    // ' ' and '\t'
-  std::uint64_t endsKey = 0;  // ' ', '\t', ';' and '='
-};
-
-// Adds the masks of the 16 bytes at p, as bits `shift` to shift + 15.
-inline void addMasks(const char* p, unsigned shift, ByteMasks* masks) {
-  __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-  __m128i endsKey = _mm_or_si128(
-      blank, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
-  auto bits = [](__m128i mask) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask))); };
-  masks->newline |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) << shift;
-  masks->blank |= bits(blank) << shift;
-  masks->endsKey |= bits(endsKey) << shift;
-}
-
-// The lowest set bit of bits at or above `from`, or `stop` when there is none below it (stop < 64).
-inline unsigned lowestFrom(std::uint64_t bits, unsigned from, unsigned stop) {
-  return static_cast<unsigned>(std::countr_zero((bits & (~std::uint64_t{0} << from)) | (std::uint64_t{1} << stop)));
+// Cuts the text p[0, n) into *line as scanPiece() does, from masks that cover at least its first `stop`
+// bytes (stop <= n, stop < 64). 1 when *line is a line, 0 when the text is ignored, -1 when the masks
+// cannot tell because a position reached `stop` with more text after it (*line is then partly written,
+// but the text is surely a line, not an ignored one).
+inline int cutText(const char* p, unsigned n, unsigned stop, const ByteMasks& masks, ScannedLine* line) {
+  std::uint64_t nonBlank = ~masks.blank;
+  unsigned i = lowestFrom(nonBlank, 0, stop);
+  if (i == stop) return stop < n ? -1 : 0;
+  if (p[i] == ';' || p[i] == '=') return 0;
+  unsigned keyEnd = lowestFrom(masks.endsKey, i, stop);
+  line->text = std::string_view(p, n);
+  line->key = std::string_view(p + i, keyEnd - i);
+  line->isSectionHeader = p[i] == '[';
+  unsigned k = lowestFrom(nonBlank, keyEnd, stop);
+  if (k == stop && stop < n) return -1;
+  if (k == stop || p[k] != '=') {
+    line->value = {};
+    line->hasValuePart = false;
+    line->valueStart = 0;
+    line->restPosition = k;
+    return 1;
+  }
+  unsigned valueStart = lowestFrom(nonBlank, k + 1, stop);
+  unsigned valueLimit = stop - valueStart < LineScanner::kMaxValue ? stop : valueStart + LineScanner::kMaxValue;
+  // An "=" ends a key but not a value.
+  unsigned valueEnd = lowestFrom(masks.endsKey, valueStart, valueLimit);
+  while (valueEnd < valueLimit && p[valueEnd] == '=') valueEnd = lowestFrom(masks.endsKey, valueEnd + 1, valueLimit);
+  if (valueEnd == stop && stop < n) return -1;
+  line->hasValuePart = true;
+  line->valueStart = valueStart;
+  line->value = std::string_view(p + valueStart, valueEnd - valueStart);
+  line->restPosition = valueEnd;
+  return 1;
 }
 
 }  // namespace scan_masks
 
-inline int LineScanner::cutShort(ScannedLine* line) {
-  using scan_masks::lowestFrom;
+inline bool LineScanner::cutPiece(ScannedLine* line) {
   const char* p = buffer_ + begin_;
   scan_masks::ByteMasks masks;
   // Most lines end within their first 16 bytes, nearly all within 64.
@@ -142,10 +186,9 @@ inline int LineScanner::cutShort(ScannedLine* line) {
     if (masks.newline == 0) {
       scan_masks::addMasks(p + 32, 32, &masks);
       scan_masks::addMasks(p + 48, 48, &masks);
-      if (masks.newline == 0) return -1;
+      if (masks.newline == 0) return cutLong(masks.blank, masks.endsKey, line);
     }
   }
-  // Every position below is read off the masks; n, the end of the text, stops each search.
   unsigned newline = static_cast<unsigned>(std::countr_zero(masks.newline));
   std::int64_t number = lineNumber_;
   std::size_t pieceStart = pieceStart_;
@@ -154,34 +197,12 @@ inline int LineScanner::cutShort(ScannedLine* line) {
   pieceStart_ = 0;
   unsigned n = newline;
   if (n > 0 && p[n - 1] == '\r') --n;
-  std::uint64_t nonBlank = ~masks.blank;
-  unsigned i = lowestFrom(nonBlank, 0, n);
-  if (i == n || p[i] == ';' || p[i] == '=') return 0;
-  unsigned keyEnd = lowestFrom(masks.endsKey, i, n);
-  line->text = std::string_view(p, n);
-  line->key = std::string_view(p + i, keyEnd - i);
-  line->isSectionHeader = p[i] == '[';
+  // The masks cover all of the text, so every position is read off them.
+  if (scan_masks::cutText(p, n, n, masks, line) == 0) return false;
   line->lineNumber = number;
   line->pieceStart = pieceStart;
   line->wholeLine = pieceStart == 0;
-  unsigned k = lowestFrom(nonBlank, keyEnd, n);
-  if (k == n || p[k] != '=') {
-    line->value = {};
-    line->hasValuePart = false;
-    line->valueStart = 0;
-    line->restPosition = k;
-    return 1;
-  }
-  unsigned valueStart = lowestFrom(nonBlank, k + 1, n);
-  unsigned valueLimit = n - valueStart < kMaxValue ? n : valueStart + static_cast<unsigned>(kMaxValue);
-  // An "=" ends a key but not a value.
-  unsigned valueEnd = lowestFrom(masks.endsKey, valueStart, valueLimit);
-  while (valueEnd < valueLimit && p[valueEnd] == '=') valueEnd = lowestFrom(masks.endsKey, valueEnd + 1, valueLimit);
-  line->hasValuePart = true;
-  line->valueStart = valueStart;
-  line->value = std::string_view(p + valueStart, valueEnd - valueStart);
-  line->restPosition = valueEnd;
-  return 1;
+  return true;
 }
 #endif
 
@@ -189,9 +210,7 @@ inline bool LineScanner::next(ScannedLine* line) {
 #if ZOOCHECK_SCAN_SSE2
   if (path_ == ScanPath::kMasked) {
     while (end_ - begin_ >= kMaxPiece) {
-      int cut = cutShort(line);
-      if (cut > 0) return true;
-      if (cut < 0) break;
+      if (cutPiece(line)) return true;
     }
   }
 #endif
