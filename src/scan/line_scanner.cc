@@ -165,6 +165,7 @@ void LineScanner::fill() {
   // The masked cut reads past the data; those bytes never decide anything, but are cleared so that no
   // memory checker sees them undefined.
   std::memset(buffer_ + end_, 0, kOverread);
+  fullPiecesEnd_ = end_ >= kMaxPiece ? end_ - kMaxPiece + 1 : 0;
 }
 
 bool LineScanner::cutMasked(std::size_t limit, ScannedLine* line) {
@@ -214,7 +215,7 @@ bool LineScanner::nextPiece(ScannedLine* line) {
 }
 
 #if ZOOCHECK_SCAN_SSE2
-bool LineScanner::cutLong(std::uint64_t blank, std::uint64_t endsKey, ScannedLine* line) {
+bool LineScanner::cutLong(std::uint64_t blank, std::uint64_t endsKey, std::uint64_t endsValue, ScannedLine* line) {
   const char* p = buffer_ + begin_;
   // Past the first 64 bytes only the piece's end is looked for; the key and value nearly always lie
   // within those bytes, whose masks are at hand.
@@ -225,6 +226,7 @@ bool LineScanner::cutLong(std::uint64_t blank, std::uint64_t endsKey, ScannedLin
   scan_masks::ByteMasks first;
   first.blank = blank;
   first.endsKey = endsKey;
+  first.endsValue = endsValue;
   // The text is at least 63 bytes long, so the masks hold its first 63.
   int cut = scan_masks::cutText(p, n, 63, first, line);
   if (cut < 0) cut = cutWide(p, n, line);
@@ -243,7 +245,7 @@ bool LineScanner::cutLong(std::uint64_t blank, std::uint64_t endsKey, ScannedLin
 void LineScanner::rewind() {
   in_.clear();
   in_.seekg(0);
-  begin_ = end_ = 0;
+  begin_ = end_ = fullPiecesEnd_ = 0;
   inputEnded_ = false;
   lineNumber_ = 1;
   pieceStart_ = 0;

@@ -3,6 +3,7 @@
 #ifndef ZOOCHECK_SCAN_LINE_SCANNER_H_
 #define ZOOCHECK_SCAN_LINE_SCANNER_H_
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <iosfwd>
@@ -47,20 +48,22 @@ namespace scan_masks {
 // Bit j of each mask stands for byte j from where the masks were taken.
 struct ByteMasks {
   std::uint64_t newline = 0;
-  std::uint64_t blank = 0;    // ' ' and '\t'
-  std::uint64_t endsKey = 0;  // ' ', '\t', ';' and '='
+  std::uint64_t blank = 0;      // ' ' and '\t'
+  std::uint64_t endsKey = 0;    // ' ', '\t', ';' and '='
+  std::uint64_t endsValue = 0;  // ' ', '\t' and ';'
 };
 
 // Adds the masks of the 16 bytes at p, as bits `shift` to shift + 15.
 inline void addMasks(const char* p, unsigned shift, ByteMasks* masks) {
   __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')));
-  __m128i endsKey = _mm_or_si128(
-      blank, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('='))));
+  __m128i endsValue = _mm_or_si128(blank, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(';')));
+  __m128i endsKey = _mm_or_si128(endsValue, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('=')));
   auto bits = [](__m128i mask) { return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask))); };
   masks->newline |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))) << shift;
   masks->blank |= bits(blank) << shift;
   masks->endsKey |= bits(endsKey) << shift;
+  masks->endsValue |= bits(endsValue) << shift;
 }
 
 // The lowest set bit of bits at or above `from`, or `stop` when there is none below it (stop < 64).
@@ -115,7 +118,7 @@ class LineScanner {
   // bytes, is kept in line; a longer one goes on in cutLong() from the masks of those 64 bytes (given
   // as words, not as a ByteMasks, so that the common path keeps them in registers).
   inline bool cutPiece(ScannedLine* line);
-  bool cutLong(std::uint64_t blank, std::uint64_t endsKey, ScannedLine* line);
+  bool cutLong(std::uint64_t blank, std::uint64_t endsKey, std::uint64_t endsValue, ScannedLine* line);
 #endif
   // Counts a piece of `length` bytes that ended its physical line or not.
   void endPiece(std::size_t length, bool endsLine);
@@ -128,6 +131,8 @@ class LineScanner {
   char buffer_[kBufferSize + kOverread];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  // Below this, begin_ has a whole piece of kMaxPiece bytes after it: one compare for the common path.
+  std::size_t fullPiecesEnd_ = 0;
   bool inputEnded_ = false;
   std::int64_t lineNumber_ = 1;
   std::size_t pieceStart_ = 0;  // of the next piece, in its physical line
@@ -162,10 +167,10 @@ inline int cutText(const char* p, unsigned n, unsigned stop, const ByteMasks& ma
     return 1;
   }
   unsigned valueStart = lowestFrom(nonBlank, k + 1, stop);
-  unsigned valueLimit = stop - valueStart < LineScanner::kMaxValue ? stop : valueStart + LineScanner::kMaxValue;
-  // An "=" ends a key but not a value.
-  unsigned valueEnd = lowestFrom(masks.endsKey, valueStart, valueLimit);
-  while (valueEnd < valueLimit && p[valueEnd] == '=') valueEnd = lowestFrom(masks.endsKey, valueEnd + 1, valueLimit);
+  // The value's limit of 8 bytes comes last, as a minimum, which costs less than a search to a limit of
+  // its own.
+  unsigned valueEnd = lowestFrom(masks.endsValue, valueStart, stop);
+  valueEnd = std::min(valueEnd, valueStart + static_cast<unsigned>(LineScanner::kMaxValue));
   if (valueEnd == stop && stop < n) return -1;
   line->hasValuePart = true;
   line->valueStart = valueStart;
@@ -186,7 +191,7 @@ inline bool LineScanner::cutPiece(ScannedLine* line) {
     if (masks.newline == 0) {
       scan_masks::addMasks(p + 32, 32, &masks);
       scan_masks::addMasks(p + 48, 48, &masks);
-      if (masks.newline == 0) return cutLong(masks.blank, masks.endsKey, line);
+      if (masks.newline == 0) return cutLong(masks.blank, masks.endsKey, masks.endsValue, line);
     }
   }
   unsigned newline = static_cast<unsigned>(std::countr_zero(masks.newline));
@@ -209,7 +214,7 @@ inline bool LineScanner::cutPiece(ScannedLine* line) {
 inline bool LineScanner::next(ScannedLine* line) {
 #if ZOOCHECK_SCAN_SSE2
   if (path_ == ScanPath::kMasked) {
-    while (end_ - begin_ >= kMaxPiece) {
+    while (begin_ < fullPiecesEnd_) {
       if (cutPiece(line)) return true;
     }
   }
