@@ -334,6 +334,14 @@ TEST(LineScanner, MaskedAndBytewisePathsAgreeWhereverTheCuttingBytesFall) {
       ASSERT_EQ(-1, firstDifference(input.substr(0, cut))) << cut;
     }
   }
+  // Data that ends without a line end a little short of a whole piece, at one, and past it.
+  for (std::size_t length = 185; length <= 215; ++length) {
+    for (const std::string& last :
+         {std::string(length, 'k'), std::string(length - 1, ' ') + "k", "k =" + std::string(length - 3, ' ')}) {
+      EXPECT_EQ(-1, firstDifference(last)) << length;
+      EXPECT_EQ(-1, firstDifference("a = 1\n" + last)) << length;
+    }
+  }
 }
 
 }  // namespace

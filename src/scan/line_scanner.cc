@@ -144,7 +144,12 @@ void LineScanner::endPiece(std::size_t length, bool endsLine) {
     pieceStart_ = 0;
   } else {
     pieceStart_ += length;
+    fullPiecesEnd_ = 0;
   }
+}
+
+void LineScanner::setFullPiecesEnd() {
+  fullPiecesEnd_ = pieceStart_ == 0 && end_ >= kMaxPiece ? end_ - kMaxPiece + 1 : 0;
 }
 
 void LineScanner::fill() {
@@ -165,7 +170,7 @@ void LineScanner::fill() {
   // The masked cut reads past the data; those bytes never decide anything, but are cleared so that no
   // memory checker sees them undefined.
   std::memset(buffer_ + end_, 0, kOverread);
-  fullPiecesEnd_ = end_ >= kMaxPiece ? end_ - kMaxPiece + 1 : 0;
+  setFullPiecesEnd();
 }
 
 bool LineScanner::cutMasked(std::size_t limit, ScannedLine* line) {
@@ -197,15 +202,18 @@ bool LineScanner::nextPiece(ScannedLine* line) {
     if (begin_ == end_) return false;
     std::size_t available = end_ - begin_;
     std::size_t limit = available < kMaxPiece ? available : kMaxPiece;
+    setFullPiecesEnd();
 #if ZOOCHECK_SCAN_SSE2
-    if (path_ == ScanPath::kMasked && limit == kMaxPiece) {
+    if (path_ == ScanPath::kMasked && limit == kMaxPiece && pieceStart_ == 0) {
       if (cutPiece(line)) return true;
       continue;
     }
 #endif
     std::int64_t number = lineNumber_;
     std::size_t pieceStart = pieceStart_;
-    if (path_ == ScanPath::kMasked ? cutMasked(limit, line) : cutBytewise(limit, line)) {
+    bool cut = path_ == ScanPath::kMasked ? cutMasked(limit, line) : cutBytewise(limit, line);
+    setFullPiecesEnd();
+    if (cut) {
       line->lineNumber = number;
       line->pieceStart = pieceStart;
       line->wholeLine = pieceStart == 0 && (lineNumber_ != number || (begin_ == end_ && inputEnded_));
@@ -245,10 +253,11 @@ bool LineScanner::cutLong(std::uint64_t blank, std::uint64_t endsKey, std::uint6
 void LineScanner::rewind() {
   in_.clear();
   in_.seekg(0);
-  begin_ = end_ = fullPiecesEnd_ = 0;
+  begin_ = end_ = 0;
   inputEnded_ = false;
   lineNumber_ = 1;
   pieceStart_ = 0;
+  setFullPiecesEnd();
 }
 
 Location keyLocation(const ScannedLine& line) {

@@ -113,15 +113,18 @@ class LineScanner {
   bool cutBytewise(std::size_t limit, ScannedLine* line);
 
 #if ZOOCHECK_SCAN_SSE2
-  // Cuts the piece at buffer_[begin_], with kMaxPiece bytes in the buffer, into *line and moves past
-  // it; false when the piece was ignored. The common case, a piece that ends within its first 64
-  // bytes, is kept in line; a longer one goes on in cutLong() from the masks of those 64 bytes (given
-  // as words, not as a ByteMasks, so that the common path keeps them in registers).
+  // Cuts the piece at buffer_[begin_], which starts its physical line and has kMaxPiece bytes in the
+  // buffer, into *line and moves past it; false when the piece was ignored. The common case, a piece
+  // that ends within its first 64 bytes, is kept in line; a longer one goes on in cutLong() from the
+  // masks of those 64 bytes (given as words, not as a ByteMasks, so that the common path keeps them in
+  // registers).
   inline bool cutPiece(ScannedLine* line);
   bool cutLong(std::uint64_t blank, std::uint64_t endsKey, std::uint64_t endsValue, ScannedLine* line);
 #endif
   // Counts a piece of `length` bytes that ended its physical line or not.
   void endPiece(std::size_t length, bool endsLine);
+  // Sets fullPiecesEnd_ for the data in the buffer and the piece that comes next.
+  void setFullPiecesEnd();
 
   std::istream& in_;
   ScanPath path_;
@@ -131,7 +134,9 @@ class LineScanner {
   char buffer_[kBufferSize + kOverread];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  // Below this, begin_ has a whole piece of kMaxPiece bytes after it: one compare for the common path.
+  // While begin_ is below this, a whole piece of kMaxPiece bytes follows it and starts its physical line:
+  // one compare decides the common path. 0 while a long line is cut, whose later pieces, few, go
+  // through nextPiece(), so that the common path need not keep the place of a piece in its line.
   std::size_t fullPiecesEnd_ = 0;
   bool inputEnded_ = false;
   std::int64_t lineNumber_ = 1;
@@ -196,17 +201,15 @@ inline bool LineScanner::cutPiece(ScannedLine* line) {
   }
   unsigned newline = static_cast<unsigned>(std::countr_zero(masks.newline));
   std::int64_t number = lineNumber_;
-  std::size_t pieceStart = pieceStart_;
   begin_ += newline + 1;
   ++lineNumber_;
-  pieceStart_ = 0;
   unsigned n = newline;
   if (n > 0 && p[n - 1] == '\r') --n;
   // The masks cover all of the text, so every position is read off them.
   if (scan_masks::cutText(p, n, n, masks, line) == 0) return false;
   line->lineNumber = number;
-  line->pieceStart = pieceStart;
-  line->wholeLine = pieceStart == 0;
+  line->pieceStart = 0;
+  line->wholeLine = true;
   return true;
 }
 #endif
