@@ -139,7 +139,7 @@ TEST(Reporter, HandsFindingsToTheSinkInBothModes) {
 // straight to the stream, through the buffer, and beside a sink (whose text has neither prefix nor stop).
 TEST(Reporter, PrintsEveryRuleAsItsTemplateFilled) {
   const std::vector<std::vector<std::string_view>> kValueSets = {
-      {}, {"cSwims"}, {"b{set}%s", "fPlay"}, {"", "x"}, {"one", "two", "three"}};
+      {}, {"cSwims"}, {"b{set}%s", "fPlay"}, {std::string_view(), "x"}, {"one", "two", "three"}};
   for (const Rule& rule : allRules()) {
     for (const auto& values : kValueSets) {
       SCOPED_TRACE(std::string(rule.id) + " with " + std::to_string(values.size()) + " values");

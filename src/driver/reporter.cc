@@ -118,8 +118,9 @@ char* writeLine(const LineSkeleton& line, std::span<const std::string_view> valu
     out += gap.at - done;
     done = gap.at;
     if (gap.value < values.size()) {
-      std::memcpy(out, values[gap.value].data(), values[gap.value].size());
-      out += values[gap.value].size();
+      std::string_view value = values[gap.value];
+      if (!value.empty()) std::memcpy(out, value.data(), value.size());  // an empty view may hold no pointer
+      out += value.size();
     }
   }
   std::memcpy(out, fixed + done, line.size - done);
