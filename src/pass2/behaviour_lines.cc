@@ -115,6 +115,43 @@ std::string_view collectFunctionName(const ScannedLine& line) {
   return text.substr(0, paren == std::string_view::npos ? limit : paren + 1);
 }
 
+// Whether a text may hold one of the content scan's words, by their first byte (kWordsBegin), and
+// "(keeper,", by its "(".
+struct FirstBytes {
+  bool word = true;
+  bool paren = true;
+};
+
+// The search for the words costs two calls of memchr even on the many lines that have neither byte,
+// so with SSE2 a text is first looked through 16 bytes at a time: one of 8 to 16 bytes as its first
+// 8 and its last 8, a longer one in blocks of 16 and the 16 that end it, never past its end. Without
+// SSE2 both may be there.
+FirstBytes firstBytesIn(std::string_view text) {
+  FirstBytes first;
+#if ZOOCHECK_SCAN_SSE2
+  const char* p = text.data();
+  std::size_t n = text.size();
+  __m128i word = _mm_setzero_si128();
+  __m128i paren = _mm_setzero_si128();
+  auto look = [&](__m128i bytes) {
+    word = _mm_or_si128(word, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kWordsBegin)));
+    paren = _mm_or_si128(paren, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')));
+  };
+  if (n <= 16) {
+    look(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8))));
+  } else {
+    for (std::size_t i = 0; i + 16 < n; i += 16) look(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    look(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+  }
+  first.word = _mm_movemask_epi8(word) != 0;
+  first.paren = _mm_movemask_epi8(paren) != 0;
+#else
+  (void)text;
+#endif
+  return first;
+}
+
 // BehaviourText::afterKey, without the rest of behaviourText().
 std::string_view afterKeyOf(const ScannedLine& line) {
   if (!line.hasValuePart) return line.text.substr(line.restPosition);
@@ -181,10 +218,12 @@ void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile
   std::int64_t at = line.lineNumber;
   // Only the scanned 8 characters are compared, so any fPlaySet... line counts as the first of two.
   bool afterFPlaySet = previousWasFPlaySet_;
-  previousWasFPlaySet_ = line.value == "fPlaySet";
-  if (line.value.starts_with("fPlay")) {
+  // Few values begin with "f"; the others are passed over on their first byte.
+  bool fValue = !line.value.empty() && line.value[0] == 'f';
+  previousWasFPlaySet_ = fValue && line.value == "fPlaySet";
+  if (fValue && line.value.starts_with("fPlay")) {
     std::string_view function = line.text.substr(line.valueStart);
-    if (line.value == "fPlaySet" && afterFPlaySet && function.substr(8).starts_with("Prob")) {
+    if (previousWasFPlaySet_ && afterFPlaySet && function.substr(8).starts_with("Prob")) {
       meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
     }
     for (const ContentFact& row : callFacts()) {
@@ -213,10 +252,13 @@ void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile
   // the value (or at what follows the key on a line without "="); "(keeper," is as long as the shortest.
   std::string_view words = line.text.substr(line.hasValuePart ? line.valueStart : line.restPosition);
   if (words.size() < kShortestWord) return;
-  for (const ContentFact& row : wordFacts()) {
-    if (contains(words, row.text)) meet(facts.*(row.fact), lines.*(row.line), at);
+  FirstBytes first = firstBytesIn(words);
+  if (first.word) {
+    for (const ContentFact& row : wordFacts()) {
+      if (contains(words, row.text)) meet(facts.*(row.fact), lines.*(row.line), at);
+    }
   }
-  if (contains(words, "(keeper,")) facts.keeperArgumentSeen = true;
+  if (first.paren && contains(words, "(keeper,")) facts.keeperArgumentSeen = true;
 }
 
 void BehaviourLines::endSection(AnimalProfile& profile) {

@@ -40,8 +40,9 @@ std::span<const ContentFact> wordFacts();
 // Every call begins with "fPlay", and its next byte tells most calls apart.
 constexpr std::size_t kCallsDifferAt = 5;
 
-// Every word is at least this long, and begins with neither a blank nor "=".
+// Every word is at least this long and begins with this byte (so with neither a blank nor "=").
 constexpr std::size_t kShortestWord = 8;
+constexpr char kWordsBegin = 'U';
 
 }  // namespace zoocheck
 
