@@ -74,8 +74,7 @@ static_assert([] {
 
 static_assert([] {
   for (const ContentFact& row : kWordFacts) {
-    if (row.text.size() < kShortestWord || row.text[0] == ' ' || row.text[0] == '\t' || row.text[0] == '=')
-      return false;
+    if (row.text.size() < kShortestWord || row.text[0] != kWordsBegin) return false;
   }
   return true;
 }());
