@@ -149,7 +149,8 @@ void LineScanner::endPiece(std::size_t length, bool endsLine) {
 }
 
 void LineScanner::setFullPiecesEnd() {
-  fullPiecesEnd_ = pieceStart_ == 0 && end_ >= kMaxPiece ? end_ - kMaxPiece + 1 : 0;
+  bool common = path_ == ScanPath::kMasked && pieceStart_ == 0;
+  fullPiecesEnd_ = common && end_ >= kMaxPiece ? end_ - kMaxPiece + 1 : 0;
 }
 
 void LineScanner::fill() {

@@ -134,9 +134,10 @@ class LineScanner {
   char buffer_[kBufferSize + kOverread];
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  // While begin_ is below this, a whole piece of kMaxPiece bytes follows it and starts its physical line:
-  // one compare decides the common path. 0 while a long line is cut, whose later pieces, few, go
-  // through nextPiece(), so that the common path need not keep the place of a piece in its line.
+  // While begin_ is below this, the masked path is taken and a whole piece of kMaxPiece bytes follows
+  // begin_ and starts its physical line: one compare decides the common path. 0 on the bytewise path,
+  // and while a long line is cut, whose later pieces, few, go through nextPiece(), so that the common
+  // path need not keep the place of a piece in its line.
   std::size_t fullPiecesEnd_ = 0;
   bool inputEnded_ = false;
   std::int64_t lineNumber_ = 1;
@@ -216,10 +217,8 @@ inline bool LineScanner::cutPiece(ScannedLine* line) {
 
 inline bool LineScanner::next(ScannedLine* line) {
 #if ZOOCHECK_SCAN_SSE2
-  if (path_ == ScanPath::kMasked) {
-    while (begin_ < fullPiecesEnd_) {
-      if (cutPiece(line)) return true;
-    }
+  while (begin_ < fullPiecesEnd_) {
+    if (cutPiece(line)) return true;
   }
 #endif
   return nextPiece(line);
