@@ -1,6 +1,7 @@
-// Micro-benchmarks of the checker in-process, on animals held in memory: the line scanner alone, a whole
-// run on the example animal (what a modder waits for after each edit), and a whole run on a large animal
-// built from the example's sections, in bytes per second. bench/run_bench.sh measures the executable.
+// Micro-benchmarks of the checker in-process, on animals held in memory: the line scanner alone (on a
+// large animal and on long lines), a whole run on the example animal (what a modder waits for after
+// each edit), and a whole run on a large animal built from the example's sections, in bytes per second.
+// bench/run_bench.sh measures the executable.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -74,9 +75,23 @@ void checkInMemory(benchmark::State& state, const std::string& animal) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * animal.size()));
 }
 
-void BM_ScanLargeAnimal(benchmark::State& state) {
-  const std::string& animal = largeAnimal();
-  std::istringstream in(animal, std::ios::in | std::ios::binary);
+// About 8 MB of long lines: settings and section headers of 70 to 450 bytes, the longest in several pieces.
+const std::string& longLines() {
+  static const std::string text = [] {
+    std::string lines;
+    for (int i = 0; lines.size() < (8u << 20); ++i) {
+      std::string name = std::to_string(i % 100);
+      lines += "play" + name + " = p" + name + "_" + std::string(60 + i % 140, 'x') + "\n";
+      lines += "[BehaviorSet\\b" + name + std::string(50 + i % 150, 'y') + "]\r\n";
+      if (i % 8 == 0) lines += "long" + name + " = " + std::string(200 + i % 250, 'z') + "\n";
+    }
+    return lines;
+  }();
+  return text;
+}
+
+void scan(benchmark::State& state, const std::string& text) {
+  std::istringstream in(text, std::ios::in | std::ios::binary);
   zoocheck::LineScanner scanner(in);
   zoocheck::ScannedLine line;
   for (auto _ : state) {
@@ -85,9 +100,14 @@ void BM_ScanLargeAnimal(benchmark::State& state) {
     while (scanner.next(&line)) ++lines;
     benchmark::DoNotOptimize(lines);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * animal.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
+
+void BM_ScanLargeAnimal(benchmark::State& state) { scan(state, largeAnimal()); }
 BENCHMARK(BM_ScanLargeAnimal)->Unit(benchmark::kMillisecond);
+
+void BM_ScanLongLines(benchmark::State& state) { scan(state, longLines()); }
+BENCHMARK(BM_ScanLongLines)->Unit(benchmark::kMillisecond);
 
 void BM_CheckExampleAnimal(benchmark::State& state) { checkInMemory(state, exampleAnimal()); }
 BENCHMARK(BM_CheckExampleAnimal)->Unit(benchmark::kMicrosecond);
