@@ -189,6 +189,52 @@ void recordSectionFacts(const ScannedLine& line, std::string_view function, Beha
   }
 }
 
+// The content scan of a line whose value begins with "fPlay": the repeated fPlaySet lines and the
+// calls. True when the line had one of the calls, which keeps the words from being looked for. Kept
+// apart from the scan of every line, which stays short.
+bool scanPlayCall(const ScannedLine& line, bool afterFPlaySet, AnimalProfile& profile) {
+  BehaviourFacts& facts = profile.behaviour;
+  FactLines& lines = profile.lines;
+  std::int64_t at = line.lineNumber;
+  std::string_view function = line.text.substr(line.valueStart);
+  if (line.value == "fPlaySet" && afterFPlaySet && function.substr(8).starts_with("Prob")) {
+    meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
+  }
+  for (const ContentFact& row : callFacts()) {
+    if (function.size() <= kCallsDifferAt || function[kCallsDifferAt] != row.text[kCallsDifferAt]) continue;
+    switch (row.match) {
+      case ContentMatch::kCall:
+        // A call shorter than the scanned value is compared with the value word, a longer one with
+        // the start of the function text.
+        if (row.text.size() < LineScanner::kMaxValue ? line.value == row.text : function.starts_with(row.text)) {
+          meet(facts.*(row.fact), lines.*(row.line), at);
+          return true;
+        }
+        break;
+      case ContentMatch::kCallNoComma:
+        if (function.starts_with(row.text)) {
+          if (!contains(function.substr(row.text.size()), ",")) meet(facts.*(row.fact), lines.*(row.line), at);
+          return true;
+        }
+        break;
+      case ContentMatch::kWord:
+      case ContentMatch::kDuplicate: break;
+    }
+  }
+  return false;
+}
+
+// The search for the words in the text after the key, of kShortestWord bytes or more.
+void scanWords(std::string_view words, std::int64_t at, AnimalProfile& profile) {
+  FirstBytes first = firstBytesIn(words);
+  if (first.word) {
+    for (const ContentFact& row : wordFacts()) {
+      if (contains(words, row.text)) meet(profile.behaviour.*(row.fact), profile.lines.*(row.line), at);
+    }
+  }
+  if (first.paren && contains(words, "(keeper,")) profile.behaviour.keeperArgumentSeen = true;
+}
+
 }  // namespace
 
 BehaviourText behaviourText(const ScannedLine& line) {
@@ -213,52 +259,16 @@ BehaviourText behaviourText(const ScannedLine& line) {
 }
 
 void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile) {
-  BehaviourFacts& facts = profile.behaviour;
-  FactLines& lines = profile.lines;
-  std::int64_t at = line.lineNumber;
   // Only the scanned 8 characters are compared, so any fPlaySet... line counts as the first of two.
   bool afterFPlaySet = previousWasFPlaySet_;
   // Few values begin with "f"; the others are passed over on their first byte.
   bool fValue = !line.value.empty() && line.value[0] == 'f';
   previousWasFPlaySet_ = fValue && line.value == "fPlaySet";
-  if (fValue && line.value.starts_with("fPlay")) {
-    std::string_view function = line.text.substr(line.valueStart);
-    if (previousWasFPlaySet_ && afterFPlaySet && function.substr(8).starts_with("Prob")) {
-      meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
-    }
-    for (const ContentFact& row : callFacts()) {
-      if (function.size() <= kCallsDifferAt || function[kCallsDifferAt] != row.text[kCallsDifferAt]) continue;
-      switch (row.match) {
-        case ContentMatch::kCall:
-          // A call shorter than the scanned value is compared with the value word, a longer one with
-          // the start of the function text.
-          if (row.text.size() < LineScanner::kMaxValue ? line.value == row.text : function.starts_with(row.text)) {
-            meet(facts.*(row.fact), lines.*(row.line), at);
-            return;
-          }
-          break;
-        case ContentMatch::kCallNoComma:
-          if (function.starts_with(row.text)) {
-            if (!contains(function.substr(row.text.size()), ",")) meet(facts.*(row.fact), lines.*(row.line), at);
-            return;
-          }
-          break;
-        case ContentMatch::kWord:
-        case ContentMatch::kDuplicate: break;
-      }
-    }
-  }
+  if (fValue && line.value.starts_with("fPlay") && scanPlayCall(line, afterFPlaySet, profile)) return;
   // The words are looked for after the key. None begins with a blank or "=", so the search starts at
   // the value (or at what follows the key on a line without "="); "(keeper," is as long as the shortest.
   std::string_view words = line.text.substr(line.hasValuePart ? line.valueStart : line.restPosition);
-  if (words.size() < kShortestWord) return;
-  FirstBytes first = firstBytesIn(words);
-  if (first.word) {
-    for (const ContentFact& row : wordFacts()) {
-      if (contains(words, row.text)) meet(facts.*(row.fact), lines.*(row.line), at);
-    }
-  }
-  if (first.paren && contains(words, "(keeper,")) facts.keeperArgumentSeen = true;
+  if (words.size() >= kShortestWord) scanWords(words, line.lineNumber, profile);
 }
 
 void BehaviourLines::endSection(AnimalProfile& profile) {
