@@ -83,9 +83,18 @@ static_assert(std::is_sorted(std::begin(kFunctions), std::end(kFunctions),
 constexpr auto kFunctionIndex = indexKeys<128>(kFunctions, &FunctionRow::name);
 static_assert(findsEveryRow(kFunctionIndex, kFunctions, &FunctionRow::name));
 
+// Every name ends in its only "(".
+static_assert([] {
+  for (const FunctionRow& row : kFunctions) {
+    if (row.name.find('(') != row.name.size() - 1) return false;
+  }
+  return true;
+}());
+
 // The shape of each function's text, by row. A text that begins with a known name has the shape of the
-// name: every prefix the shape tests either fits within a name, whose only "(" is its last byte, or is
-// longer and ends in a "(" of its own, so no longer name of the table can begin it.
+// name alone: a prefix that the shape tests and that is no longer than the name is read within it, and
+// a longer one cannot begin the text, since such a prefix holds a "(" only as its last byte, if at all,
+// while the text holds one where the name ends.
 constexpr auto kFunctionShapes = [] {
   std::array<CallShape, std::size(kFunctions)> shapes{};
   for (std::size_t row = 0; row < std::size(kFunctions); ++row) shapes[row] = callShapeOf(kFunctions[row].name);
