@@ -132,9 +132,9 @@ struct FirstBytes {
 };
 
 // The search for the words costs two calls of memchr even on the many lines that have neither byte,
-// so with SSE2 a text is first looked through 16 bytes at a time: one of 8 to 16 bytes as its first
-// 8 and its last 8, a longer one in blocks of 16 and the 16 that end it, never past its end. Without
-// SSE2 both may be there.
+// so with SSE2 a text (of at least 8 bytes) is first looked through 16 bytes at a time: one of 8 to 16
+// bytes as its first 8 and its last 8, a longer one in blocks of 16 and the 16 that end it, never past
+// its end. Without SSE2 both may be there.
 FirstBytes firstBytesIn(std::string_view text) {
   FirstBytes first;
 #if ZOOCHECK_SCAN_SSE2
