@@ -72,7 +72,7 @@ static_assert(kSlots == std::size_t{1} << 10);
 struct alignas(64) KeyEntry {
   KeyWords words;
   std::size_t size = ~std::size_t{0};  // no key's: the entry of the free slots matches none
-  KeyClass keyClass;
+  std::uint16_t classBits = 0;         // the kind in the low byte, the row in the high one: masked at once
 };
 
 struct KeyTable {
@@ -92,8 +92,8 @@ constexpr KeyTable buildTable() {
     if (key.kind == KeyKind::kCharacteristic) row = characteristics++;
     char window[kWindow] = {};  // the bytes past the key as wordsOf() reads them, here zeros
     std::copy(key.key.begin(), key.key.end(), window);
-    table.entries[i + 1] = {
-        wordsOf(window, key.key.size()), key.key.size(), {key.kind, static_cast<std::uint8_t>(row)}};
+    table.entries[i + 1] = {wordsOf(window, key.key.size()), key.key.size(),
+                            static_cast<std::uint16_t>(static_cast<unsigned>(key.kind) | row << 8)};
   }
   for (std::uint64_t seed = 1; seed < 10'000; ++seed) {
     std::uint64_t multiplier = (seed * 0x9E3779B97F4A7C15u) | 1;
@@ -115,7 +115,6 @@ constexpr KeyTable buildTable() {
 constexpr KeyTable kTable = buildTable();
 static_assert(kTable.multiplier != 0, "no multiplier gives every key a slot of its own");
 static_assert(kKeyCount < 255);
-static_assert(sizeof(KeyClass) == sizeof(std::uint16_t));
 
 }  // namespace
 
@@ -135,8 +134,8 @@ KeyClass classifyScannedKey(std::string_view key) {
   std::uint64_t differ = (candidate.size ^ key.size()) | (candidate.words.word[0] ^ words.word[0]) |
                          (candidate.words.word[1] ^ words.word[1]) | (candidate.words.word[2] ^ words.word[2]) |
                          (candidate.words.word[3] ^ words.word[3]);
-  auto keep = static_cast<std::uint16_t>(0 - static_cast<unsigned>(differ == 0));
-  return std::bit_cast<KeyClass>(static_cast<std::uint16_t>(std::bit_cast<std::uint16_t>(candidate.keyClass) & keep));
+  unsigned found = candidate.classBits & (0 - static_cast<unsigned>(differ == 0));
+  return {static_cast<KeyKind>(found & 0xFF), static_cast<std::uint8_t>(found >> 8)};
 }
 
 }  // namespace zoocheck
