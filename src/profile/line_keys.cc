@@ -51,8 +51,8 @@ constexpr auto kKeepMasks = [] {
 }();
 
 // Reads the 32 bytes from p. Every line's key goes through here, and keys of every length follow each
-// other in no order that a branch on the length could learn: whole-word loads and masks picked by the
-// length take them all down the same path.
+// other, so that branches on the length would often be foretold wrong: whole-word loads and masks
+// picked by the length take them all down the same path.
 constexpr KeyWords wordsOf(const char* p, std::size_t size) {
   const KeyWords& keep = kKeepMasks[size % kMaskRows];
   return {{loadWord(p) & keep.word[0], loadWord(p + 8) & keep.word[1], loadWord(p + 16) & keep.word[2],
