@@ -236,7 +236,8 @@ bool LineScanner::cutLong(std::uint64_t blank, std::uint64_t endsKey, std::uint6
   first.blank = blank;
   first.endsKey = endsKey;
   first.endsValue = endsValue;
-  // The text is at least 63 bytes long, so the masks hold its first 63.
+  // The text is at least 63 bytes long, so the masks hold its first 63 (a stop below 64, as the masks'
+  // searches need).
   int cut = scan_masks::cutText(p, n, 63, first, line);
   if (cut < 0) cut = cutWide(p, n, line);
   std::int64_t number = lineNumber_;
