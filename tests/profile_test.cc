@@ -35,6 +35,43 @@ TEST(Numbers, ReadsLeadingInteger) {
   EXPECT_GT(textNumber(std::string(400, '9')), 0);
 }
 
+// The quick reading of values of up to 8 characters agrees with the general one on every text of up to
+// 5 bytes over an alphabet of digits, their neighbours '/' and ':', signs, blanks, NUL and high bytes,
+// and on texts of 6 to 9 bytes made of it.
+TEST(Numbers, ShortValuesAgreeWithTheGeneralReading) {
+  constexpr std::string_view kAlphabet(
+      "0159/:-+ \t\0\x80\xb9\xba\xff"
+      "a",
+      16);
+  std::string text;
+  auto check = [&text] { ASSERT_EQ(textNumberBytewise(text), textNumber(text)) << '"' << text << '"'; };
+  for (std::size_t length = 0; length <= 5; ++length) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < length; ++i) count *= kAlphabet.size();
+    text.assign(length, '0');
+    for (std::size_t n = 0; n < count; ++n) {
+      for (std::size_t i = 0, rest = n; i < length; ++i, rest /= kAlphabet.size())
+        text[i] = kAlphabet[rest % kAlphabet.size()];
+      check();
+    }
+  }
+  std::uint32_t state = 12345;
+  for (int n = 0; n < 200'000; ++n) {
+    text.assign(6 + n % 4, '0');
+    for (char& c : text) {
+      state = state * 1664525u + 1013904223u;
+      // Mostly digits, so that long digit runs occur.
+      c = (state >> 28) < 10 ? static_cast<char>('0' + (state >> 24) % 10)
+                             : kAlphabet[(state >> 16) % kAlphabet.size()];
+    }
+    check();
+  }
+  for (std::string_view whole : {"99999999", "-9999999", "+0000001", "12345678", "00000000", "1234567x"}) {
+    text = whole;
+    check();
+  }
+}
+
 TEST(Numbers, ExactlyZeroIsTheSingleCharacter) {
   EXPECT_TRUE(isExactlyZero("0"));
   for (std::string_view text : {"00", "0.0", "-0", "0x", "", " 0"}) EXPECT_FALSE(isExactlyZero(text)) << text;
