@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "profile/item_list.h"
 #include "profile/name_list.h"
@@ -132,6 +133,38 @@ TEST(NameList, ManyShortNamesStayFindable) {
   EXPECT_FALSE(list.contains(std::to_string(added)));
 }
 
+// Names are compared as words of 8 bytes: names of 1 to 20 bytes that differ from a listed one in a
+// single byte, or by one byte more or less, are not found, and each listed name is found only as itself.
+TEST(NameList, NamesDifferingInOneByteAreToldApart) {
+  NameList list('=');
+  std::vector<std::string> names;
+  for (std::size_t length = 1; length <= 20; ++length) {
+    std::string name(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) name[i] = static_cast<char>('a' + (i * 7 + length) % 26);
+    names.push_back(name);
+    list.addOnce(name);
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(list.contains(name));
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      for (char other : {'\0', 'Z', static_cast<char>(name[i] ^ 0x80)}) {
+        std::string changed = name;
+        changed[i] = other;
+        EXPECT_FALSE(list.contains(changed)) << i;
+      }
+    }
+    EXPECT_FALSE(list.contains(name + 'q'));
+    if (name.size() > 1) {
+      EXPECT_FALSE(list.contains(name.substr(1)));
+    }
+    list.addOnce(name);
+  }
+  std::string text = "=";
+  for (const std::string& name : names) text += name + "=";
+  EXPECT_EQ(text, list.text());
+}
+
 TEST(NameList, AddOnceAppendsOnlyNamesNotFound) {
   NameList list('=');
   list.addOnce("idle");
@@ -147,6 +180,11 @@ TEST(NameList, AddOnceAppendsOnlyNamesNotFound) {
   list.addOnce("c");
   EXPECT_EQ("=idle=walk=a=b=c=", list.text());
   EXPECT_TRUE(list.contains(NameKey("c")));
+  // Names listed before and after the entry that holds the separator are each found, and not added again.
+  list.addOnce("idle");
+  list.addOnce("c");
+  EXPECT_EQ("=idle=walk=a=b=c=", list.text());
+  EXPECT_TRUE(list.contains("walk=a"));
 }
 
 TEST(NameList, AddOnceDropsANameThatDoesNotFit) {

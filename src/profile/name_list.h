@@ -12,11 +12,17 @@
 
 namespace zoocheck {
 
-// A name with its hash, worked out once where the same name is looked up in several lists.
+// A name with its hash and its words, worked out once where the same name is looked up in several
+// lists: a look-up of a name of up to 16 bytes then compares words, without a call of memcmp or memchr.
 struct NameKey {
   explicit NameKey(std::string_view text);
+  // Whether the name holds the byte c.
+  bool holds(char c) const;
+
   std::string_view text;
   std::uint32_t hash;
+  std::uint64_t first;  // the first 8 bytes as a little-endian number (all of a shorter name, zeros above)
+  std::uint64_t last;   // the last 8 bytes (first again for a name of up to 8)
 };
 
 class NameList {
@@ -43,9 +49,12 @@ class NameList {
  private:
   // Entries are also kept in an open-addressing hash set of their offsets, so that a lookup does not
   // scan 12,000 characters. The set answers exactly like the text search as long as neither the name
-  // nor any entry holds the separator; otherwise the text is searched.
-  static constexpr std::size_t kSlots = 8192;  // more than the 6,000 entries that can fit
+  // nor any entry holds the separator; otherwise a name that the set does not hold is searched for in
+  // the text.
+  static constexpr unsigned kSlotBits = 13;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;  // more than the 6,000 entries that can fit
 
+  bool entryIs(std::size_t offset, const NameKey& name) const;
   std::size_t slotFor(const NameKey& name) const;
   bool searchesText(const NameKey& name) const;
   bool textContains(std::string_view name) const;
