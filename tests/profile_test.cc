@@ -187,13 +187,26 @@ TEST(NameList, AddOnceAppendsOnlyNamesNotFound) {
   EXPECT_TRUE(list.contains("walk=a"));
 }
 
+TEST(NameList, AddOnceTellsWhetherTheNameWasAnEntryAlready) {
+  NameList list(']');
+  EXPECT_FALSE(list.addOnce("bWalk"));
+  EXPECT_TRUE(list.addOnce("bWalk"));
+  EXPECT_FALSE(list.addOnce("bwalk"));
+  // Found by the text search inside "x]bEat", but not an entry of its own.
+  EXPECT_FALSE(list.addOnce("x]bEat"));
+  EXPECT_FALSE(list.addOnce("bEat"));
+  EXPECT_EQ("]bWalk]bwalk]x]bEat]", list.text());
+  EXPECT_TRUE(list.addOnce("bWalk"));
+}
+
 TEST(NameList, AddOnceDropsANameThatDoesNotFit) {
   NameList list(']');
   list.addOnce(std::string(11'997, 'x'));
-  list.addOnce("y");
+  EXPECT_FALSE(list.addOnce("y"));
   EXPECT_EQ(11'999u, list.text().size());
   EXPECT_FALSE(list.contains("y"));
-  list.addOnce(std::string(11'997, 'x'));
+  EXPECT_FALSE(list.addOnce("y"));
+  EXPECT_TRUE(list.addOnce(std::string(11'997, 'x')));
   EXPECT_EQ(11'999u, list.text().size());
 }
 

@@ -61,18 +61,20 @@ void appendToRecord(ActionRecord& record, std::string_view name, std::string_vie
 void recordActionOrSound(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile) {
   if (line.value.empty()) return;
   std::string_view name = line.key;
+  // A name that is an entry of its list already had its facts recorded when it was added.
   if (section.kind == FirstPassKind::kSounds) {
-    profile.soundNames.addOnce(name);
     profile.soundsHaveEntries = true;
+    if (profile.soundNames.addOnce(name)) return;
     if (name == "dustball") profile.soundDustballSeen = true;
     if (name == "waterball") profile.soundWaterballSeen = true;
     return;
   }
   if (section.kind != FirstPassKind::kAnimations) return;
-  profile.actionNames.addOnce(name);
+  bool known = profile.actionNames.addOnce(name);
   if (section.subtype != Subtype::kNone) {
     appendToRecord(profile.actionRecords[subtypeIndex(section.subtype)], name, actionText(line));
   }
+  if (known) return;
   if (const ActionFact* fact = findKey(kActionIndex, kActions, &ActionFact::name, name)) {
     profile.actionsSeen.*(fact->seen) = true;
   }

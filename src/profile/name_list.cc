@@ -87,19 +87,20 @@ bool NameList::append(const NameKey& name) {
   return true;
 }
 
-void NameList::addOnce(std::string_view text) {
+bool NameList::addOnce(std::string_view text) {
   NameKey name(text);
   std::size_t slot = slotFor(name);
-  if (slots_[slot] != 0) return;
+  if (slots_[slot] != 0) return true;
   if (searchesText(name)) {
     if (!textContains(name.text)) append(name);
-    return;
+    return false;
   }
   std::size_t offset = text_.size();
-  if (name.text.size() + 1 > kMaxLength - offset) return;
+  if (name.text.size() + 1 > kMaxLength - offset) return false;
   text_.append(name.text);
   text_.append(std::string_view(&separator_, 1));
   slots_[slot] = static_cast<std::uint16_t>(offset + 1);
+  return false;
 }
 
 }  // namespace zoocheck

@@ -42,7 +42,10 @@ class NameList {
   bool append(std::string_view name) { return append(NameKey(name)); }
 
   // Appends the name unless contains() finds it, with one look-up; a name that does not fit is dropped.
-  void addOnce(std::string_view name);
+  // True when the name was an entry of its own already, so that a caller that records facts for each
+  // new name need not look them up again; false when it was added or dropped, and also when only the
+  // text search finds it (a name or an entry holding the separator).
+  bool addOnce(std::string_view name);
 
   std::string_view text() const { return text_.view(); }
 

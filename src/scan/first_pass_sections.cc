@@ -124,7 +124,8 @@ void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter, std
 }
 
 void recordBehaviourSet(std::string_view name, AnimalProfile& profile) {
-  profile.behaviourSetNames.addOnce(name);
+  // A name that is an entry of the list already had its fact recorded when it was added.
+  if (profile.behaviourSetNames.addOnce(name)) return;
   if (const BehaviourSetFact* fact = findKey(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetFact::name, name)) {
     profile.behaviourSets.*(fact->seen) = true;
   }
