@@ -5,9 +5,9 @@
 #   mix     the animal files of the golden cases (tests/cases), one after another in name order, over
 #           and over: many different animals, odd and hostile ones included.
 # For each it reports, side by side with `awk 'END{print NR}'` on the same file, the wall time of the
-# whole check (best of RUNS), the ratio to awk, MB/s and the peak resident memory; then the
-# instructions per input line under callgrind on a smaller file of the same kind, and the time of a
-# typical small animal against the time the process takes to start. Wall times move with the
+# whole check (best of RUNS, the two programs run by turns), the ratio to awk, MB/s and the peak
+# resident memory; then the instructions per input line under callgrind on a smaller file of the same
+# kind, and the time of a typical small animal against the time the process takes to start. Wall times move with the
 # machine's load; the instruction counts do not.
 #
 #   bench/run_bench.sh [ZOOCHECK] [MEGABYTES]      defaults: build/zoocheck 200
@@ -66,6 +66,23 @@ best_time() {
   awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
 }
 
+# The best wall times of zoocheck and of awk on file $1, run by turns RUNS times each, so that a change
+# of the machine's load falls on both: "ZOOCHECK_SECONDS AWK_SECONDS".
+best_times() {
+  local zoocheck_best="" awk_best="" start end
+  for ((i = 0; i < runs; i++)); do
+    start=$(date +%s%N)
+    "$checker" "$1" >/dev/null || true
+    end=$(date +%s%N)
+    if [ -z "$zoocheck_best" ] || [ $((end - start)) -lt "$zoocheck_best" ]; then zoocheck_best=$((end - start)); fi
+    start=$(date +%s%N)
+    awk 'END{print NR}' "$1" >/dev/null
+    end=$(date +%s%N)
+    if [ -z "$awk_best" ] || [ $((end - start)) -lt "$awk_best" ]; then awk_best=$((end - start)); fi
+  done
+  awk -v z="$zoocheck_best" -v a="$awk_best" 'BEGIN { printf "%.3f %.3f", z / 1e9, a / 1e9 }'
+}
+
 peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'; }
 
 instructions() {
@@ -88,8 +105,7 @@ for kind in animal mix; do
   lines=$(wc -l <"$big")
   mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
   "$checker" "$big" >/dev/null || true  # warm the page cache
-  zoocheck_s=$(best_time "$checker" "$big")
-  awk_s=$(best_time awk 'END{print NR}' "$big")
+  read -r zoocheck_s awk_s <<<"$(best_times "$big")"
   zoocheck_kib=$(peak_kib "$checker" "$big")
   per_line=-
   if [ -n "$baseline" ]; then

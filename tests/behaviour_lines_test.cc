@@ -166,6 +166,17 @@ TEST(BehaviourLines, ContentScanNotesSpecialPlayCallsAndWords) {
       {"k=Undefined", "Undefined"},
       {"k =  Undefined;", "Undefined"},
       {"Undefined", ""},
+      // Words at the first and last byte of the text and where the blocks it is read in meet.
+      {"k = abcdefg(keeper,", "keeper"},
+      {"k = abcdefgh(keeper,", "keeper"},
+      {"k = abcdefghi(keeper,", "keeper"},
+      {"k = (keeper,abcdefghi", "keeper"},
+      {"k = 0123456789abcdefUndefined", "Undefined"},
+      {"k = 0123456789abcdefghijklmUndefined", "Undefined"},
+      {"k = 0123456789abcdefghijklmnoUndefined", "Undefined"},
+      {"k = 0123456789abcdefghijklmnopqrstuvwxyz(keeper,", "keeper"},
+      {"k = 0123456789abcdefghijklmnopqrstuvwxyz(keeper", ""},
+      {"k = 0123456789abcdefghijklmnopqrstuvwxyzUndefine", ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);

@@ -41,6 +41,19 @@ std::string referencesOf(const std::vector<std::string>& functions, AnimalProfil
   return out.str();
 }
 
+// The same through the form that the behaviour lines call, which remembers the names it has checked.
+std::string rememberedReferencesOf(const std::vector<std::string>& functions, AnimalProfile& profile) {
+  std::ostringstream out;
+  Reporter reporter(out);
+  CheckedNames checked;
+  for (const std::string& function : functions) {
+    std::size_t paren = function.find_first_of("(;");
+    if (paren != std::string::npos && function[paren] != '(') paren = std::string::npos;
+    checkReferences(function, callShapeOf(function), paren, SecondPassSection{}, profile, checked, 0, reporter);
+  }
+  return out.str();
+}
+
 std::string referencesOf(const std::string& function) {
   auto profile = recordedAnimal();
   return referencesOf(std::vector<std::string>{function}, *profile);
@@ -215,6 +228,65 @@ TEST(BehaviourReferences, ReportsEachMissingNameOncePerRun) {
   EXPECT_EQ(
       missingAction("gone") + missingSound("quiet") + missingSet("bGone") + missingSound("gone") + missingSet("gone"),
       referencesOf(lines, *profile));
+}
+
+TEST(BehaviourReferences, RememberedNamesWarnAsTheLookUpsDo) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3; ++i) {
+    for (const char* line : {"fPlayWithSound(gone, quiet)", "fPlaySetProb(bGone, 1, bWalk, 1)", "fMoveFast(a, b, gone)",
+                             "fPlayWithSound(idle, gone)", "fPlaySet(gone)", "fPlay(walk)", "fPlay(idle)",
+                             "fPlay(idlf)", "fPlay(a_name_of_17_bytes)", "fPlay(a_name_of_17_bytez)"}) {
+      lines.push_back(line);
+    }
+  }
+  auto looked = recordedAnimal();
+  auto remembered = recordedAnimal();
+  std::string warnings = referencesOf(lines, *looked);
+  EXPECT_EQ(missingAction("gone") + missingSound("quiet") + missingSet("bGone") + missingSound("gone") +
+                missingSet("gone") + missingAction("idlf") + missingAction("a_name_of_17_bytes") +
+                missingAction("a_name_of_17_bytez"),
+            warnings);
+  EXPECT_EQ(warnings, rememberedReferencesOf(lines, *remembered));
+
+  // A name that a full list could not take is not remembered either, and warns each time.
+  int filler = 100000;
+  while (remembered->reportedActions.append("a" + std::to_string(filler))) ++filler;
+  EXPECT_EQ(missingAction("missingname") + missingAction("missingname"),
+            rememberedReferencesOf({"fPlay(missingname)", "fPlay(missingname)"}, *remembered));
+}
+
+TEST(CheckedNames, HoldsExactlyTheNamesAddedToEachList) {
+  using List = CheckedNames::List;
+  // Each name beside one that differs in a single byte, wherever the two words that tell names apart
+  // meet or overlap.
+  const std::pair<const char*, const char*> kNeighbours[] = {
+      {"a", "b"},
+      {"ab", "aB"},
+      {"abc", "aBc"},
+      {"abcd", "abcD"},
+      {"abcde", "abCde"},
+      {"abcdefg", "abcDefg"},
+      {"abcdefgh", "abcdefgH"},
+      {"abcdefghi", "abcdefgHi"},
+      {"abcdefghijklmno", "abcdefgHijklmno"},
+      {"abcdefghijklmnop", "abcdefghIjklmnop"},
+      {"idle", "idle "},
+  };
+  for (const auto& [name, neighbour] : kNeighbours) {
+    SCOPED_TRACE(name);
+    CheckedNames checked;
+    EXPECT_FALSE(checked.holds(List::kActions, name));
+    checked.add(List::kActions, name);
+    EXPECT_TRUE(checked.holds(List::kActions, name));
+    EXPECT_FALSE(checked.holds(List::kActions, neighbour));
+    EXPECT_FALSE(checked.holds(List::kSounds, name));
+    EXPECT_FALSE(checked.holds(List::kBehaviourSets, name));
+  }
+  CheckedNames checked;
+  checked.add(List::kSounds, "abcdefghijklmnopq");
+  checked.add(List::kSounds, "");
+  EXPECT_FALSE(checked.holds(List::kSounds, "abcdefghijklmnopq"));
+  EXPECT_FALSE(checked.holds(List::kSounds, ""));
 }
 
 TEST(BehaviourReferences, CompactModeStillRemembersReportedNames) {

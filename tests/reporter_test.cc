@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "findings/finding.h"
+#include "findings/rule.h"
 #include "findings/rule_catalogue.h"
 
 namespace zoocheck {
@@ -133,6 +135,63 @@ TEST(Reporter, HandsFindingsToTheSinkInBothModes) {
   }
 }
 
+// Every rule's line is the prefix, its template filled as compose() fills it, and ".\n", on each path:
+// straight to the stream, through the buffer, and beside a sink (whose text has neither prefix nor stop).
+TEST(Reporter, PrintsEveryRuleAsItsTemplateFilled) {
+  const std::vector<std::vector<std::string_view>> kValueSets = {
+      {}, {"cSwims"}, {"b{set}%s", "fPlay"}, {std::string_view(), "x"}, {"one", "two", "three"}};
+  for (const Rule& rule : allRules()) {
+    for (const auto& values : kValueSets) {
+      SCOPED_TRACE(std::string(rule.id) + " with " + std::to_string(values.size()) + " values");
+      std::string text;
+      compose(rule.message, values, &text);
+      std::string prefix = rule.severity == Severity::kError     ? "***** Error: "
+                           : rule.severity == Severity::kWarning ? "*** Warning: "
+                                                                 : "* Efficiency: ";
+      std::string expected = prefix + text + ".\n";
+      for (int path = 0; path < 3; ++path) {
+        std::ostringstream out;
+        RecordingSink sink;
+        {
+          Reporter reporter(out);
+          if (path >= 1) reporter.bufferFindings();
+          if (path == 2) reporter.setSink(&sink);
+          switch (values.size()) {
+            case 0: reporter.report(rule, 7); break;
+            case 1: reporter.report(rule, 7, {values[0]}); break;
+            case 2: reporter.report(rule, 7, {values[0], values[1]}); break;
+            default: reporter.report(rule, 7, {values[0], values[1], values[2]}); break;
+          }
+        }
+        EXPECT_EQ(expected, out.str()) << "path " << path;
+        if (path == 2) {
+          ASSERT_EQ(1u, sink.findings.size());
+          EXPECT_EQ(text, sink.findings[0].text);
+        }
+      }
+    }
+  }
+}
+
+// A rule made outside the catalogue (as a test or a tool may make one) is written from its template.
+TEST(Reporter, PrintsARuleOutsideTheCatalogue) {
+  const Rule own{"ZT999", "own-rule", Severity::kWarning, "An own rule", "{a} then {b} then {a}{", false};
+  for (bool buffered : {false, true}) {
+    std::ostringstream out;
+    RecordingSink sink;
+    {
+      Reporter reporter(out);
+      if (buffered) reporter.bufferFindings();
+      reporter.report(own, 1, {"x", "y"});
+      reporter.setSink(&sink);
+      reporter.report(own, 2, {"1"});
+    }
+    EXPECT_EQ("*** Warning: x then y then x{.\n*** Warning: 1 then  then 1{.\n", out.str());
+    ASSERT_EQ(1u, sink.findings.size());
+    EXPECT_EQ("1 then  then 1{", sink.findings[0].text);
+  }
+}
+
 // Keeps each write it is given apart, and can refuse them all as a full disk would.
 class WriteLog : public std::streambuf {
  public:
@@ -193,6 +252,37 @@ TEST(Reporter, BufferedFindingsReachTheStreamInWholeBuffersAndInOrder) {
   std::string last;
   for (std::size_t i = afterTallies; i < log.writes.size(); ++i) last += log.writes[i];
   EXPECT_EQ("***** Error: There is no cFamily setting.\n", last);
+}
+
+// A line longer than the room left in the buffer, or than the whole buffer, keeps its place among the others.
+TEST(Reporter, LongLinesKeepTheirPlace) {
+  const std::string kLong(70000, 'v');
+  const std::string kHalf(40000, 'h');
+  auto reportAll = [&](Reporter& reporter) {
+    reporter.report(ruleNamed("unknown-function"), 1, {"fA("});
+    reporter.report(ruleNamed("unknown-function"), 2, {kHalf});
+    reporter.report(ruleNamed("unknown-function"), 3, {kHalf});
+    reporter.report(ruleNamed("land-animal-plays-in-water"), 4, {kLong, "bRun"});
+    reporter.report(ruleNamed("no-family"), 5);
+    reporter.printTallies();
+  };
+  std::ostringstream direct;
+  Reporter unbuffered(direct);
+  reportAll(unbuffered);
+  std::string expected = "*** Warning: 'fA(' is not a recognized function for 'f=' lines.\n*** Warning: '" + kHalf +
+                         "' is not a recognized function for 'f=' lines.\n*** Warning: '" + kHalf +
+                         "' is not a recognized function for 'f=' lines.\n*** Warning: " + kLong +
+                         " in bRun for land animal that can be in water.\n***** Error: There is no cFamily setting.\n";
+  EXPECT_EQ(expected, direct.str());
+
+  WriteLog log;
+  std::ostream out(&log);
+  Reporter reporter(out);
+  reporter.bufferFindings();
+  reportAll(reporter);
+  std::string all;
+  for (const std::string& write : log.writes) all += write;
+  EXPECT_EQ(expected, all);
 }
 
 TEST(Reporter, AFailedWriteOfTheBufferLeavesTheStreamFailed) {

@@ -70,7 +70,7 @@ class Reporter {
   std::ostream& out_;
   std::unique_ptr<char[]> buffer_;  // while findings are buffered
   std::size_t buffered_ = 0;
-  std::string text_;  // the message being printed, when no sink composed it already
+  std::string line_;  // the line being printed, when it is not written straight into the buffer
   FindingSink* sink_ = nullptr;
   Finding finding_;  // reused for each finding, so its text keeps its capacity
   bool compact_ = false;

@@ -8,21 +8,9 @@ namespace {
 // Calls write with each literal piece and each value of the filled template, in order.
 template <typename Write>
 void fill(std::string_view message, std::span<const std::string_view> values, Write write) {
-  std::string_view names[4];
-  std::size_t nameCount = 0;
-  while (true) {
-    std::size_t open = message.find('{');
-    std::size_t close = open == std::string_view::npos ? open : message.find('}', open);
-    if (close == std::string_view::npos) break;
-    write(message.substr(0, open));
-    std::string_view name = message.substr(open + 1, close - open - 1);
-    std::size_t index = 0;
-    while (index < nameCount && names[index] != name) ++index;
-    if (index == nameCount && nameCount < std::size(names)) names[nameCount++] = name;
+  readTemplate(message, write, [&](std::size_t index) {
     if (index < values.size()) write(values[index]);
-    message.remove_prefix(close + 1);
-  }
-  write(message);
+  });
 }
 
 }  // namespace

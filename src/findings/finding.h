@@ -3,8 +3,10 @@
 #ifndef ZOOCHECK_FINDINGS_FINDING_H_
 #define ZOOCHECK_FINDINGS_FINDING_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +63,29 @@ class FindingCollector : public FindingSink {
  private:
   std::vector<Finding>* findings_;
 };
+
+// Reads message as a template (see Rule::message): calls literal(piece) for each literal piece and
+// placeholder(index) for each placeholder, with the index of the value it stands for, in the order they
+// come. The text after a '{' that is never closed is literal. Every reader of a template goes through
+// this, so that compose() and the templates that the reporter splits while compiling agree.
+template <typename Literal, typename Placeholder>
+constexpr void readTemplate(std::string_view message, Literal literal, Placeholder placeholder) {
+  std::string_view names[4];
+  std::size_t nameCount = 0;
+  while (true) {
+    std::size_t open = message.find('{');
+    std::size_t close = open == std::string_view::npos ? open : message.find('}', open);
+    if (close == std::string_view::npos) break;
+    literal(message.substr(0, open));
+    std::string_view name = message.substr(open + 1, close - open - 1);
+    std::size_t index = 0;
+    while (index < nameCount && names[index] != name) ++index;
+    if (index == nameCount && nameCount < std::size(names)) names[nameCount++] = name;
+    placeholder(index);
+    message.remove_prefix(close + 1);
+  }
+  literal(message);
+}
 
 // Writes the message template with its placeholders filled from values (see Rule::message). The values
 // are written as they are, never read as templates; a placeholder without a value is left empty.

@@ -1,6 +1,7 @@
 #include "pass2/behaviour_lines.h"
 
 #include <algorithm>
+#include <array>
 
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
@@ -82,6 +83,15 @@ static_assert(std::is_sorted(std::begin(kFunctions), std::end(kFunctions),
 constexpr auto kFunctionIndex = indexKeys<128>(kFunctions, &FunctionRow::name);
 static_assert(findsEveryRow(kFunctionIndex, kFunctions, &FunctionRow::name));
 
+// The shape of each function's text, by row. A text that begins with a known name has the shape of the
+// name: every prefix the shape tests either fits within a name, whose only "(" is its last byte, or is
+// longer and ends in a "(" of its own, so no longer name of the table can begin it.
+constexpr auto kFunctionShapes = [] {
+  std::array<CallShape, std::size(kFunctions)> shapes{};
+  for (std::size_t row = 0; row < std::size(kFunctions); ++row) shapes[row] = callShapeOf(kFunctions[row].name);
+  return shapes;
+}();
+
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // Sets a fact and keeps the first line that set it.
@@ -90,21 +100,14 @@ void meet(bool& fact, std::int64_t& line, std::int64_t lineNumber) {
   noteLine(line, lineNumber);
 }
 
-// Every known name ends in its only "(", so the text begins with one exactly when its part up to the
-// first "(" is one.
-bool isKnownFunction(std::string_view functionText) {
-  std::size_t paren = functionText.find('(');
-  if (paren == std::string_view::npos) return false;
-  return findKey(kFunctionIndex, kFunctions, &FunctionRow::name, functionText.substr(0, paren + 1)) != nullptr;
-}
-
 // The function name as the warning shows it: from the value up to its first "(". A value word of 8
-// characters or more goes on through the rest of the line, blanks included, up to a ";".
-std::string_view collectFunctionName(const ScannedLine& line, std::string_view valueWord) {
+// characters or more (a value cut at 8) goes on through the rest of the line, blanks included, up to a
+// ";".
+std::string_view collectFunctionName(const ScannedLine& line) {
   std::string_view text = line.text.substr(line.valueStart);
   std::size_t limit = text.size();
-  if (valueWord.size() < 8) {
-    limit = valueWord.size();
+  if (line.value.size() < LineScanner::kMaxValue) {
+    limit = line.value.size();
   } else if (std::size_t semicolon = text.find(';'); semicolon != std::string_view::npos) {
     limit = semicolon;
   }
@@ -112,11 +115,57 @@ std::string_view collectFunctionName(const ScannedLine& line, std::string_view v
   return text.substr(0, paren == std::string_view::npos ? limit : paren + 1);
 }
 
-void recordSectionFacts(const BehaviourText& text, BehaviourSet set, BehaviourFacts& facts) {
-  std::string_view function = text.functionText;
+// Whether a text may hold one of the content scan's words, by their first byte (kWordsBegin), and
+// "(keeper,", by its "(".
+struct FirstBytes {
+  bool word = true;
+  bool paren = true;
+};
+
+// The search for the words costs two calls of memchr even on the many lines that have neither byte,
+// so with SSE2 a text is first looked through 16 bytes at a time: one of 8 to 16 bytes as its first
+// 8 and its last 8, a longer one in blocks of 16 and the 16 that end it, never past its end. Without
+// SSE2 both may be there.
+FirstBytes firstBytesIn(std::string_view text) {
+  FirstBytes first;
+#if ZOOCHECK_SCAN_SSE2
+  const char* p = text.data();
+  std::size_t n = text.size();
+  __m128i word = _mm_setzero_si128();
+  __m128i paren = _mm_setzero_si128();
+  auto look = [&](__m128i bytes) {
+    word = _mm_or_si128(word, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(kWordsBegin)));
+    paren = _mm_or_si128(paren, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')));
+  };
+  if (n <= 16) {
+    look(_mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 8))));
+  } else {
+    for (std::size_t i = 0; i + 16 < n; i += 16) look(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    look(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)));
+  }
+  first.word = _mm_movemask_epi8(word) != 0;
+  first.paren = _mm_movemask_epi8(paren) != 0;
+#else
+  (void)text;
+#endif
+  return first;
+}
+
+// BehaviourText::afterKey, without the rest of behaviourText().
+std::string_view afterKeyOf(const ScannedLine& line) {
+  if (!line.hasValuePart) return line.text.substr(line.restPosition);
+  // Only blanks stand between the "=" and the value.
+  std::size_t equals = line.valueStart - 1;
+  while (line.text[equals] != '=') --equals;
+  return line.text.substr(equals);
+}
+
+// The sets whose facts are words after the key search the whole of it; the others test the function.
+void recordSectionFacts(const ScannedLine& line, std::string_view function, BehaviourSet set, BehaviourFacts& facts) {
   switch (set) {
     case BehaviourSet::bFindOtherFood:
-      if (contains(text.afterKey, "(otherfood,")) facts.bFindOtherFoodHasOtherfood = true;
+      if (contains(afterKeyOf(line), "(otherfood,")) facts.bFindOtherFoodHasOtherfood = true;
       break;
     case BehaviourSet::bCaughtEgg:
       if (function.starts_with("fCaughtPrey()")) facts.bCaughtEggHasFCaughtPrey = true;
@@ -128,25 +177,16 @@ void recordSectionFacts(const BehaviourText& text, BehaviourSet set, BehaviourFa
       if (function.starts_with("fHatch()")) facts.bHatchHasFHatch = true;
       break;
     case BehaviourSet::bFindKeeperFood:
-      if (contains(text.afterKey, "(keeperfood,")) facts.bFindKeeperFoodHasKeeperfood = true;
+      if (contains(afterKeyOf(line), "(keeperfood,")) facts.bFindKeeperFoodHasKeeperfood = true;
       break;
     case BehaviourSet::bCaughtPrey:
       if (function.starts_with("fDustBall()")) facts.bCaughtPreyHasFDustBall = true;
       break;
     case BehaviourSet::bChasePrey:
-      if (contains(text.afterKey, "(prey,")) facts.bChasePreyHasPrey = true;
+      if (contains(afterKeyOf(line), "(prey,")) facts.bChasePreyHasPrey = true;
       break;
     default: break;
   }
-}
-
-// BehaviourText::afterKey, without the rest of behaviourText().
-std::string_view afterKeyOf(const ScannedLine& line) {
-  if (!line.hasValuePart) return line.text.substr(line.restPosition);
-  // Only blanks stand between the "=" and the value.
-  std::size_t equals = line.valueStart - 1;
-  while (line.text[equals] != '=') --equals;
-  return line.text.substr(equals);
 }
 
 }  // namespace
@@ -178,10 +218,12 @@ void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile
   std::int64_t at = line.lineNumber;
   // Only the scanned 8 characters are compared, so any fPlaySet... line counts as the first of two.
   bool afterFPlaySet = previousWasFPlaySet_;
-  previousWasFPlaySet_ = line.value == "fPlaySet";
-  if (line.value.starts_with("fPlay")) {
+  // Few values begin with "f"; the others are passed over on their first byte.
+  bool fValue = !line.value.empty() && line.value[0] == 'f';
+  previousWasFPlaySet_ = fValue && line.value == "fPlaySet";
+  if (fValue && line.value.starts_with("fPlay")) {
     std::string_view function = line.text.substr(line.valueStart);
-    if (line.value == "fPlaySet" && afterFPlaySet && function.substr(8).starts_with("Prob")) {
+    if (previousWasFPlaySet_ && afterFPlaySet && function.substr(8).starts_with("Prob")) {
       meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
     }
     for (const ContentFact& row : callFacts()) {
@@ -206,13 +248,17 @@ void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile
       }
     }
   }
-  // The words, "(keeper," among them, are 8 characters or more.
-  std::string_view afterKey = afterKeyOf(line);
-  if (afterKey.size() < 8) return;
-  for (const ContentFact& row : wordFacts()) {
-    if (contains(afterKey, row.text)) meet(facts.*(row.fact), lines.*(row.line), at);
+  // The words are looked for after the key. None begins with a blank or "=", so the search starts at
+  // the value (or at what follows the key on a line without "="); "(keeper," is as long as the shortest.
+  std::string_view words = line.text.substr(line.hasValuePart ? line.valueStart : line.restPosition);
+  if (words.size() < kShortestWord) return;
+  FirstBytes first = firstBytesIn(words);
+  if (first.word) {
+    for (const ContentFact& row : wordFacts()) {
+      if (contains(words, row.text)) meet(facts.*(row.fact), lines.*(row.line), at);
+    }
   }
-  if (contains(afterKey, "(keeper,")) facts.keeperArgumentSeen = true;
+  if (first.paren && contains(words, "(keeper,")) facts.keeperArgumentSeen = true;
 }
 
 void BehaviourLines::endSection(AnimalProfile& profile) {
@@ -226,18 +272,27 @@ void BehaviourLines::endSection(AnimalProfile& profile) {
 void BehaviourLines::checkBehaviourLine(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
                                         Reporter& reporter) {
   BehaviourFacts& facts = profile.behaviour;
-  BehaviourText text = behaviourText(line);
-  std::string_view function = text.functionText;
+  std::string_view function = line.hasValuePart ? line.text.substr(line.valueStart) : std::string_view();
+  // The name up to the first "(" is looked up once; a known name gives the shape the checks below test,
+  // and only a name the game does not know has its text tested prefix by prefix.
+  std::size_t paren = function.find('(');
+  const FunctionRow* row = nullptr;
+  if (paren != std::string_view::npos) {
+    row = findKey(kFunctionIndex, kFunctions, &FunctionRow::name, function.substr(0, paren + 1));
+  }
+  CallShape unknownShape;
+  if (row == nullptr) unknownShape = callShapeOf(function);
+  const CallShape& shape = row != nullptr ? kFunctionShapes[row - kFunctions] : unknownShape;
 
   // An fPlayTime line needs an fPlay-type line (any fPlay function or fDie) right before it in its
   // section and right after it.
-  if (function.starts_with("fPlayTime(")) {
+  if (shape.playTime) {
     playTimePending_ = true;
     playTimeLine_ = line.lineNumber;
     if (!lastWasPlayType_)
       meet(facts.fPlayTimeWithoutFPlayBefore, profile.lines.fPlayTimeWithoutFPlayBefore, line.lineNumber);
     lastWasPlayType_ = true;
-  } else if (function.starts_with("fPlay") || function.starts_with("fDie")) {
+  } else if (shape.playType) {
     lastWasPlayType_ = true;
     playTimePending_ = false;
   } else {
@@ -248,17 +303,24 @@ void BehaviourLines::checkBehaviourLine(const ScannedLine& line, SecondPassSecti
     }
   }
 
-  if (function.starts_with("fDustBall(")) meet(facts.fDustBallSeen, profile.lines.fDustBall, line.lineNumber);
-  if (section.kind == SecondPassKind::kBehaviourSet) recordSectionFacts(text, section.set, facts);
+  if (shape.dustBall) meet(facts.fDustBallSeen, profile.lines.fDustBall, line.lineNumber);
+  if (section.kind == SecondPassKind::kBehaviourSet) recordSectionFacts(line, function, section.set, facts);
 
-  if (text.valueWord.starts_with('f') && contains(text.afterKey, "(") && !isKnownFunction(function)) {
-    std::string_view name = collectFunctionName(line, text.valueWord);
+  // The value word begins where the value does, so it begins with "f" when the value does.
+  if (row == nullptr && paren != std::string_view::npos && line.value.starts_with('f')) {
+    std::string_view name = collectFunctionName(line);
     if (name.ends_with('(')) {
       reporter.report(ruleNamed("unknown-function"), line.lineNumber, {name});
     }
   }
 
-  checkReferences(function, section, profile, line.lineNumber, reporter);
+  // A known name holds no ";", so its "(" is the first one before any comment.
+  std::size_t actionParen = paren;
+  if (row == nullptr && paren != std::string_view::npos &&
+      function.substr(0, paren).find(';') != std::string_view::npos) {
+    actionParen = std::string_view::npos;
+  }
+  checkReferences(function, shape, actionParen, section, profile, checkedNames_, line.lineNumber, reporter);
 }
 
 std::vector<BehaviourFunction> behaviourFunctions() {

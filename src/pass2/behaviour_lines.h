@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pass2/behaviour_references.h"
 #include "profile/animal_profile.h"
 #include "scan/line_scanner.h"
 #include "scan/second_pass_sections.h"
@@ -42,6 +43,7 @@ class BehaviourLines {
   bool lastWasPlayType_ = false;
   bool playTimePending_ = false;
   std::int64_t playTimeLine_ = 0;  // the fPlayTime line that waits for its fPlay line
+  CheckedNames checkedNames_;
 };
 
 // A behaviour function the game knows: its name without the parenthesis ("fWalk") and what it does in a

@@ -1,5 +1,8 @@
 #include "pass2/behaviour_references.h"
 
+#include <array>
+#include <cstring>
+
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
 
@@ -7,6 +10,13 @@ namespace zoocheck {
 namespace {
 
 constexpr std::size_t kNotFound = std::string_view::npos;
+
+// The bytes that end a name, by byte value: one look-up per byte of every name on every behaviour line.
+constexpr auto kEndsName = [] {
+  std::array<bool, 256> ends{};
+  for (char c : std::string_view(" \t\",;)")) ends[static_cast<unsigned char>(c)] = true;
+  return ends;
+}();
 
 // The land behaviour sets in which a play or move line of an animal that can be in water is reported.
 bool isLandBehaviourSet(BehaviourSet set) {
@@ -42,23 +52,32 @@ std::size_t findBeforeComment(std::string_view text, char c, std::size_t from) {
 }
 
 // Reports a name that is missing from `defined` once per run, through `reported`.
-void checkName(std::string_view text, const NameList& defined, NameList& reported, const Rule& rule, std::int64_t line,
-               Reporter& reporter) {
+void checkName(std::string_view text, const NameList& defined, NameList& reported, const Rule& rule,
+               CheckedNames::List list, CheckedNames* checked, std::int64_t line, Reporter& reporter) {
   if (text.empty()) return;
+  if (checked != nullptr && checked->holds(list, text)) return;
   NameKey name(text);
-  if (defined.contains(name) || reported.contains(name)) return;
-  reported.append(name);  // a full list forgets the name, so it may be reported again
+  if (defined.contains(name) || reported.contains(name)) {
+    if (checked != nullptr) checked->add(list, text);
+    return;
+  }
+  // A full list forgets the name, so it may be reported again.
+  if (reported.append(name) && checked != nullptr) checked->add(list, text);
   reporter.report(rule, line, {text});
 }
 
-void checkAction(std::string_view name, AnimalProfile& profile, std::int64_t line, Reporter& reporter) {
+void checkAction(std::string_view name, AnimalProfile& profile, CheckedNames* checked, std::int64_t line,
+                 Reporter& reporter) {
   if (name == "Undefined") return;
-  checkName(name, profile.actionNames, profile.reportedActions, ruleNamed("action-not-in-animations"), line, reporter);
+  checkName(name, profile.actionNames, profile.reportedActions, ruleNamed("action-not-in-animations"),
+            CheckedNames::List::kActions, checked, line, reporter);
 }
 
-void checkSound(std::string_view name, AnimalProfile& profile, std::int64_t line, Reporter& reporter) {
+void checkSound(std::string_view name, AnimalProfile& profile, CheckedNames* checked, std::int64_t line,
+                Reporter& reporter) {
   if (name == "Undefined") return;
-  checkName(name, profile.soundNames, profile.reportedSounds, ruleNamed("sound-not-in-sounds"), line, reporter);
+  checkName(name, profile.soundNames, profile.reportedSounds, ruleNamed("sound-not-in-sounds"),
+            CheckedNames::List::kSounds, checked, line, reporter);
 }
 
 // The next comma from `from`; kNotFound when a ")" or the end of the line comes first.
@@ -72,14 +91,14 @@ std::size_t nextArgumentComma(std::string_view text, std::size_t from) {
 
 // The sounds of fPlayWithSound (every argument after the action) and fMoveWithSound (every other
 // argument after the action), searched from the character that ended the action's name.
-void checkSounds(std::string_view text, std::size_t from, bool skipsArgument, AnimalProfile& profile, std::int64_t line,
-                 Reporter& reporter) {
+void checkSounds(std::string_view text, std::size_t from, bool skipsArgument, AnimalProfile& profile,
+                 CheckedNames* checked, std::int64_t line, Reporter& reporter) {
   while (true) {
     std::size_t comma = nextArgumentComma(text, from);
     if (comma != kNotFound && skipsArgument) comma = nextArgumentComma(text, comma + 1);
     if (comma == kNotFound) return;
     std::size_t end;
-    checkSound(readName(text, comma + 1, &end), profile, line, reporter);
+    checkSound(readName(text, comma + 1, &end), profile, checked, line, reporter);
     if (end >= text.size() || text[end] == ')') return;
     from = end + 1;
   }
@@ -87,7 +106,8 @@ void checkSounds(std::string_view text, std::size_t from, bool skipsArgument, An
 
 // The behaviour sets that an fPlaySet line names: its first argument, and for fPlaySetProb every
 // other argument after it.
-void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, std::int64_t line, Reporter& reporter) {
+void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, CheckedNames* checked,
+                                 std::int64_t line, Reporter& reporter) {
   bool probabilities = text.size() > 8 && text[8] == 'P';
   std::size_t i = 8;
   while (i < text.size() && text[i] != '(') {
@@ -100,7 +120,7 @@ void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, 
     std::string_view name = readName(text, i + 1, &end);
     if (name.empty() && end >= text.size()) return;
     checkName(name, profile.behaviourSetNames, profile.reportedSectionReferences, ruleNamed("behaviour-set-not-found"),
-              line, reporter);
+              CheckedNames::List::kBehaviourSets, checked, line, reporter);
     if (!probabilities) return;  // commas are passed over: only the first argument names a set
     i = end;
     while (i < text.size() && text[i] != ',') {
@@ -124,25 +144,21 @@ std::string_view readName(std::string_view text, std::size_t from, std::size_t* 
   std::size_t start = from;
   while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '"')) ++start;
   std::size_t stop = start;
-  while (stop < text.size()) {
-    char c = text[stop];
-    if (c == ' ' || c == '\t' || c == '"' || c == ',' || c == ';' || c == ')') break;
-    ++stop;
-  }
+  while (stop < text.size() && !kEndsName[static_cast<unsigned char>(text[stop])]) ++stop;
   *end = stop;
   return text.substr(start, stop - start);
 }
 
-void checkReferences(std::string_view functionText, SecondPassSection section, AnimalProfile& profile,
-                     std::int64_t line, Reporter& reporter) {
-  std::string_view text = functionText;
-  bool play = text.starts_with("fPlay") && !text.starts_with("fPlaySet");
-  bool base = !play && text.starts_with("fSetBase");
-  bool move = !play && !base && text.starts_with("fMove");
+namespace {
+
+void checkReferences(std::string_view text, const CallShape& shape, std::size_t paren, SecondPassSection section,
+                     AnimalProfile& profile, CheckedNames* checked, std::int64_t line, Reporter& reporter) {
+  bool play = shape.play;
+  bool base = !play && shape.setBase;
+  bool move = !play && !base && shape.move;
   if (play || base || move) {
     std::size_t actionStart = kNotFound;
     if (play || base) {
-      std::size_t paren = findBeforeComment(text, '(', 0);
       if (paren != kNotFound) actionStart = paren + 1;
     } else {
       std::size_t comma = findBeforeComment(text, ',', 0);
@@ -156,13 +172,71 @@ void checkReferences(std::string_view functionText, SecondPassSection section, A
     }
     if (actionStart != kNotFound) {
       std::size_t end;
-      checkAction(readName(text, actionStart, &end), profile, line, reporter);
-      bool playWithSound = text.starts_with("fPlayWithSound(");
-      if (playWithSound || text.starts_with("fMoveWithSound("))
-        checkSounds(text, end, !playWithSound, profile, line, reporter);
+      checkAction(readName(text, actionStart, &end), profile, checked, line, reporter);
+      if (shape.playWithSound || shape.moveWithSound)
+        checkSounds(text, end, !shape.playWithSound, profile, checked, line, reporter);
     }
   }
-  if (text.starts_with("fPlaySet")) checkBehaviourSetReferences(text, profile, line, reporter);
+  if (shape.playSet) checkBehaviourSetReferences(text, profile, checked, line, reporter);
+}
+
+}  // namespace
+
+void checkReferences(std::string_view functionText, SecondPassSection section, AnimalProfile& profile,
+                     std::int64_t line, Reporter& reporter) {
+  checkReferences(functionText, callShapeOf(functionText), findBeforeComment(functionText, '(', 0), section, profile,
+                  nullptr, line, reporter);
+}
+
+void checkReferences(std::string_view functionText, const CallShape& shape, std::size_t paren,
+                     SecondPassSection section, AnimalProfile& profile, CheckedNames& checked, std::int64_t line,
+                     Reporter& reporter) {
+  checkReferences(functionText, shape, paren, section, profile, &checked, line, reporter);
+}
+
+CheckedNames::Entry CheckedNames::entryOf(List list, std::string_view name) {
+  // Two words of the name that overlap for sizes 9 to 15 (and 5 to 7): with the size they give every
+  // byte, as key_index.h's sameKey() compares keys.
+  Entry entry;
+  const char* p = name.data();
+  std::size_t n = name.size();
+  if (n >= 8) {
+    std::memcpy(&entry.head, p, 8);
+    std::memcpy(&entry.tail, p + n - 8, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    entry.head = head;
+    entry.tail = tail;
+  } else {
+    auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+    entry.head = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+  }
+  entry.size = static_cast<std::uint8_t>(n);
+  entry.list = list;
+  return entry;
+}
+
+std::size_t CheckedNames::placeOf(const Entry& entry) {
+  std::uint64_t hash =
+      (entry.head ^ entry.tail * 0x9E3779B97F4A7C15u ^ entry.size ^ static_cast<std::uint64_t>(entry.list) << 8) *
+      0xFF51AFD7ED558CCDu;
+  return static_cast<std::size_t>(hash >> (64 - kPlaceBits));
+}
+
+bool CheckedNames::holds(List list, std::string_view name) const {
+  if (name.empty() || name.size() > kLongest) return false;
+  Entry wanted = entryOf(list, name);
+  const Entry& entry = entries_[placeOf(wanted)];
+  return entry.size == wanted.size && entry.list == wanted.list && entry.head == wanted.head &&
+         entry.tail == wanted.tail;
+}
+
+void CheckedNames::add(List list, std::string_view name) {
+  if (name.empty() || name.size() > kLongest) return;
+  Entry entry = entryOf(list, name);
+  entries_[placeOf(entry)] = entry;
 }
 
 }  // namespace zoocheck

@@ -72,6 +72,13 @@ static_assert([] {
   return true;
 }());
 
+static_assert([] {
+  for (const ContentFact& row : kWordFacts) {
+    if (row.text.size() < kShortestWord || row.text[0] != kWordsBegin) return false;
+  }
+  return true;
+}());
+
 }  // namespace
 
 std::span<const ContentFact> contentFacts() { return kContentFacts; }

@@ -40,6 +40,10 @@ std::span<const ContentFact> wordFacts();
 // Every call begins with "fPlay", and its next byte tells most calls apart.
 constexpr std::size_t kCallsDifferAt = 5;
 
+// Every word is at least this long and begins with this byte (so with neither a blank nor "=").
+constexpr std::size_t kShortestWord = 8;
+constexpr char kWordsBegin = 'U';
+
 }  // namespace zoocheck
 
 #endif  // ZOOCHECK_PASS2_CONTENT_FACTS_H_

@@ -149,13 +149,14 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
     reporter.report(ruleNamed("value-not-a-number"), line.lineNumber, {value});
     return;
   }
-  for (char c : value.substr(1)) {
-    if (!isDigit(c)) {
-      reporter.report(ruleNamed("value-not-a-number"), line.lineNumber, {value});
-      break;
-    }
-  }
-  std::int64_t number = textNumber(value);
+  // The walk that checks the digits reads the number too, as textNumber() would: a value holds no
+  // blank, so its number is its sign and leading digits, at most 8 of them.
+  bool negative = value.front() == '-';
+  std::size_t end = negative ? 1 : 0;
+  std::int64_t number = 0;
+  for (; end < value.size() && isDigit(value[end]); ++end) number = number * 10 + (value[end] - '0');
+  if (negative) number = -number;
+  if (end < value.size()) reporter.report(ruleNamed("value-not-a-number"), line.lineNumber, {value});
   if (number == 0) {
     if (section.kind == SecondPassKind::kSuitableObjects) {
       profile.zeroObjectPairSeen = true;

@@ -23,7 +23,10 @@ void checkPreferredIcon(const ScannedLine& line, SecondPassSection section, cons
   // does not matter, while a line that ends early does.
   std::string_view given = line.text.substr(line.valueStart);
   bool same = given.size() >= path.size();
-  for (std::size_t i = 0; same && i < path.size(); ++i) same = lowerAscii(given[i]) == lowerAscii(path[i]);
+  // Most files spell the path as the table does, which one comparison of the bytes settles.
+  if (same && given.substr(0, path.size()) != path) {
+    for (std::size_t i = 0; same && i < path.size(); ++i) same = lowerAscii(given[i]) == lowerAscii(path[i]);
+  }
   if (!same)
     reporter.report(ruleNamed("pref-icon-path-mismatch"), keyLocation(line),
                     {std::string_view(&kSubtypeLetters[subtype], 1)});
