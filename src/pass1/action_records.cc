@@ -59,17 +59,18 @@ void appendToRecord(ActionRecord& record, std::string_view name, std::string_vie
 }  // namespace
 
 void recordActionOrSound(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile) {
-  if (line.value.empty()) return;
+  // Most lines that come here stand in neither section.
+  bool sounds = section.kind == FirstPassKind::kSounds;
+  if ((!sounds && section.kind != FirstPassKind::kAnimations) || line.value.empty()) return;
   std::string_view name = line.key;
   // A name that is an entry of its list already had its facts recorded when it was added.
-  if (section.kind == FirstPassKind::kSounds) {
+  if (sounds) {
     profile.soundsHaveEntries = true;
     if (profile.soundNames.addOnce(name)) return;
     if (name == "dustball") profile.soundDustballSeen = true;
     if (name == "waterball") profile.soundWaterballSeen = true;
     return;
   }
-  if (section.kind != FirstPassKind::kAnimations) return;
   bool known = profile.actionNames.addOnce(name);
   if (section.subtype != Subtype::kNone) {
     appendToRecord(profile.actionRecords[subtypeIndex(section.subtype)], name, actionText(line));
