@@ -44,8 +44,10 @@ std::string_view actionText(const ScannedLine& line) {
   return text.substr(0, text.find(';'));
 }
 
-void appendToRecord(ActionRecord& record, std::string_view name, std::string_view text) {
+void appendToRecord(ActionRecord& record, std::string_view name, const ScannedLine& line) {
+  // A record fills early in a long file: its later lines are not even cut.
   if (record.full) return;
+  std::string_view text = actionText(line);
   if (record.text.size() + name.size() + text.size() + 2 > ActionRecord::kMaxLength) {
     record.full = true;
     return;
@@ -73,7 +75,7 @@ void recordActionOrSound(const ScannedLine& line, FirstPassSection section, Anim
   }
   bool known = profile.actionNames.addOnce(name);
   if (section.subtype != Subtype::kNone) {
-    appendToRecord(profile.actionRecords[subtypeIndex(section.subtype)], name, actionText(line));
+    appendToRecord(profile.actionRecords[subtypeIndex(section.subtype)], name, line);
   }
   if (known) return;
   if (const ActionFact* fact = findKey(kActionIndex, kActions, &ActionFact::name, name)) {

@@ -169,7 +169,7 @@ FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, 
   if (std::size_t prefix = behaviourSetPrefixSize(name); prefix != 0) {
     // Only a header that ends in "]" names a behaviour set; the name may itself hold "]" or be empty.
     if (name.size() > prefix && name.back() == ']') {
-      recordBehaviourSet(name.substr(prefix, name.size() - prefix - 1), profile);
+      recordBehaviourSet(std::string_view(name.data() + prefix, name.size() - prefix - 1), profile);
     }
     return {};
   }
