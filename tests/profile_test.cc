@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "profile/byte_words.h"
 #include "profile/item_list.h"
 #include "profile/name_list.h"
 #include "profile/numbers.h"
@@ -76,6 +77,31 @@ TEST(Numbers, ShortValuesAgreeWithTheGeneralReading) {
 TEST(Numbers, ExactlyZeroIsTheSingleCharacter) {
   EXPECT_TRUE(isExactlyZero("0"));
   for (std::string_view text : {"00", "0.0", "-0", "0x", "", " 0"}) EXPECT_FALSE(isExactlyZero(text)) << text;
+}
+
+// The word loads give the bytes in text order, zeros above; the byte test is exact whatever the
+// neighbouring bytes (zero bytes, bytes one away from the one looked for, high bytes).
+TEST(ByteWords, LoadsAndByteTestsAgreeWithBytewiseReadings) {
+  const unsigned char kBytes[] = {0x00, 0x01, '<', '=', '>', 0xBD, 0x7F, 0x80, 0xFF, 'a'};
+  std::uint32_t state = 99;
+  char text[8];
+  for (int n = 0; n < 20'000; ++n) {
+    for (char& c : text) {
+      state = state * 1664525u + 1013904223u;
+      c = static_cast<char>(kBytes[(state >> 16) % std::size(kBytes)]);
+    }
+    for (std::size_t count = 0; count <= 8; ++count) {
+      std::uint64_t expected = 0;
+      bool holdsEquals = false;
+      for (std::size_t i = 0; i < count; ++i) {
+        expected |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+        holdsEquals = holdsEquals || text[i] == '=';
+      }
+      ASSERT_EQ(expected, loadBytes(text, count)) << count;
+      // The zeros above the loaded bytes never look like '='.
+      ASSERT_EQ(holdsEquals, wordHoldsByte(loadBytes(text, count), '=')) << count;
+    }
+  }
 }
 
 TEST(NameList, FindsNamesBetweenSeparators) {
