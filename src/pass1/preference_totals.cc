@@ -3,6 +3,18 @@
 #include "profile/numbers.h"
 
 namespace zoocheck {
+namespace {
+
+// Whether the id's text can read as a habitat, 9400 to 9414: the number of a text that begins with
+// another digit, with "-" or with no digit at all cannot. Most object ids are passed over by this
+// test alone, without reading their number.
+bool mayNameHabitat(std::string_view id) {
+  if (id.empty()) return false;
+  char first = id.front();
+  return first == '9' || first == '0' || first == '+' || isBlank(first);
+}
+
+}  // namespace
 
 void PreferenceTotals::totalPreferencePair(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile) {
   bool terrain = section.kind == FirstPassKind::kCompatibleTerrain;
@@ -12,7 +24,7 @@ void PreferenceTotals::totalPreferencePair(const ScannedLine& line, FirstPassSec
   if (!idPending_) {
     idPending_ = true;
     pendingHabitat_ = -1;
-    if (!terrain) {
+    if (!terrain && mayNameHabitat(line.value)) {
       std::int64_t id = textNumber(line.value);
       if (id >= 9400 && id <= 9414) pendingHabitat_ = static_cast<int>(id - 9400);
     }
