@@ -20,7 +20,7 @@ void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Reporter& report
     // tested against the section it closes.
     testIntegerSectionValue(line, section, profile);
     if (profile.fixLines != nullptr) profile.fixLines->piece(line);
-    KeyClass key = classifyKey(line.key);
+    KeyClass key = classifyScannedKey(line.key);
     switch (key.kind) {
       case KeyKind::kPair: totals.totalPreferencePair(line, section, profile); continue;
       case KeyKind::kSetting:

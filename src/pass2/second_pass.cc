@@ -26,7 +26,7 @@ void runSecondPass(LineScanner& scanner, AnimalProfile& profile, Reporter& repor
       section = secondPassHeader(line.key, profile, line.lineNumber);
       continue;
     }
-    KeyClass key = classifyKey(line.key);
+    KeyClass key = classifyScannedKey(line.key);
     switch (key.kind) {
       case KeyKind::kCharacteristic:
       case KeyKind::kName: checkCharacteristic(line, key, section, profile, reporter); break;

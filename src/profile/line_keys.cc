@@ -1,6 +1,7 @@
 #include "profile/line_keys.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -12,70 +13,75 @@ constexpr std::size_t kKeyCount = std::size(kLineKeys);
 static_assert(std::is_sorted(std::begin(kLineKeys), std::end(kLineKeys),
                              [](const LineKey& a, const LineKey& b) { return a.key < b.key; }));
 
-// A key of up to 16 bytes is told apart by its length and two words: its first and last 8 bytes, or for
-// a shorter key its first and last 4, or its first, middle and last byte. A longer one (up to 32
-// bytes) also by two words more, its bytes 8 to 15 and the 8 before its last 8, which with the first
-// two cover all of it: compared in line rather than by a call of memcmp for each line with a long key.
+// A key is told apart by its length and its first 32 bytes, read as four words with the bytes past its
+// end masked to zeros: the same words whatever follows the key, and all of the key up to 32 bytes, the
+// longest listed.
+constexpr std::size_t kWindow = 32;
+constexpr std::size_t kWords = kWindow / 8;
 struct KeyWords {
-  std::uint64_t first = 0;
-  std::uint64_t last = 0;
+  std::uint64_t word[kWords] = {};
 };
-constexpr std::size_t kLongestKey = 32;
 static_assert(std::all_of(std::begin(kLineKeys), std::end(kLineKeys),
-                          [](const LineKey& key) { return key.key.size() <= kLongestKey; }),
+                          [](const LineKey& key) { return key.key.size() <= kWindow; }),
               "a key longer than 32 bytes needs more words");
 
-// The bytes from p as a little-endian number, as the look-up of a line's key loads them.
-constexpr std::uint64_t loadBytes(const char* p, std::size_t count) {
+// The 8 bytes from p as a little-endian number.
+constexpr std::uint64_t loadWord(const char* p) {
   if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, count);
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
     return word;
   }
   std::uint64_t word = 0;
-  for (std::size_t i = 0; i < count; ++i)
-    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+  for (std::size_t i = 0; i < 8; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
   return word;
 }
 
-constexpr KeyWords wordsOf(std::string_view key) {
-  const char* p = key.data();
-  std::size_t n = key.size();
-  if (n >= 8) return {loadBytes(p, 8), loadBytes(p + n - 8, 8)};
-  if (n >= 4) return {loadBytes(p, 4) | loadBytes(p + n - 4, 4) << 32, 0};
-  if (n > 0) return {loadBytes(p, 1) | loadBytes(p + n / 2, 1) << 8 | loadBytes(p + n - 1, 1) << 16, 0};
-  return {};
-}
+// For each length, the masks that keep that many bytes of the window. They are found by the length
+// modulo 64, without a test: a key longer than the window matches no entry whatever its words.
+constexpr std::size_t kMaskRows = 64;
+static_assert(kMaskRows > kWindow);
+constexpr auto kKeepMasks = [] {
+  std::array<KeyWords, kMaskRows> masks{};
+  for (std::size_t size = 0; size < kMaskRows; ++size) {
+    for (std::size_t i = 0; i < size && i < kWindow; ++i)
+      masks[size].word[i / 8] |= std::uint64_t{0xFF} << (8 * (i % 8));
+  }
+  return masks;
+}();
 
-// The other two words of a key of 17 to 32 bytes.
-constexpr KeyWords middleWordsOf(std::string_view key) {
-  return {loadBytes(key.data() + 8, 8), loadBytes(key.data() + key.size() - 16, 8)};
+// Reads the 32 bytes from p. Every line's key goes through here, and keys of every length follow each
+// other, so that branches on the length would often be foretold wrong: whole-word loads and masks
+// picked by the length take them all down the same path.
+constexpr KeyWords wordsOf(const char* p, std::size_t size) {
+  const KeyWords& keep = kKeepMasks[size % kMaskRows];
+  return {{loadWord(p) & keep.word[0], loadWord(p + 8) & keep.word[1], loadWord(p + 16) & keep.word[2],
+           loadWord(p + 24) & keep.word[3]}};
 }
 
 constexpr std::size_t kSlots = 1024;
 
-// Two products that do not wait for each other, and their top bits: a short chain for the one look-up
-// that every line makes.
-constexpr std::size_t slotOf(const KeyWords& words, std::size_t size, std::uint64_t seed) {
-  std::uint64_t hash = (words.first ^ seed) * 0x9E3779B97F4A7C15u + ((words.last + size) ^ seed) * 0xC2B2AE3D27D4EB4Fu;
-  return static_cast<std::size_t>(hash >> 54);
+// One product and its top bits. The first 16 bytes and the length tell the listed keys apart (no
+// multiplier below would give every key a slot of its own otherwise), so the last words need not go in.
+constexpr std::size_t slotOf(const KeyWords& words, std::size_t size, std::uint64_t multiplier) {
+  return static_cast<std::size_t>(((words.word[0] ^ (words.word[1] + size)) * multiplier) >> 54);
 }
 static_assert(kSlots == std::size_t{1} << 10);
 
-struct KeyEntry {
+// A look-up reads all of one entry: one cache line each.
+struct alignas(64) KeyEntry {
   KeyWords words;
-  KeyWords middle;  // of a key longer than 16 bytes
-  std::size_t size = 0;
-  KeyClass keyClass;
+  std::size_t size = ~std::size_t{0};  // no key's: the entry of the free slots matches none
+  std::uint16_t classBits = 0;         // the kind in the low byte, the row in the high one: masked at once
 };
 
 struct KeyTable {
-  std::uint64_t seed = 0;           // 0 when no seed was found
-  std::uint8_t slots[kSlots] = {};  // entry + 1; 0 marks a free slot
-  KeyEntry entries[kKeyCount] = {};
+  KeyEntry entries[kKeyCount + 1] = {};
+  std::uint8_t slots[kSlots] = {};  // index in entries; entry 0 stands for a free slot
+  std::uint64_t multiplier = 0;     // 0 when none was found
 };
 
-// Tries seeds until every key has a slot of its own.
+// Tries multipliers until every key has a slot of its own.
 constexpr KeyTable buildTable() {
   KeyTable table;
   std::size_t settings = 0, characteristics = 0;
@@ -84,19 +90,22 @@ constexpr KeyTable buildTable() {
     std::size_t row = 0;
     if (isSettingKind(key.kind)) row = settings++;
     if (key.kind == KeyKind::kCharacteristic) row = characteristics++;
-    KeyWords middle = key.key.size() > 16 ? middleWordsOf(key.key) : KeyWords{};
-    table.entries[i] = {wordsOf(key.key), middle, key.key.size(), {key.kind, static_cast<std::uint8_t>(row)}};
+    char window[kWindow] = {};  // the bytes past the key as wordsOf() reads them, here zeros
+    std::copy(key.key.begin(), key.key.end(), window);
+    table.entries[i + 1] = {wordsOf(window, key.key.size()), key.key.size(),
+                            static_cast<std::uint16_t>(static_cast<unsigned>(key.kind) | row << 8)};
   }
   for (std::uint64_t seed = 1; seed < 10'000; ++seed) {
+    std::uint64_t multiplier = (seed * 0x9E3779B97F4A7C15u) | 1;
     for (std::uint8_t& slot : table.slots) slot = 0;
     bool clash = false;
-    for (std::size_t i = 0; i < kKeyCount && !clash; ++i) {
-      std::uint8_t& slot = table.slots[slotOf(table.entries[i].words, table.entries[i].size, seed)];
+    for (std::size_t i = 1; i <= kKeyCount && !clash; ++i) {
+      std::uint8_t& slot = table.slots[slotOf(table.entries[i].words, table.entries[i].size, multiplier)];
       clash = slot != 0;
-      slot = static_cast<std::uint8_t>(i + 1);
+      slot = static_cast<std::uint8_t>(i);
     }
     if (!clash) {
-      table.seed = seed;
+      table.multiplier = multiplier;
       return table;
     }
   }
@@ -104,24 +113,29 @@ constexpr KeyTable buildTable() {
 }
 
 constexpr KeyTable kTable = buildTable();
-static_assert(kTable.seed != 0, "no seed gives every key a slot of its own");
+static_assert(kTable.multiplier != 0, "no multiplier gives every key a slot of its own");
 static_assert(kKeyCount < 255);
 
 }  // namespace
 
 KeyClass classifyKey(std::string_view key) {
-  KeyWords words = wordsOf(key);
-  std::size_t entry = kTable.slots[slotOf(words, key.size(), kTable.seed)];
-  if (entry == 0) return {};
-  const KeyEntry& candidate = kTable.entries[entry - 1];
-  if (candidate.size != key.size() || candidate.words.first != words.first || candidate.words.last != words.last) {
-    return {};
-  }
-  if (key.size() > 16) {
-    KeyWords middle = middleWordsOf(key);
-    if (candidate.middle.first != middle.first || candidate.middle.last != middle.last) return {};
-  }
-  return candidate.keyClass;
+  if (key.size() > kWindow) return {};
+  char window[kWindow] = {};
+  std::copy(key.begin(), key.end(), window);
+  return classifyScannedKey(std::string_view(window, key.size()));
+}
+
+// The candidate is compared with one test of all its words, and the class is masked by the outcome
+// rather than chosen by a branch, which would be as hard to foretell as the kind that the caller then
+// switches on.
+KeyClass classifyScannedKey(std::string_view key) {
+  KeyWords words = wordsOf(key.data(), key.size());
+  const KeyEntry& candidate = kTable.entries[kTable.slots[slotOf(words, key.size(), kTable.multiplier)]];
+  std::uint64_t differ = (candidate.size ^ key.size()) | (candidate.words.word[0] ^ words.word[0]) |
+                         (candidate.words.word[1] ^ words.word[1]) | (candidate.words.word[2] ^ words.word[2]) |
+                         (candidate.words.word[3] ^ words.word[3]);
+  unsigned found = candidate.classBits & (0 - static_cast<unsigned>(differ == 0));
+  return {static_cast<KeyKind>(found & 0xFF), static_cast<std::uint8_t>(found >> 8)};
 }
 
 }  // namespace zoocheck

@@ -31,6 +31,11 @@ struct KeyClass {
 // The class of a line's key; kOther for every key not listed below.
 KeyClass classifyKey(std::string_view key);
 
+// The same, faster, for a key that at least 32 readable bytes follow, as they follow the key of a line
+// that LineScanner::next() gave (ScannedLine::key): it reads the 32 bytes from the key's start, whatever
+// its length. classifyKey() takes any view.
+KeyClass classifyScannedKey(std::string_view key);
+
 struct LineKey {
   std::string_view key;
   KeyKind kind;

@@ -20,7 +20,8 @@ namespace zoocheck {
 // One scanned line. The views point into the scanner's buffer and live until the next call of next().
 struct ScannedLine {
   std::string_view text;         // the piece as read, without its line end
-  std::string_view key;          // the first word: up to a blank, ";", "=" or the end; never empty
+  std::string_view key;          // the first word: up to a blank, ";", "=" or the end; never empty.
+                                 // From next(), at least 32 readable bytes follow it in the buffer.
   bool hasValuePart = false;     // an "=" follows the key (after optional blanks)
   std::size_t valueStart = 0;    // index in text after the "=" and its blanks; 0 without an "="
   std::string_view value;        // at most 8 characters from valueStart, up to a blank, tab or ";"
