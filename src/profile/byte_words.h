@@ -1,6 +1,6 @@
-// Short texts read as machine words: the values of at most 8 characters and the short names that the
-// passes test for every line are loaded into one or two 64-bit words and tested there, in line, rather
-// than byte by byte or by a call of memchr or memcmp.
+// Short texts read as machine words: the names that the name lists look up again and again are
+// loaded into one or two 64-bit words and hashed and compared there, in line, rather than byte by byte
+// or by a call of memchr or memcmp.
 #ifndef ZOOCHECK_PROFILE_BYTE_WORDS_H_
 #define ZOOCHECK_PROFILE_BYTE_WORDS_H_
 
