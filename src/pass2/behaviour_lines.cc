@@ -83,9 +83,18 @@ static_assert(std::is_sorted(std::begin(kFunctions), std::end(kFunctions),
 constexpr auto kFunctionIndex = indexKeys<128>(kFunctions, &FunctionRow::name);
 static_assert(findsEveryRow(kFunctionIndex, kFunctions, &FunctionRow::name));
 
+// Every name ends in its only "(".
+static_assert([] {
+  for (const FunctionRow& row : kFunctions) {
+    if (row.name.find('(') != row.name.size() - 1) return false;
+  }
+  return true;
+}());
+
 // The shape of each function's text, by row. A text that begins with a known name has the shape of the
-// name: every prefix the shape tests either fits within a name, whose only "(" is its last byte, or is
-// longer and ends in a "(" of its own, so no longer name of the table can begin it.
+// name alone: a prefix that the shape tests and that is no longer than the name is read within it, and
+// a longer one cannot begin the text, since such a prefix holds a "(" only as its last byte, if at all,
+// while the text holds one where the name ends.
 constexpr auto kFunctionShapes = [] {
   std::array<CallShape, std::size(kFunctions)> shapes{};
   for (std::size_t row = 0; row < std::size(kFunctions); ++row) shapes[row] = callShapeOf(kFunctions[row].name);
@@ -123,9 +132,9 @@ struct FirstBytes {
 };
 
 // The search for the words costs two calls of memchr even on the many lines that have neither byte,
-// so with SSE2 a text is first looked through 16 bytes at a time: one of 8 to 16 bytes as its first
-// 8 and its last 8, a longer one in blocks of 16 and the 16 that end it, never past its end. Without
-// SSE2 both may be there.
+// so with SSE2 a text (of at least 8 bytes) is first looked through 16 bytes at a time: one of 8 to 16
+// bytes as its first 8 and its last 8, a longer one in blocks of 16 and the 16 that end it, never past
+// its end. Without SSE2 both may be there.
 FirstBytes firstBytesIn(std::string_view text) {
   FirstBytes first;
 #if ZOOCHECK_SCAN_SSE2
@@ -189,6 +198,52 @@ void recordSectionFacts(const ScannedLine& line, std::string_view function, Beha
   }
 }
 
+// The content scan of a line whose value begins with "fPlay": the repeated fPlaySet lines and the
+// calls. True when the line had one of the calls, which keeps the words from being looked for. Kept
+// apart from the scan of every line, which stays short.
+bool scanPlayCall(const ScannedLine& line, bool afterFPlaySet, AnimalProfile& profile) {
+  BehaviourFacts& facts = profile.behaviour;
+  FactLines& lines = profile.lines;
+  std::int64_t at = line.lineNumber;
+  std::string_view function = line.text.substr(line.valueStart);
+  if (line.value == "fPlaySet" && afterFPlaySet && function.substr(8).starts_with("Prob")) {
+    meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
+  }
+  for (const ContentFact& row : callFacts()) {
+    if (function.size() <= kCallsDifferAt || function[kCallsDifferAt] != row.text[kCallsDifferAt]) continue;
+    switch (row.match) {
+      case ContentMatch::kCall:
+        // A call shorter than the scanned value is compared with the value word, a longer one with
+        // the start of the function text.
+        if (row.text.size() < LineScanner::kMaxValue ? line.value == row.text : function.starts_with(row.text)) {
+          meet(facts.*(row.fact), lines.*(row.line), at);
+          return true;
+        }
+        break;
+      case ContentMatch::kCallNoComma:
+        if (function.starts_with(row.text)) {
+          if (!contains(function.substr(row.text.size()), ",")) meet(facts.*(row.fact), lines.*(row.line), at);
+          return true;
+        }
+        break;
+      case ContentMatch::kWord:
+      case ContentMatch::kDuplicate: break;
+    }
+  }
+  return false;
+}
+
+// The search for the words in the text after the key, of kShortestWord bytes or more.
+void scanWords(std::string_view words, std::int64_t at, AnimalProfile& profile) {
+  FirstBytes first = firstBytesIn(words);
+  if (first.word) {
+    for (const ContentFact& row : wordFacts()) {
+      if (contains(words, row.text)) meet(profile.behaviour.*(row.fact), profile.lines.*(row.line), at);
+    }
+  }
+  if (first.paren && contains(words, "(keeper,")) profile.behaviour.keeperArgumentSeen = true;
+}
+
 }  // namespace
 
 BehaviourText behaviourText(const ScannedLine& line) {
@@ -213,52 +268,16 @@ BehaviourText behaviourText(const ScannedLine& line) {
 }
 
 void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile) {
-  BehaviourFacts& facts = profile.behaviour;
-  FactLines& lines = profile.lines;
-  std::int64_t at = line.lineNumber;
   // Only the scanned 8 characters are compared, so any fPlaySet... line counts as the first of two.
   bool afterFPlaySet = previousWasFPlaySet_;
   // Few values begin with "f"; the others are passed over on their first byte.
   bool fValue = !line.value.empty() && line.value[0] == 'f';
   previousWasFPlaySet_ = fValue && line.value == "fPlaySet";
-  if (fValue && line.value.starts_with("fPlay")) {
-    std::string_view function = line.text.substr(line.valueStart);
-    if (previousWasFPlaySet_ && afterFPlaySet && function.substr(8).starts_with("Prob")) {
-      meet(facts.duplicateFPlaySetLines, lines.duplicateFPlaySet, at);
-    }
-    for (const ContentFact& row : callFacts()) {
-      if (function.size() <= kCallsDifferAt || function[kCallsDifferAt] != row.text[kCallsDifferAt]) continue;
-      switch (row.match) {
-        case ContentMatch::kCall:
-          // A call shorter than the scanned value is compared with the value word, a longer one with
-          // the start of the function text.
-          if (row.text.size() < LineScanner::kMaxValue ? line.value == row.text : function.starts_with(row.text)) {
-            meet(facts.*(row.fact), lines.*(row.line), at);
-            return;
-          }
-          break;
-        case ContentMatch::kCallNoComma:
-          if (function.starts_with(row.text)) {
-            if (!contains(function.substr(row.text.size()), ",")) meet(facts.*(row.fact), lines.*(row.line), at);
-            return;
-          }
-          break;
-        case ContentMatch::kWord:
-        case ContentMatch::kDuplicate: break;
-      }
-    }
-  }
+  if (fValue && line.value.starts_with("fPlay") && scanPlayCall(line, afterFPlaySet, profile)) return;
   // The words are looked for after the key. None begins with a blank or "=", so the search starts at
   // the value (or at what follows the key on a line without "="); "(keeper," is as long as the shortest.
   std::string_view words = line.text.substr(line.hasValuePart ? line.valueStart : line.restPosition);
-  if (words.size() < kShortestWord) return;
-  FirstBytes first = firstBytesIn(words);
-  if (first.word) {
-    for (const ContentFact& row : wordFacts()) {
-      if (contains(words, row.text)) meet(facts.*(row.fact), lines.*(row.line), at);
-    }
-  }
-  if (first.paren && contains(words, "(keeper,")) facts.keeperArgumentSeen = true;
+  if (words.size() >= kShortestWord) scanWords(words, line.lineNumber, profile);
 }
 
 void BehaviourLines::endSection(AnimalProfile& profile) {

@@ -17,7 +17,8 @@ namespace zoocheck {
 
 class Reporter;
 
-// The parts of a scanned line that the behaviour checks read.
+// The parts of a scanned line that the behaviour checks read (each check works out only the parts it
+// needs, as behaviourText() cuts them).
 struct BehaviourText {
   std::string_view valueWord;     // from the value up to a blank, tab, ";" or the end
   std::string_view functionText;  // from the value to the end of the line; empty without an "="
