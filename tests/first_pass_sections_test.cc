@@ -241,6 +241,18 @@ TEST(FirstPassSections, EachTrackedBehaviourSetHasItsOwnFact) {
   }
 }
 
+// A name already listed is not looked up again; one that the list holds only inside an entry with a "]"
+// is still a set of its own.
+TEST(FirstPassSections, ListedNamesKeepTheirFacts) {
+  auto profile = std::make_unique<AnimalProfile>();
+  headersOf({"[BehaviorSet\\x]bEat]", "[BehaviorSet\\bEat]", "[BehaviorSet\\bWalk]", "[m\\BehaviorSet\\bWalk]"},
+            *profile);
+  EXPECT_EQ("]x]bEat]bWalk]", profile->behaviourSetNames.text());
+  EXPECT_TRUE(profile->behaviourSets.bEat);
+  EXPECT_TRUE(profile->behaviourSets.bWalk);
+  EXPECT_EQ("some behaviour set some behaviour set", sectionFactsOf(*profile));
+}
+
 TEST(FirstPassSections, UntrackedOrMalformedBehaviourSetsSetNoFact) {
   const std::string_view kHeaders[] = {"[BehaviorSet\\bCustomThing]", "[BehaviorSet\\bwalk]",
                                        "[BehaviorSet\\bWalk]x",       "[BehaviorSet\\bWalkx]",

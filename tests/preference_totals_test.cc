@@ -45,6 +45,24 @@ TEST(PreferenceTotals, OnlyTheFifteenHabitatIdsCount) {
   EXPECT_EQ(0, pass.profile->terrainSum);
 }
 
+// An id is read as the game reads numbers: a sign and leading zeros still name the habitat.
+TEST(PreferenceTotals, HabitatIdsWithSignsOrLeadingZerosCount) {
+  FirstPass pass = firstPassOf(
+      "[cSuitableObjects]\n"
+      "v = +9401\nv = 11\n"
+      "v = 09402\nv = 12\n"
+      "v = 00009403\nv = 13\n"
+      "v = -9404\nv = 14\n"
+      "v = 19405\nv = 15\n"
+      "v = x9406\nv = 16\n"
+      "v = 9407\nv = 17\n");
+  for (int id = 9400; id <= 9414; ++id) {
+    int expected = id >= 9401 && id <= 9403 ? 10 + (id - 9400) : id == 9407 ? 17 : 0;
+    EXPECT_EQ(expected, habitatValue(pass, id)) << id;
+  }
+  EXPECT_EQ(17, pass.profile->largestHabitatValue);
+}
+
 TEST(PreferenceTotals, TerrainSumAddsTheValuesAboveZero) {
   FirstPass pass = firstPassOf("[cCompatibleTerrain]\nv = 0\nv = 60\nv = 2\nv = 50\nv = 3\nv = -10\nv = 4\nv = 0\n");
   EXPECT_EQ(110, pass.profile->terrainSum);

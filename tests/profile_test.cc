@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "profile/byte_words.h"
 #include "profile/item_list.h"
 #include "profile/name_list.h"
 #include "profile/numbers.h"
@@ -35,9 +37,71 @@ TEST(Numbers, ReadsLeadingInteger) {
   EXPECT_GT(textNumber(std::string(400, '9')), 0);
 }
 
+// The quick reading of values of up to 8 characters agrees with the general one on every text of up to
+// 5 bytes over an alphabet of digits, their neighbours '/' and ':', signs, blanks, NUL and high bytes,
+// and on texts of 6 to 9 bytes made of it.
+TEST(Numbers, ShortValuesAgreeWithTheGeneralReading) {
+  constexpr std::string_view kAlphabet(
+      "0159/:-+ \t\0\x80\xb9\xba\xff"
+      "a",
+      16);
+  std::string text;
+  auto check = [&text] { ASSERT_EQ(textNumberBytewise(text), textNumber(text)) << '"' << text << '"'; };
+  for (std::size_t length = 0; length <= 5; ++length) {
+    std::size_t count = 1;
+    for (std::size_t i = 0; i < length; ++i) count *= kAlphabet.size();
+    text.assign(length, '0');
+    for (std::size_t n = 0; n < count; ++n) {
+      for (std::size_t i = 0, rest = n; i < length; ++i, rest /= kAlphabet.size())
+        text[i] = kAlphabet[rest % kAlphabet.size()];
+      check();
+    }
+  }
+  std::uint32_t state = 12345;
+  for (int n = 0; n < 200'000; ++n) {
+    text.assign(6 + n % 4, '0');
+    for (char& c : text) {
+      state = state * 1664525u + 1013904223u;
+      // Mostly digits, so that long digit runs occur.
+      c = (state >> 28) < 10 ? static_cast<char>('0' + (state >> 24) % 10)
+                             : kAlphabet[(state >> 16) % kAlphabet.size()];
+    }
+    check();
+  }
+  for (std::string_view whole : {"99999999", "-9999999", "+0000001", "12345678", "00000000", "1234567x"}) {
+    text = whole;
+    check();
+  }
+}
+
 TEST(Numbers, ExactlyZeroIsTheSingleCharacter) {
   EXPECT_TRUE(isExactlyZero("0"));
   for (std::string_view text : {"00", "0.0", "-0", "0x", "", " 0"}) EXPECT_FALSE(isExactlyZero(text)) << text;
+}
+
+// The word loads give the bytes in text order, zeros above; the byte test is exact whatever the
+// neighbouring bytes (zero bytes, bytes one away from the one looked for, high bytes).
+TEST(ByteWords, LoadsAndByteTestsAgreeWithBytewiseReadings) {
+  const unsigned char kBytes[] = {0x00, 0x01, '<', '=', '>', 0xBD, 0x7F, 0x80, 0xFF, 'a'};
+  std::uint32_t state = 99;
+  char text[8];
+  for (int n = 0; n < 20'000; ++n) {
+    for (char& c : text) {
+      state = state * 1664525u + 1013904223u;
+      c = static_cast<char>(kBytes[(state >> 16) % std::size(kBytes)]);
+    }
+    for (std::size_t count = 0; count <= 8; ++count) {
+      std::uint64_t expected = 0;
+      bool holdsEquals = false;
+      for (std::size_t i = 0; i < count; ++i) {
+        expected |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+        holdsEquals = holdsEquals || text[i] == '=';
+      }
+      ASSERT_EQ(expected, loadBytes(text, count)) << count;
+      // The zeros above the loaded bytes never look like '='.
+      ASSERT_EQ(holdsEquals, wordHoldsByte(loadBytes(text, count), '=')) << count;
+    }
+  }
 }
 
 TEST(NameList, FindsNamesBetweenSeparators) {
@@ -95,6 +159,38 @@ TEST(NameList, ManyShortNamesStayFindable) {
   EXPECT_FALSE(list.contains(std::to_string(added)));
 }
 
+// Names are compared as words of 8 bytes: names of 1 to 20 bytes that differ from a listed one in a
+// single byte, or by one byte more or less, are not found, and each listed name is found only as itself.
+TEST(NameList, NamesDifferingInOneByteAreToldApart) {
+  NameList list('=');
+  std::vector<std::string> names;
+  for (std::size_t length = 1; length <= 20; ++length) {
+    std::string name(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) name[i] = static_cast<char>('a' + (i * 7 + length) % 26);
+    names.push_back(name);
+    list.addOnce(name);
+  }
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(list.contains(name));
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      for (char other : {'\0', 'Z', static_cast<char>(name[i] ^ 0x80)}) {
+        std::string changed = name;
+        changed[i] = other;
+        EXPECT_FALSE(list.contains(changed)) << i;
+      }
+    }
+    EXPECT_FALSE(list.contains(name + 'q'));
+    if (name.size() > 1) {
+      EXPECT_FALSE(list.contains(name.substr(1)));
+    }
+    list.addOnce(name);
+  }
+  std::string text = "=";
+  for (const std::string& name : names) text += name + "=";
+  EXPECT_EQ(text, list.text());
+}
+
 TEST(NameList, AddOnceAppendsOnlyNamesNotFound) {
   NameList list('=');
   list.addOnce("idle");
@@ -110,15 +206,33 @@ TEST(NameList, AddOnceAppendsOnlyNamesNotFound) {
   list.addOnce("c");
   EXPECT_EQ("=idle=walk=a=b=c=", list.text());
   EXPECT_TRUE(list.contains(NameKey("c")));
+  // Names listed before and after the entry that holds the separator are each found, and not added again.
+  list.addOnce("idle");
+  list.addOnce("c");
+  EXPECT_EQ("=idle=walk=a=b=c=", list.text());
+  EXPECT_TRUE(list.contains("walk=a"));
+}
+
+TEST(NameList, AddOnceTellsWhetherTheNameWasAnEntryAlready) {
+  NameList list(']');
+  EXPECT_FALSE(list.addOnce("bWalk"));
+  EXPECT_TRUE(list.addOnce("bWalk"));
+  EXPECT_FALSE(list.addOnce("bwalk"));
+  // Found by the text search inside "x]bEat", but not an entry of its own.
+  EXPECT_FALSE(list.addOnce("x]bEat"));
+  EXPECT_FALSE(list.addOnce("bEat"));
+  EXPECT_EQ("]bWalk]bwalk]x]bEat]", list.text());
+  EXPECT_TRUE(list.addOnce("bWalk"));
 }
 
 TEST(NameList, AddOnceDropsANameThatDoesNotFit) {
   NameList list(']');
   list.addOnce(std::string(11'997, 'x'));
-  list.addOnce("y");
+  EXPECT_FALSE(list.addOnce("y"));
   EXPECT_EQ(11'999u, list.text().size());
   EXPECT_FALSE(list.contains("y"));
-  list.addOnce(std::string(11'997, 'x'));
+  EXPECT_FALSE(list.addOnce("y"));
+  EXPECT_TRUE(list.addOnce(std::string(11'997, 'x')));
   EXPECT_EQ(11'999u, list.text().size());
 }
 

@@ -8,6 +8,7 @@
 
 #include "driver/reporter.h"
 #include "pass2/second_pass.h"
+#include "scan/behaviour_set_header.h"
 #include "scan/line_scanner.h"
 #include "test_util.h"
 
@@ -192,6 +193,37 @@ TEST(SecondPassSections, OtherBehaviourSetHeadersAreOther) {
     EXPECT_EQ(SecondPassKind::kOther, secondPassHeader(name, *profile).kind);
     EXPECT_EQ(0, seenCount(profile->secondPassSets));
   }
+}
+
+TEST(SecondPassSections, BehaviourSetPrefixIsComparedByteForByte) {
+  struct Case {
+    std::string_view header;
+    std::size_t prefix;
+  };
+  const Case kCases[] = {
+      {"[BehaviorSet\\bWalk]", 13},
+      {"[m\\BehaviorSet\\bWalk]", 15},
+      {"[y\\BehaviorSet\\", 15},
+      {"[BehaviorSet\\", 13},
+      {"[BehaviorSet", 0},
+      {"[f\\BehaviorSet", 0},
+      {"[m\\", 0},
+      {"[m", 0},
+      {"[", 0},
+      {"", 0},
+      {"BehaviorSet\\bWalk]", 0},
+      // One byte off at each end of the prefix and where its two halves overlap.
+      {"[CehaviorSet\\bWalk]", 0},
+      {"[BehaviorSet/bWalk]", 0},
+      {"[BehaviOrSet\\bWalk]", 0},
+      {"[BehavioRSet\\bWalk]", 0},
+      {"[m\\BehaviorSeT\\bWalk]", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.header);
+    EXPECT_EQ(c.prefix, behaviourSetPrefixSize(std::string(c.header)));
+  }
+  static_assert(behaviourSetPrefixSize("[f\\BehaviorSet\\bRun]") == 15);
 }
 
 TEST(SecondPassSections, LanguageSectionIsTheLcidInBrackets) {

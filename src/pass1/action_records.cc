@@ -44,8 +44,10 @@ std::string_view actionText(const ScannedLine& line) {
   return text.substr(0, text.find(';'));
 }
 
-void appendToRecord(ActionRecord& record, std::string_view name, std::string_view text) {
+void appendToRecord(ActionRecord& record, std::string_view name, const ScannedLine& line) {
+  // A record fills early in a long file: its later lines are not even cut.
   if (record.full) return;
+  std::string_view text = actionText(line);
   if (record.text.size() + name.size() + text.size() + 2 > ActionRecord::kMaxLength) {
     record.full = true;
     return;
@@ -59,20 +61,23 @@ void appendToRecord(ActionRecord& record, std::string_view name, std::string_vie
 }  // namespace
 
 void recordActionOrSound(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile) {
-  if (line.value.empty()) return;
+  // Most lines that come here stand in neither section.
+  bool sounds = section.kind == FirstPassKind::kSounds;
+  if ((!sounds && section.kind != FirstPassKind::kAnimations) || line.value.empty()) return;
   std::string_view name = line.key;
-  if (section.kind == FirstPassKind::kSounds) {
-    profile.soundNames.addOnce(name);
+  // A name that is an entry of its list already had its facts recorded when it was added.
+  if (sounds) {
     profile.soundsHaveEntries = true;
+    if (profile.soundNames.addOnce(name)) return;
     if (name == "dustball") profile.soundDustballSeen = true;
     if (name == "waterball") profile.soundWaterballSeen = true;
     return;
   }
-  if (section.kind != FirstPassKind::kAnimations) return;
-  profile.actionNames.addOnce(name);
+  bool known = profile.actionNames.addOnce(name);
   if (section.subtype != Subtype::kNone) {
-    appendToRecord(profile.actionRecords[subtypeIndex(section.subtype)], name, actionText(line));
+    appendToRecord(profile.actionRecords[subtypeIndex(section.subtype)], name, line);
   }
+  if (known) return;
   if (const ActionFact* fact = findKey(kActionIndex, kActions, &ActionFact::name, name)) {
     profile.actionsSeen.*(fact->seen) = true;
   }

@@ -24,7 +24,7 @@ class PreferenceTotals {
 
  private:
   bool idPending_ = false;
-  std::int64_t pendingId_ = 0;
+  int pendingHabitat_ = -1;  // the habitat index (id - 9400) of the pending id of an object; -1 for none
 };
 
 }  // namespace zoocheck

@@ -203,7 +203,7 @@ void applyFlagRule(FlagRule rule, std::string_view value, Setting& setting) {
 }  // namespace
 
 void testIntegerSectionValue(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile) {
-  if (!line.hasValuePart || section.kind != FirstPassKind::kCharacteristicsIntegers) return;
+  if (section.kind != FirstPassKind::kCharacteristicsIntegers || !line.hasValuePart) return;
   if (line.valueStart >= line.text.size()) {
     profile.integerSectionNonNumber = true;
     noteLine(profile.lines.integerSectionNonNumber, line.lineNumber);

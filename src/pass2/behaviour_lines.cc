@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "driver/reporter.h"
 #include "findings/rule_catalogue.h"
@@ -102,6 +103,13 @@ constexpr auto kFunctionShapes = [] {
 }();
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// starts_with() for the content scan of every line: memcmp() == 0 of a constant size is compared in
+// line, while starts_with() orders the bytes and calls.
+template <std::size_t N>
+bool beginsWith(std::string_view text, const char (&prefix)[N]) {
+  return text.size() >= N - 1 && std::memcmp(text.data(), prefix, N - 1) == 0;
+}
 
 // Sets a fact and keeps the first line that set it.
 void meet(bool& fact, std::int64_t& line, std::int64_t lineNumber) {
@@ -272,8 +280,8 @@ void BehaviourLines::contentScan(const ScannedLine& line, AnimalProfile& profile
   bool afterFPlaySet = previousWasFPlaySet_;
   // Few values begin with "f"; the others are passed over on their first byte.
   bool fValue = !line.value.empty() && line.value[0] == 'f';
-  previousWasFPlaySet_ = fValue && line.value == "fPlaySet";
-  if (fValue && line.value.starts_with("fPlay") && scanPlayCall(line, afterFPlaySet, profile)) return;
+  previousWasFPlaySet_ = fValue && beginsWith(line.value, "fPlaySet") && line.value.size() == 8;
+  if (fValue && beginsWith(line.value, "fPlay") && scanPlayCall(line, afterFPlaySet, profile)) return;
   // The words are looked for after the key. None begins with a blank or "=", so the search starts at
   // the value (or at what follows the key on a line without "="); "(keeper," is as long as the shortest.
   std::string_view words = line.text.substr(line.hasValuePart ? line.valueStart : line.restPosition);

@@ -4,6 +4,7 @@
 #ifndef ZOOCHECK_PROFILE_KEY_INDEX_H_
 #define ZOOCHECK_PROFILE_KEY_INDEX_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,12 +14,22 @@
 namespace zoocheck {
 
 // Mixes the length and the first two and last two bytes of a key: enough to tell the keys of every
-// table apart in most cases, and the same work whatever the key's length.
+// table apart in most cases, and the same work whatever the key's length. At run time the two pairs
+// of bytes are loaded as two 16-bit words; the tables, built at compile time, take the same bytes one
+// by one.
 constexpr std::uint32_t keyHash(std::string_view key) {
   std::size_t n = key.size();
   if (n == 0) return 0;
-  auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(key[i])); };
-  std::uint32_t bytes = byte(0) | byte(n > 1 ? 1 : 0) << 8 | byte(n - 1) << 16 | byte(n > 1 ? n - 2 : 0) << 24;
+  std::uint32_t bytes;
+  if (!std::is_constant_evaluated() && std::endian::native == std::endian::little && n >= 2) {
+    std::uint16_t head, tail;
+    std::memcpy(&head, key.data(), 2);
+    std::memcpy(&tail, key.data() + n - 2, 2);
+    bytes = head | static_cast<std::uint32_t>(tail) << 16;
+  } else {
+    auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(key[i])); };
+    bytes = byte(0) | byte(n > 1 ? 1 : 0) << 8 | byte(n > 1 ? n - 2 : 0) << 16 | byte(n - 1) << 24;
+  }
   std::uint32_t hash = (bytes ^ static_cast<std::uint32_t>(n) * 0x9e3779b9u) * 0x85ebca6bu;
   return hash ^ hash >> 15;
 }

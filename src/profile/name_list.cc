@@ -1,33 +1,43 @@
 #include "profile/name_list.h"
 
+#include <bit>
 #include <cstring>
+
+#include "profile/byte_words.h"
 
 namespace zoocheck {
 
-// Eight bytes at a time: names are short, and most fit in one word.
+// A name's first and last 8 bytes (all of a shorter one) are loaded once, for the hash, the search for
+// the separator and the comparisons with entries; the bytes between them are hashed only for the rare
+// name of more than 16.
 NameKey::NameKey(std::string_view name) : text(name) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
-  std::uint64_t hash = name.size() * kMultiplier;
   const char* p = name.data();
-  std::size_t left = name.size();
-  for (; left >= 8; left -= 8, p += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 32;
+  std::size_t size = name.size();
+  if (size <= 8) {
+    first = last = loadBytes(p, size);
+  } else {
+    first = loadWord(p);
+    last = loadWord(p + size - 8);
   }
-  std::uint64_t tail = 0;
-  for (std::size_t i = 0; i < left; ++i)
-    tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-  hash = (hash ^ tail) * kMultiplier;
-  this->hash = static_cast<std::uint32_t>(hash >> 32);
+  // Each product's top half depends on every bit it was made from; a rotation brings it down before the
+  // next word is mixed in, and the slot is taken from the top bits of the last product.
+  std::uint64_t mixed = (first + size) * 0x9E3779B97F4A7C15u;
+  if (size > 8) {
+    for (std::size_t at = 8; at + 8 < size; at += 8)
+      mixed = (std::rotl(mixed, 32) ^ loadWord(p + at)) * 0xC2B2AE3D27D4EB4Fu;
+    mixed = (std::rotl(mixed, 32) ^ last) * 0xC2B2AE3D27D4EB4Fu;
+  }
+  hash = static_cast<std::uint32_t>(mixed >> 32);
+}
+
+bool NameKey::holds(char c) const {
+  if (text.size() > 16) return text.find(c) != std::string_view::npos;
+  return wordHoldsByte(first, c) || (text.size() > 8 && wordHoldsByte(last, c));
 }
 
 NameList::NameList(char separator) : separator_(separator) { text_.append(std::string_view(&separator_, 1)); }
 
-bool NameList::searchesText(const NameKey& name) const {
-  return entryHoldsSeparator_ || name.text.find(separator_) != std::string_view::npos;
-}
+bool NameList::searchesText(const NameKey& name) const { return entryHoldsSeparator_ || name.holds(separator_); }
 
 bool NameList::textContains(std::string_view name) const {
   std::string_view text = text_.view();
@@ -40,24 +50,28 @@ bool NameList::textContains(std::string_view name) const {
   }
 }
 
-std::size_t NameList::slotFor(const NameKey& name) const {
+// Whether the entry at offset is the name: compared as the name's words where it has at most 16 bytes.
+bool NameList::entryIs(std::size_t offset, const NameKey& name) const {
   std::string_view text = text_.view();
   std::size_t size = name.text.size();
-  std::size_t slot = name.hash & (kSlots - 1);
-  while (slots_[slot] != 0) {
-    std::size_t offset = slots_[slot] - 1;
-    if (text.size() - offset > size && text[offset + size] == separator_ &&
-        (size == 0 || std::memcmp(text.data() + offset, name.text.data(), size) == 0)) {
-      return slot;
-    }
-    slot = (slot + 1) & (kSlots - 1);
-  }
+  if (text.size() - offset <= size || text[offset + size] != separator_) return false;
+  const char* entry = text.data() + offset;
+  if (size <= 8) return loadBytes(entry, size) == name.first;
+  if (size <= 16) return loadWord(entry) == name.first && loadWord(entry + size - 8) == name.last;
+  return std::memcmp(entry, name.text.data(), size) == 0;
+}
+
+std::size_t NameList::slotFor(const NameKey& name) const {
+  std::size_t slot = name.hash >> (32 - kSlotBits);
+  while (slots_[slot] != 0 && !entryIs(slots_[slot] - 1u, name)) slot = (slot + 1) & (kSlots - 1);
   return slot;
 }
 
+// An entry found in the set is in the text whatever the separators, so only a name that the set does
+// not know has to be tested for them: a name met again costs one look-up.
 bool NameList::contains(const NameKey& name) const {
-  if (searchesText(name)) return textContains(name.text);
-  return slots_[slotFor(name)] != 0;
+  if (slots_[slotFor(name)] != 0) return true;
+  return searchesText(name) && textContains(name.text);
 }
 
 bool NameList::append(const NameKey& name) {
@@ -65,7 +79,7 @@ bool NameList::append(const NameKey& name) {
   if (name.text.size() + 1 > kMaxLength - offset) return false;
   text_.append(name.text);
   text_.append(std::string_view(&separator_, 1));
-  if (name.text.find(separator_) != std::string_view::npos) entryHoldsSeparator_ = true;
+  if (name.holds(separator_)) entryHoldsSeparator_ = true;
   if (!entryHoldsSeparator_) {
     std::size_t slot = slotFor(name);
     if (slots_[slot] == 0) slots_[slot] = static_cast<std::uint16_t>(offset + 1);
@@ -73,19 +87,20 @@ bool NameList::append(const NameKey& name) {
   return true;
 }
 
-void NameList::addOnce(std::string_view text) {
+bool NameList::addOnce(std::string_view text) {
   NameKey name(text);
+  std::size_t slot = slotFor(name);
+  if (slots_[slot] != 0) return true;
   if (searchesText(name)) {
     if (!textContains(name.text)) append(name);
-    return;
+    return false;
   }
-  std::size_t slot = slotFor(name);
-  if (slots_[slot] != 0) return;
   std::size_t offset = text_.size();
-  if (name.text.size() + 1 > kMaxLength - offset) return;
+  if (name.text.size() + 1 > kMaxLength - offset) return false;
   text_.append(name.text);
   text_.append(std::string_view(&separator_, 1));
   slots_[slot] = static_cast<std::uint16_t>(offset + 1);
+  return false;
 }
 
 }  // namespace zoocheck

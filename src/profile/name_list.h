@@ -12,11 +12,17 @@
 
 namespace zoocheck {
 
-// A name with its hash, worked out once where the same name is looked up in several lists.
+// A name with its hash and its words, worked out once where the same name is looked up in several
+// lists: a look-up of a name of up to 16 bytes then compares words, without a call of memcmp or memchr.
 struct NameKey {
   explicit NameKey(std::string_view text);
+  // Whether the name holds the byte c.
+  bool holds(char c) const;
+
   std::string_view text;
   std::uint32_t hash;
+  std::uint64_t first;  // the first 8 bytes as a little-endian number (all of a shorter name, zeros above)
+  std::uint64_t last;   // the last 8 bytes (first again for a name of up to 8)
 };
 
 class NameList {
@@ -36,16 +42,22 @@ class NameList {
   bool append(std::string_view name) { return append(NameKey(name)); }
 
   // Appends the name unless contains() finds it, with one look-up; a name that does not fit is dropped.
-  void addOnce(std::string_view name);
+  // True when the name was an entry of its own already, so that a caller that records facts for each
+  // new name need not look them up again; false when it was added or dropped, and also when only the
+  // text search finds it (a name or an entry holding the separator).
+  bool addOnce(std::string_view name);
 
   std::string_view text() const { return text_.view(); }
 
  private:
   // Entries are also kept in an open-addressing hash set of their offsets, so that a lookup does not
   // scan 12,000 characters. The set answers exactly like the text search as long as neither the name
-  // nor any entry holds the separator; otherwise the text is searched.
-  static constexpr std::size_t kSlots = 8192;  // more than the 6,000 entries that can fit
+  // nor any entry holds the separator; otherwise a name that the set does not hold is searched for in
+  // the text.
+  static constexpr unsigned kSlotBits = 13;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;  // more than the 6,000 entries that can fit
 
+  bool entryIs(std::size_t offset, const NameKey& name) const;
   std::size_t slotFor(const NameKey& name) const;
   bool searchesText(const NameKey& name) const;
   bool textContains(std::string_view name) const;

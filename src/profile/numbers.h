@@ -7,6 +7,14 @@
 
 namespace zoocheck {
 
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// textNumber() byte by byte with the saturation test, for any text: the reading that the fast path of
+// textNumber() for short values agrees with.
+std::int64_t textNumberBytewise(std::string_view text);
+
 // The number of a text: spaces and tabs are skipped, an optional sign is taken, then the leading
 // decimal digits; 0 when no digit follows. Other characters that C's isspace() knows (a form feed,
 // say) are not skipped. Saturates instead of overflowing on absurdly long digit runs.
@@ -14,10 +22,6 @@ std::int64_t textNumber(std::string_view text);
 
 // True only for the single character "0" (so "00", "0.0" and "-0" are not exactly 0).
 inline bool isExactlyZero(std::string_view text) { return text == "0"; }
-
-inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The empty text, a text beginning with "-" and the exact "0" are not greater than 0; anything else
 // (00, 0.5, abc) is, since only the text is looked at.

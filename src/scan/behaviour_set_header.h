@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "profile/key_index.h"
+
 namespace zoocheck {
 
 // The length of the behaviour-set prefix the header begins with ("[BehaviorSet\" or "[m\BehaviorSet\"
@@ -18,7 +20,9 @@ constexpr std::size_t behaviourSetPrefixSize(std::string_view header) {
     if (header.size() < 3 || header[2] != '\\') return 0;
     at = 3;
   }
-  return header.substr(at).starts_with(kPrefix) ? at + kPrefix.size() : 0;
+  // Every header of both passes comes here, so the prefix is compared in line, as two words.
+  if (header.size() - at < kPrefix.size() || !sameKey(header.substr(at, kPrefix.size()), kPrefix)) return 0;
+  return at + kPrefix.size();
 }
 
 }  // namespace zoocheck

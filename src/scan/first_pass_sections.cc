@@ -62,6 +62,8 @@ constexpr HeaderRule kHeaders[] = {
 };
 static_assert(std::is_sorted(std::begin(kHeaders), std::end(kHeaders),
                              [](const HeaderRule& a, const HeaderRule& b) { return a.name < b.name; }));
+static_assert(std::none_of(std::begin(kHeaders), std::end(kHeaders),
+                           [](const HeaderRule& rule) { return behaviourSetPrefixSize(rule.name) != 0; }));
 
 struct BehaviourSetFact {
   std::string_view name;
@@ -122,7 +124,8 @@ void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter, std
 }
 
 void recordBehaviourSet(std::string_view name, AnimalProfile& profile) {
-  profile.behaviourSetNames.addOnce(name);
+  // A name that is an entry of the list already had its fact recorded when it was added.
+  if (profile.behaviourSetNames.addOnce(name)) return;
   if (const BehaviourSetFact* fact = findKey(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetFact::name, name)) {
     profile.behaviourSets.*(fact->seen) = true;
   }
@@ -161,15 +164,19 @@ FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, 
     if (profile.fixLines != nullptr) profile.fixLines->markSection(FixLines::SectionKind::kEmptyName);
     return {};
   }
+  // Most headers of a file open behaviour sets; their prefix, which no header of the table has, tells
+  // them without a look-up in the table.
+  if (std::size_t prefix = behaviourSetPrefixSize(name); prefix != 0) {
+    // Only a header that ends in "]" names a behaviour set; the name may itself hold "]" or be empty.
+    if (name.size() > prefix && name.back() == ']') {
+      recordBehaviourSet(std::string_view(name.data() + prefix, name.size() - prefix - 1), profile);
+    }
+    return {};
+  }
   if (const HeaderRule* rule = findKey(kHeaderIndex, kHeaders, &HeaderRule::name, name)) {
     recordFact(rule->fact, profile, reporter, lineNumber);
     noteHeaderLine(*rule, profile, lineNumber);
     return {rule->kind, rule->subtype};
-  }
-  std::size_t prefix = behaviourSetPrefixSize(name);
-  // Only a header that ends in "]" names a behaviour set; the name may itself hold "]" or be empty.
-  if (prefix != 0 && name.size() > prefix && name.back() == ']') {
-    recordBehaviourSet(name.substr(prefix, name.size() - prefix - 1), profile);
   }
   return {};
 }

@@ -1,0 +1,56 @@
+// Short texts read as machine words: the names that the name lists look up again and again are
+// loaded into one or two 64-bit words and hashed and compared there, in line, rather than byte by byte
+// or by a call of memchr or memcmp.
+#ifndef ZOOCHECK_PROFILE_BYTE_WORDS_H_
+#define ZOOCHECK_PROFILE_BYTE_WORDS_H_
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace zoocheck {
+
+inline constexpr std::uint64_t kEveryByte = 0x0101'0101'0101'0101u;
+
+// Whether words hold bytes in text order (first byte lowest); the fast paths need it, and fall back to
+// plain loops where it does not hold.
+inline constexpr bool kLittleEndianWords = std::endian::native == std::endian::little;
+
+// The `count` bytes at p (at most 8) as a little-endian number, zero above them. Only those bytes are
+// read: overlapping loads of 4 bytes, or single bytes for the shortest texts, instead of a call of
+// memcpy for a variable size.
+inline std::uint64_t loadBytes(const char* p, std::size_t count) {
+  auto byte = [p](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+  if (!kLittleEndianWords) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < count; ++i) word |= byte(i) << (8 * i);
+    return word;
+  }
+  if (count >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + count - 4, 4);
+    return low | static_cast<std::uint64_t>(high) << (8 * (count - 4));
+  }
+  if (count == 0) return 0;
+  return byte(0) | byte(count / 2) << (8 * (count / 2)) | byte(count - 1) << (8 * (count - 1));
+}
+
+// The 8 bytes at p as a little-endian number.
+inline std::uint64_t loadWord(const char* p) {
+  if (!kLittleEndianWords) return loadBytes(p, 8);
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// Whether any byte of word equals c (exact: the borrows of the test never make a byte look equal).
+inline bool wordHoldsByte(std::uint64_t word, char c) {
+  std::uint64_t x = word ^ (kEveryByte * static_cast<unsigned char>(c));
+  return ((x - kEveryByte) & ~x & (kEveryByte * 0x80)) != 0;
+}
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_PROFILE_BYTE_WORDS_H_
