@@ -20,13 +20,15 @@ enum class Check {
   kSingleDefault,  // given once, in the default subtype's section
 };
 
+// The parts of a characteristic line that the rules read. The key's place is worked out only for a
+// finding, which few lines give.
 struct CharacteristicLine {
   std::string_view value;
   bool inDefaultSection;
   std::int64_t lineNumber;
-  Location key;
-  bool wholeLine;
-  std::string_view text;
+  const ScannedLine* scanned;
+
+  Location key() const { return keyLocation(*scanned); }
 };
 
 using Record = void (*)(const CharacteristicLine&, AnimalProfile&);
@@ -168,24 +170,26 @@ constexpr bool matchesLineKeys() {
 }
 static_assert(matchesLineKeys());
 
-// Returns whether the value was stored as the key's text.
-bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine& line, AnimalProfile& profile,
-                        Reporter& reporter) {
+// Returns whether the value was stored as the key's text. Kept out of applyRule(), whose common path then
+// needs few registers: most lines take no report.
+[[gnu::noinline]] bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine& line,
+                                          AnimalProfile& profile, Reporter& reporter) {
   ShortText& text = (profile.*(rule.setting)).text;
   if (line.inDefaultSection) {
     if (!text.empty()) {
       if (text != line.value) {
-        reporter.report(ruleNamed("setting-given-twice"), line.key, {rule.key});
+        reporter.report(ruleNamed("setting-given-twice"), line.key(), {rule.key});
       } else {
-        reporter.report(
-            ruleNamed("duplicate-lines"), line.key, {rule.key},
-            reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
+        reporter.report(ruleNamed("duplicate-lines"), line.key(), {rule.key},
+                        reporter.wantsFindings()
+                            ? removalOf(line.lineNumber, line.scanned->wholeLine, line.scanned->text)
+                            : std::vector<Edit>());
       }
     }
     text.assign(line.value);
     return true;
   }
-  reporter.report(*rule.outsideDefault, line.key, {rule.key});
+  reporter.report(*rule.outsideDefault, line.key(), {rule.key});
   if (!text.empty()) return false;
   text.assign(line.value);
   return true;
@@ -198,29 +202,29 @@ void applyRule(const CharacteristicRule& rule, const CharacteristicLine& line, A
     case Check::kChance: {
       std::int64_t number = numberOf(line);
       if (number > 100) {
-        reporter.report(ruleNamed("chance-above-100"), line.key, {rule.key});
+        reporter.report(ruleNamed("chance-above-100"), line.key(), {rule.key});
       } else if (number < 0) {
-        reporter.report(ruleNamed("chance-below-zero"), line.key, {rule.key});
+        reporter.report(ruleNamed("chance-below-zero"), line.key(), {rule.key});
       }
       break;
     }
     case Check::kCaptivity:
-      if (numberOf(line) > 20) reporter.report(ruleNamed("captivity-above-20"), line.key);
+      if (numberOf(line) > 20) reporter.report(ruleNamed("captivity-above-20"), line.key());
       break;
     case Check::kHabitatSize:
-      if (line.value != "100") reporter.report(ruleNamed("habitat-size-not-100"), line.key);
+      if (line.value != "100") reporter.report(ruleNamed("habitat-size-not-100"), line.key());
       break;
     case Check::kDefaultOnly:
-      if (!line.inDefaultSection) reporter.report(*rule.outsideDefault, line.key, {rule.key});
+      if (!line.inDefaultSection) reporter.report(*rule.outsideDefault, line.key(), {rule.key});
       break;
     case Check::kSingleDefault:
       if (singleDefaultValue(rule, line, profile, reporter) && rule.preference != nullptr) {
         std::int64_t number = numberOf(line);
         if (number > 100) {
-          reporter.report(ruleNamed("chance-above-100"), line.key, {rule.key});
+          reporter.report(ruleNamed("chance-above-100"), line.key(), {rule.key});
           number = 100;
         } else if (number < 0) {
-          reporter.report(ruleNamed("chance-below-zero"), line.key, {rule.key});
+          reporter.report(ruleNamed("chance-below-zero"), line.key(), {rule.key});
           number = 0;
         }
         profile.*(rule.preference) = number;
@@ -259,9 +263,8 @@ bool checkCharacteristic(const ScannedLine& line, KeyClass key, SecondPassSectio
     reporter.report(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
     return true;
   }
-  CharacteristicLine characteristic{line.value,      section.kind == SecondPassKind::kDefaultSubtypeIntegers,
-                                    line.lineNumber, keyLocation(line),
-                                    line.wholeLine,  line.text};
+  CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers,
+                                    line.lineNumber, &line};
   if (rule->setting == nullptr) {
     applyRule(*rule, characteristic, profile, reporter);
     return true;
