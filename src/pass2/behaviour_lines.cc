@@ -104,8 +104,8 @@ constexpr auto kFunctionShapes = [] {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// starts_with() for the content scan of every line: memcmp() == 0 of a constant size is compared in
-// line, while starts_with() orders the bytes and calls.
+// starts_with() for the content scan of every line and the facts of behaviour sets: memcmp() == 0 of a
+// constant size is compared in line, while starts_with() orders the bytes and calls.
 template <std::size_t N>
 bool beginsWith(std::string_view text, const char (&prefix)[N]) {
   return text.size() >= N - 1 && std::memcmp(text.data(), prefix, N - 1) == 0;
@@ -185,19 +185,19 @@ void recordSectionFacts(const ScannedLine& line, std::string_view function, Beha
       if (contains(afterKeyOf(line), "(otherfood,")) facts.bFindOtherFoodHasOtherfood = true;
       break;
     case BehaviourSet::bCaughtEgg:
-      if (function.starts_with("fCaughtPrey()")) facts.bCaughtEggHasFCaughtPrey = true;
+      if (beginsWith(function, "fCaughtPrey()")) facts.bCaughtEggHasFCaughtPrey = true;
       break;
     case BehaviourSet::bEatenEgg:
-      if (function.starts_with("fPlayStopAtEnd(")) facts.bEatenEggHasFPlayStopAtEnd = true;
+      if (beginsWith(function, "fPlayStopAtEnd(")) facts.bEatenEggHasFPlayStopAtEnd = true;
       break;
     case BehaviourSet::bHatch:
-      if (function.starts_with("fHatch()")) facts.bHatchHasFHatch = true;
+      if (beginsWith(function, "fHatch()")) facts.bHatchHasFHatch = true;
       break;
     case BehaviourSet::bFindKeeperFood:
       if (contains(afterKeyOf(line), "(keeperfood,")) facts.bFindKeeperFoodHasKeeperfood = true;
       break;
     case BehaviourSet::bCaughtPrey:
-      if (function.starts_with("fDustBall()")) facts.bCaughtPreyHasFDustBall = true;
+      if (beginsWith(function, "fDustBall()")) facts.bCaughtPreyHasFDustBall = true;
       break;
     case BehaviourSet::bChasePrey:
       if (contains(afterKeyOf(line), "(prey,")) facts.bChasePreyHasPrey = true;

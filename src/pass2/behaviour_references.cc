@@ -51,11 +51,11 @@ std::size_t findBeforeComment(std::string_view text, char c, std::size_t from) {
   return kNotFound;
 }
 
-// Reports a name that is missing from `defined` once per run, through `reported`.
-void checkName(std::string_view text, const NameList& defined, NameList& reported, const Rule& rule,
-               CheckedNames::List list, CheckedNames* checked, std::int64_t line, Reporter& reporter) {
-  if (text.empty()) return;
-  if (checked != nullptr && checked->holds(list, text)) return;
+// checkName() for a name not remembered in `checked`. Kept out of line: nearly every name is found
+// there, and that test then needs none of the registers that the look-ups and the report take.
+[[gnu::noinline]] void lookUpName(std::string_view text, const NameList& defined, NameList& reported, const Rule& rule,
+                                  CheckedNames::List list, CheckedNames* checked, std::int64_t line,
+                                  Reporter& reporter) {
   NameKey name(text);
   if (defined.contains(name) || reported.contains(name)) {
     if (checked != nullptr) checked->add(list, text);
@@ -64,6 +64,14 @@ void checkName(std::string_view text, const NameList& defined, NameList& reporte
   // A full list forgets the name, so it may be reported again.
   if (reported.append(name) && checked != nullptr) checked->add(list, text);
   reporter.report(rule, line, {text});
+}
+
+// Reports a name that is missing from `defined` once per run, through `reported`.
+void checkName(std::string_view text, const NameList& defined, NameList& reported, const Rule& rule,
+               CheckedNames::List list, CheckedNames* checked, std::int64_t line, Reporter& reporter) {
+  if (text.empty()) return;
+  if (checked != nullptr && checked->holds(list, text)) return;
+  lookUpName(text, defined, reported, rule, list, checked, line, reporter);
 }
 
 void checkAction(std::string_view name, AnimalProfile& profile, CheckedNames* checked, std::int64_t line,
