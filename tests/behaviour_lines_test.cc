@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -399,6 +400,24 @@ TEST(BehaviourLines, ListsTheFunctionsTheCheckKnowsWithWhatEachDoes) {
     EXPECT_FALSE(findBehaviourFunction(unknown).has_value()) << unknown;
   }
   EXPECT_FALSE(findBehaviourFunction(std::string(200, 'f')).has_value());
+}
+
+// The lookup tells names apart by every byte and by their length, the first 8 and the last 8 bytes of a
+// long name included.
+TEST(BehaviourLines, FindsNoNameThatDiffersFromAKnownOneInOneByteOrInLength) {
+  std::set<std::string> known;
+  for (const BehaviourFunction& function : behaviourFunctions()) known.emplace(function.name);
+  for (const std::string& name : known) {
+    std::vector<std::string> near = {name.substr(0, name.size() - 1), name + "s", "f" + name};
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      near.push_back(name);
+      near.back()[i] ^= 0x20;
+    }
+    for (const std::string& other : near) {
+      if (known.count(other) != 0) continue;
+      EXPECT_FALSE(findBehaviourFunction(other).has_value()) << other;
+    }
+  }
 }
 
 TEST(BehaviourLines, EveryUnknownFunctionLineWarnsAndCounts) {

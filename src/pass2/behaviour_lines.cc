@@ -8,7 +8,7 @@
 #include "findings/rule_catalogue.h"
 #include "pass2/behaviour_references.h"
 #include "pass2/content_facts.h"
-#include "profile/key_index.h"
+#include "profile/byte_words.h"
 #include "profile/numbers.h"
 
 namespace zoocheck {
@@ -80,9 +80,94 @@ static_assert(std::size(kFunctions) == 54);
 static_assert(std::is_sorted(std::begin(kFunctions), std::end(kFunctions),
                              [](const FunctionRow& a, const FunctionRow& b) { return a.name < b.name; }));
 
-// Every behaviour line is looked up here, through a hash index.
-constexpr auto kFunctionIndex = indexKeys<128>(kFunctions, &FunctionRow::name);
-static_assert(findsEveryRow(kFunctionIndex, kFunctions, &FunctionRow::name));
+// Every behaviour line is looked up here with one probe. A name is read as its size and two words, its
+// first 8 bytes and its last 8 (overlapping; a shorter name is all in the first), and they are hashed
+// with a multiplier chosen so that no two names share a slot. A hash of a few bytes at each end would
+// send the many "fPlay...(" and "fMove...(" names to the same slots.
+struct NameWords {
+  std::uint64_t head = 0;
+  std::uint64_t tail = 0;
+  std::size_t size = 0;
+  constexpr bool operator==(const NameWords&) const = default;
+};
+
+constexpr std::size_t kLongestFunction = [] {
+  std::size_t longest = 0;
+  for (const FunctionRow& row : kFunctions) longest = std::max(longest, row.name.size());
+  return longest;
+}();
+
+// The words of a name, byte by byte as the tables are built; at run time as loads.
+constexpr NameWords constantWordsOf(std::string_view name) {
+  auto word = [name](std::size_t from, std::size_t count) {
+    std::uint64_t bytes = 0;
+    for (std::size_t i = 0; i < count; ++i)
+      bytes |= std::uint64_t{static_cast<unsigned char>(name[from + i])} << (8 * i);
+    return bytes;
+  };
+  std::size_t n = name.size();
+  return n >= 8 ? NameWords{word(0, 8), word(n - 8, 8), n} : NameWords{word(0, n), 0, n};
+}
+NameWords wordsOf(std::string_view name) {
+  std::size_t n = name.size();
+  if (n >= 8) return {loadWord(name.data()), loadWord(name.data() + n - 8), n};
+  return {loadBytes(name.data(), n), 0, n};
+}
+
+// 256 slots for the 54 names: a multiplier without collisions is then found after a few hundred tries
+// while the table is built.
+constexpr unsigned kFunctionSlotBits = 8;
+
+constexpr std::size_t functionSlotOf(const NameWords& words, std::uint64_t multiplier) {
+  std::uint64_t mixed = words.head ^ words.tail * 0x9E3779B97F4A7C15u ^ words.size;
+  return static_cast<std::size_t>((mixed * multiplier) >> (64 - kFunctionSlotBits));
+}
+
+struct FunctionTable {
+  std::uint64_t multiplier = 0;
+  std::array<std::uint8_t, std::size_t{1} << kFunctionSlotBits> slots{};  // row + 1; 0 for none
+  std::array<NameWords, std::size(kFunctions)> words{};
+};
+
+constexpr FunctionTable kFunctionTable = [] {
+  FunctionTable table;
+  for (std::size_t row = 0; row < std::size(kFunctions); ++row)
+    table.words[row] = constantWordsOf(kFunctions[row].name);
+  for (std::uint64_t multiplier = 0xFF51AFD7ED558CCDu;; multiplier += 2) {
+    table.slots = {};
+    bool collides = false;
+    for (std::size_t row = 0; row < std::size(kFunctions) && !collides; ++row) {
+      std::uint8_t& slot = table.slots[functionSlotOf(table.words[row], multiplier)];
+      collides = slot != 0;
+      slot = static_cast<std::uint8_t>(row + 1);
+    }
+    if (!collides) {
+      table.multiplier = multiplier;
+      return table;
+    }
+  }
+}();
+
+// The row of a name with its "(", or nullptr for a name the game does not know.
+const FunctionRow* findFunction(std::string_view name) {
+  if (name.empty() || name.size() > kLongestFunction) return nullptr;
+  NameWords words = wordsOf(name);
+  std::uint8_t slot = kFunctionTable.slots[functionSlotOf(words, kFunctionTable.multiplier)];
+  if (slot == 0 || kFunctionTable.words[slot - 1] != words) return nullptr;
+  // The two words hold all of a name of up to 16 bytes; a longer one has bytes between them.
+  if (name.size() > 16 && kFunctions[slot - 1].name != name) return nullptr;
+  return &kFunctions[slot - 1];
+}
+
+// Each name is found in its own slot.
+static_assert([] {
+  for (const FunctionRow& row : kFunctions) {
+    NameWords words = constantWordsOf(row.name);
+    std::uint8_t slot = kFunctionTable.slots[functionSlotOf(words, kFunctionTable.multiplier)];
+    if (slot == 0 || &kFunctions[slot - 1] != &row) return false;
+  }
+  return true;
+}());
 
 // Every name ends in its only "(".
 static_assert([] {
@@ -305,7 +390,7 @@ void BehaviourLines::checkBehaviourLine(const ScannedLine& line, SecondPassSecti
   std::size_t paren = function.find('(');
   const FunctionRow* row = nullptr;
   if (paren != std::string_view::npos) {
-    row = findKey(kFunctionIndex, kFunctions, &FunctionRow::name, function.substr(0, paren + 1));
+    row = findFunction(function.substr(0, paren + 1));
   }
   CallShape unknownShape;
   if (row == nullptr) unknownShape = callShapeOf(function);
@@ -362,8 +447,7 @@ std::optional<BehaviourFunction> findBehaviourFunction(std::string_view name) {
   if (name.empty() || name.size() >= sizeof withParen) return std::nullopt;
   std::copy(name.begin(), name.end(), withParen);
   withParen[name.size()] = '(';
-  const FunctionRow* row =
-      findKey(kFunctionIndex, kFunctions, &FunctionRow::name, std::string_view(withParen, name.size() + 1));
+  const FunctionRow* row = findFunction(std::string_view(withParen, name.size() + 1));
   if (row == nullptr) return std::nullopt;
   return BehaviourFunction{row->name.substr(0, row->name.size() - 1), row->summary};
 }
