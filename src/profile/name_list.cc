@@ -69,10 +69,6 @@ std::size_t NameList::probe(const NameKey& name) const {
   return slot;
 }
 
-bool NameList::entryMatches(std::size_t offset, const NameKey& name) const {
-  return name.text.size() > 16 ? entryIs<true>(offset, name) : entryIs<false>(offset, name);
-}
-
 // Names of more than 16 bytes, rare, probe apart: their call of memcmp would otherwise make the probe of
 // every short name save and restore registers around it.
 [[gnu::noinline]] std::size_t NameList::slotForLong(const NameKey& name) const { return probe<true>(name); }
@@ -106,11 +102,17 @@ bool NameList::addOnce(std::string_view text) {
   NameKey name(text);
   // The subtypes of an animal list the same names in the same order, and the text holds them in the
   // order they were first met: the entry after the one found last is tried before the hash set. While no
-  // entry holds the separator every entry is in the set too, so this answers as the set would.
-  if (!entryHoldsSeparator_ && entryMatches(nextEntry_, name)) {
+  // entry holds the separator every entry is in the set too, so this answers as the set would. The
+  // guess is made for names of up to 16 bytes only, and everything else is done out of line, so that
+  // a name guessed right costs a few compares and no saving of registers.
+  if (!entryHoldsSeparator_ && name.text.size() <= 16 && entryIs<false>(nextEntry_, name)) {
     nextEntry_ += name.text.size() + 1;
     return true;
   }
+  return addOnceUnguessed(name);
+}
+
+[[gnu::noinline]] bool NameList::addOnceUnguessed(const NameKey& name) {
   std::size_t slot = slotFor(name);
   if (slots_[slot] != 0) {
     nextEntry_ = slots_[slot] + name.text.size();
