@@ -245,6 +245,17 @@ TEST(NameList, AddOnceAnswersAlikeForNamesMetInListOrder) {
   EXPECT_TRUE(list.addOnce("walk"));
   EXPECT_TRUE(list.addOnce("w"));
   EXPECT_EQ("]idle]idle2]walk]w]idl]idle22]x]y]", list.text());
+
+  // Names of 9 to 16 bytes are compared as their first and last 8 bytes.
+  NameList longer('=');
+  for (const char* name : {"surfidle_a", "surfswim_b"}) longer.addOnce(name);
+  EXPECT_TRUE(longer.addOnce("surfidle_a"));
+  EXPECT_FALSE(longer.addOnce("surfswim_c"));  // the entry after "surfidle_a" differs in its last byte
+  EXPECT_TRUE(longer.addOnce("surfidle_a"));
+  EXPECT_FALSE(longer.addOnce("sUrfswim_b"));
+  EXPECT_TRUE(longer.addOnce("surfidle_a"));
+  EXPECT_TRUE(longer.addOnce("surfswim_b"));
+  EXPECT_EQ("=surfidle_a=surfswim_b=surfswim_c=sUrfswim_b=", longer.text());
 }
 
 TEST(NameList, AddOnceDropsANameThatDoesNotFit) {

@@ -99,20 +99,29 @@ bool NameList::append(const NameKey& name) {
 }
 
 bool NameList::addOnce(std::string_view text) {
-  NameKey name(text);
   // The subtypes of an animal list the same names in the same order, and the text holds them in the
   // order they were first met: the entry after the one found last is tried before the hash set. While no
   // entry holds the separator every entry is in the set too, so this answers as the set would. The
-  // guess is made for names of up to 16 bytes only, and everything else is done out of line, so that
-  // a name guessed right costs a few compares and no saving of registers.
-  if (!entryHoldsSeparator_ && name.text.size() <= 16 && entryIs<false>(nextEntry_, name)) {
-    nextEntry_ += name.text.size() + 1;
-    return true;
+  // guess is made for names of up to 16 bytes only, without hashing the name, and everything else is
+  // done out of line, so that a name guessed right costs a few compares and no saving of registers.
+  std::size_t size = text.size();
+  std::string_view entries = text_.view();
+  if (!entryHoldsSeparator_ && size <= 16 && entries.size() - nextEntry_ > size &&
+      entries[nextEntry_ + size] == separator_) {
+    const char* entry = entries.data() + nextEntry_;
+    const char* p = text.data();
+    bool same = size <= 8 ? loadBytes(entry, size) == loadBytes(p, size)
+                          : loadWord(entry) == loadWord(p) && loadWord(entry + size - 8) == loadWord(p + size - 8);
+    if (same) {
+      nextEntry_ += size + 1;
+      return true;
+    }
   }
-  return addOnceUnguessed(name);
+  return addOnceUnguessed(text);
 }
 
-[[gnu::noinline]] bool NameList::addOnceUnguessed(const NameKey& name) {
+[[gnu::noinline]] bool NameList::addOnceUnguessed(std::string_view text) {
+  NameKey name(text);
   std::size_t slot = slotFor(name);
   if (slots_[slot] != 0) {
     nextEntry_ = slots_[slot] + name.text.size();

@@ -61,7 +61,7 @@ class NameList {
   bool entryIs(std::size_t offset, const NameKey& name) const;
   template <bool kLong>
   std::size_t probe(const NameKey& name) const;
-  bool addOnceUnguessed(const NameKey& name);
+  bool addOnceUnguessed(std::string_view text);
   std::size_t slotForLong(const NameKey& name) const;
   std::size_t slotFor(const NameKey& name) const;
   bool searchesText(const NameKey& name) const;
