@@ -20,6 +20,11 @@ cd "$(dirname "$0")/.."
 checker=${1:-build/zoocheck}
 megabytes=${2:-200}
 runs=${RUNS:-5}
+# The timed runs of both programs go to one and the same core (the last, or BENCH_CPU), when taskset is
+# there: on a virtual machine the cores differ in speed from moment to moment, and a run that moves
+# between them measures that more than the program.
+pin=()
+if command -v taskset >/dev/null; then pin=(taskset -c "${BENCH_CPU:-$(($(nproc) - 1))}"); fi
 callgrind_megabytes=${CALLGRIND_MEGABYTES:-4}
 max_rss_kib=${MAX_RSS_KIB:-4096}
 max_growth_kib=${MAX_GROWTH_KIB:-512}
@@ -72,11 +77,11 @@ best_times() {
   local zoocheck_best="" awk_best="" start end
   for ((i = 0; i < runs; i++)); do
     start=$(date +%s%N)
-    "$checker" "$1" >/dev/null || true
+    "${pin[@]}" "$checker" "$1" >/dev/null || true
     end=$(date +%s%N)
     if [ -z "$zoocheck_best" ] || [ $((end - start)) -lt "$zoocheck_best" ]; then zoocheck_best=$((end - start)); fi
     start=$(date +%s%N)
-    awk 'END{print NR}' "$1" >/dev/null
+    "${pin[@]}" awk 'END{print NR}' "$1" >/dev/null
     end=$(date +%s%N)
     if [ -z "$awk_best" ] || [ $((end - start)) -lt "$awk_best" ]; then awk_best=$((end - start)); fi
   done
@@ -90,7 +95,7 @@ instructions() {
     awk '/Collected :/ { print $NF }'
 }
 
-echo "awk is $(readlink -f "$(command -v awk)"); best of $runs runs; the machine's load moves the seconds"
+echo "awk is $(readlink -f "$(command -v awk)"); best of $runs runs by turns${pin[*]:+, both on core ${pin[2]}}; the machine's load moves the seconds"
 printf '%-7s %8s %10s %9s %9s %7s %9s %12s %10s\n' file MB lines zoocheck awk ratio "MB/s" "peak RSS" "instr/line"
 over=0
 example_kib=$(peak_kib "$checker" "$example")

@@ -225,6 +225,39 @@ TEST(NameList, AddOnceTellsWhetherTheNameWasAnEntryAlready) {
   EXPECT_TRUE(list.addOnce("bWalk"));
 }
 
+// A second subtype lists the same names in the same order; names that differ from the entry after the
+// one found last only by a byte more or less are new, and once an entry holds the separator only the set
+// answers.
+TEST(NameList, AddOnceAnswersAlikeForNamesMetInListOrder) {
+  NameList list(']');
+  for (const char* name : {"idle", "idle2", "walk", "w"}) EXPECT_FALSE(list.addOnce(name)) << name;
+  for (const char* name : {"idle", "idle2", "walk", "w"}) EXPECT_TRUE(list.addOnce(name)) << name;
+  EXPECT_TRUE(list.addOnce("idle"));
+  EXPECT_FALSE(list.addOnce("idl"));  // the entry after "idle" is "idle2"
+  EXPECT_TRUE(list.addOnce("idle"));
+  EXPECT_FALSE(list.addOnce("idle22"));
+  EXPECT_TRUE(list.addOnce("walk"));
+  EXPECT_FALSE(list.addOnce("x]y"));
+  EXPECT_EQ("]idle]idle2]walk]w]idl]idle22]x]y]", list.text());
+  EXPECT_TRUE(list.addOnce("idle22"));
+  // The entry after "idle22" is "x]y", but it is not an entry of its own to the set.
+  EXPECT_FALSE(list.addOnce("x]y"));
+  EXPECT_TRUE(list.addOnce("walk"));
+  EXPECT_TRUE(list.addOnce("w"));
+  EXPECT_EQ("]idle]idle2]walk]w]idl]idle22]x]y]", list.text());
+
+  // Names of 9 to 16 bytes are compared as their first and last 8 bytes.
+  NameList longer('=');
+  for (const char* name : {"surfidle_a", "surfswim_b"}) longer.addOnce(name);
+  EXPECT_TRUE(longer.addOnce("surfidle_a"));
+  EXPECT_FALSE(longer.addOnce("surfswim_c"));  // the entry after "surfidle_a" differs in its last byte
+  EXPECT_TRUE(longer.addOnce("surfidle_a"));
+  EXPECT_FALSE(longer.addOnce("sUrfswim_b"));
+  EXPECT_TRUE(longer.addOnce("surfidle_a"));
+  EXPECT_TRUE(longer.addOnce("surfswim_b"));
+  EXPECT_EQ("=surfidle_a=surfswim_b=surfswim_c=sUrfswim_b=", longer.text());
+}
+
 TEST(NameList, AddOnceDropsANameThatDoesNotFit) {
   NameList list(']');
   list.addOnce(std::string(11'997, 'x'));

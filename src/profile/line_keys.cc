@@ -71,19 +71,21 @@ static_assert(kSlots == std::size_t{1} << 10);
 // A look-up reads all of one entry: one cache line each.
 struct alignas(64) KeyEntry {
   KeyWords words;
-  std::size_t size = ~std::size_t{0};  // no key's: the entry of the free slots matches none
+  std::size_t size = ~std::size_t{0};  // no key's: the entries of the free slots match none
   std::uint16_t classBits = 0;         // the kind in the low byte, the row in the high one: masked at once
 };
 
+// The entries sit in the slots themselves rather than behind an index of slots: every line waits on
+// its look-up, and one load fewer shortens that wait. The table is larger (64 KiB), but a file touches
+// only the slots of the keys it holds, one cache line each, as many as with an index.
 struct KeyTable {
-  KeyEntry entries[kKeyCount + 1] = {};
-  std::uint8_t slots[kSlots] = {};  // index in entries; entry 0 stands for a free slot
-  std::uint64_t multiplier = 0;     // 0 when none was found
+  KeyEntry entries[kSlots] = {};
+  std::uint64_t multiplier = 0;  // 0 when none was found
 };
 
 // Tries multipliers until every key has a slot of its own.
 constexpr KeyTable buildTable() {
-  KeyTable table;
+  KeyEntry keys[kKeyCount] = {};
   std::size_t settings = 0, characteristics = 0;
   for (std::size_t i = 0; i < kKeyCount; ++i) {
     const LineKey& key = kLineKeys[i];
@@ -92,19 +94,21 @@ constexpr KeyTable buildTable() {
     if (key.kind == KeyKind::kCharacteristic) row = characteristics++;
     char window[kWindow] = {};  // the bytes past the key as wordsOf() reads them, here zeros
     std::copy(key.key.begin(), key.key.end(), window);
-    table.entries[i + 1] = {wordsOf(window, key.key.size()), key.key.size(),
-                            static_cast<std::uint16_t>(static_cast<unsigned>(key.kind) | row << 8)};
+    keys[i] = {wordsOf(window, key.key.size()), key.key.size(),
+               static_cast<std::uint16_t>(static_cast<unsigned>(key.kind) | row << 8)};
   }
+  KeyTable table;
   for (std::uint64_t seed = 1; seed < 10'000; ++seed) {
     std::uint64_t multiplier = (seed * 0x9E3779B97F4A7C15u) | 1;
-    for (std::uint8_t& slot : table.slots) slot = 0;
+    bool taken[kSlots] = {};
     bool clash = false;
-    for (std::size_t i = 1; i <= kKeyCount && !clash; ++i) {
-      std::uint8_t& slot = table.slots[slotOf(table.entries[i].words, table.entries[i].size, multiplier)];
-      clash = slot != 0;
-      slot = static_cast<std::uint8_t>(i);
+    for (std::size_t i = 0; i < kKeyCount && !clash; ++i) {
+      bool& slot = taken[slotOf(keys[i].words, keys[i].size, multiplier)];
+      clash = slot;
+      slot = true;
     }
     if (!clash) {
+      for (const KeyEntry& key : keys) table.entries[slotOf(key.words, key.size, multiplier)] = key;
       table.multiplier = multiplier;
       return table;
     }
@@ -114,7 +118,6 @@ constexpr KeyTable buildTable() {
 
 constexpr KeyTable kTable = buildTable();
 static_assert(kTable.multiplier != 0, "no multiplier gives every key a slot of its own");
-static_assert(kKeyCount < 255);
 
 }  // namespace
 
@@ -130,7 +133,7 @@ KeyClass classifyKey(std::string_view key) {
 // switches on.
 KeyClass classifyScannedKey(std::string_view key) {
   KeyWords words = wordsOf(key.data(), key.size());
-  const KeyEntry& candidate = kTable.entries[kTable.slots[slotOf(words, key.size(), kTable.multiplier)]];
+  const KeyEntry& candidate = kTable.entries[slotOf(words, key.size(), kTable.multiplier)];
   std::uint64_t differ = (candidate.size ^ key.size()) | (candidate.words.word[0] ^ words.word[0]) |
                          (candidate.words.word[1] ^ words.word[1]) | (candidate.words.word[2] ^ words.word[2]) |
                          (candidate.words.word[3] ^ words.word[3]);

@@ -51,20 +51,31 @@ bool NameList::textContains(std::string_view name) const {
 }
 
 // Whether the entry at offset is the name: compared as the name's words where it has at most 16 bytes.
+template <bool kLong>
 bool NameList::entryIs(std::size_t offset, const NameKey& name) const {
   std::string_view text = text_.view();
   std::size_t size = name.text.size();
   if (text.size() - offset <= size || text[offset + size] != separator_) return false;
   const char* entry = text.data() + offset;
+  if constexpr (kLong) return std::memcmp(entry, name.text.data(), size) == 0;
   if (size <= 8) return loadBytes(entry, size) == name.first;
-  if (size <= 16) return loadWord(entry) == name.first && loadWord(entry + size - 8) == name.last;
-  return std::memcmp(entry, name.text.data(), size) == 0;
+  return loadWord(entry) == name.first && loadWord(entry + size - 8) == name.last;
 }
 
-std::size_t NameList::slotFor(const NameKey& name) const {
+template <bool kLong>
+std::size_t NameList::probe(const NameKey& name) const {
   std::size_t slot = name.hash >> (32 - kSlotBits);
-  while (slots_[slot] != 0 && !entryIs(slots_[slot] - 1u, name)) slot = (slot + 1) & (kSlots - 1);
+  while (slots_[slot] != 0 && !entryIs<kLong>(slots_[slot] - 1u, name)) slot = (slot + 1) & (kSlots - 1);
   return slot;
+}
+
+// Names of more than 16 bytes, rare, probe apart: their call of memcmp would otherwise make the probe of
+// every short name save and restore registers around it.
+[[gnu::noinline]] std::size_t NameList::slotForLong(const NameKey& name) const { return probe<true>(name); }
+
+std::size_t NameList::slotFor(const NameKey& name) const {
+  if (name.text.size() > 16) return slotForLong(name);
+  return probe<false>(name);
 }
 
 // An entry found in the set is in the text whatever the separators, so only a name that the set does
@@ -88,9 +99,34 @@ bool NameList::append(const NameKey& name) {
 }
 
 bool NameList::addOnce(std::string_view text) {
+  // The subtypes of an animal list the same names in the same order, and the text holds them in the
+  // order they were first met: the entry after the one found last is tried before the hash set. While no
+  // entry holds the separator every entry is in the set too, so this answers as the set would. The
+  // guess is made for names of up to 16 bytes only, without hashing the name, and everything else is
+  // done out of line, so that a name guessed right costs a few compares and no saving of registers.
+  std::size_t size = text.size();
+  std::string_view entries = text_.view();
+  if (!entryHoldsSeparator_ && size <= 16 && entries.size() - nextEntry_ > size &&
+      entries[nextEntry_ + size] == separator_) {
+    const char* entry = entries.data() + nextEntry_;
+    const char* p = text.data();
+    bool same = size <= 8 ? loadBytes(entry, size) == loadBytes(p, size)
+                          : loadWord(entry) == loadWord(p) && loadWord(entry + size - 8) == loadWord(p + size - 8);
+    if (same) {
+      nextEntry_ += size + 1;
+      return true;
+    }
+  }
+  return addOnceUnguessed(text);
+}
+
+[[gnu::noinline]] bool NameList::addOnceUnguessed(std::string_view text) {
   NameKey name(text);
   std::size_t slot = slotFor(name);
-  if (slots_[slot] != 0) return true;
+  if (slots_[slot] != 0) {
+    nextEntry_ = slots_[slot] + name.text.size();
+    return true;
+  }
   if (searchesText(name)) {
     if (!textContains(name.text)) append(name);
     return false;

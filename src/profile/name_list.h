@@ -57,7 +57,12 @@ class NameList {
   static constexpr unsigned kSlotBits = 13;
   static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;  // more than the 6,000 entries that can fit
 
+  template <bool kLong>
   bool entryIs(std::size_t offset, const NameKey& name) const;
+  template <bool kLong>
+  std::size_t probe(const NameKey& name) const;
+  bool addOnceUnguessed(std::string_view text);
+  std::size_t slotForLong(const NameKey& name) const;
   std::size_t slotFor(const NameKey& name) const;
   bool searchesText(const NameKey& name) const;
   bool textContains(std::string_view name) const;
@@ -65,6 +70,7 @@ class NameList {
   FixedText<kMaxLength + 1> text_;
   char separator_;
   bool entryHoldsSeparator_ = false;
+  std::size_t nextEntry_ = 1;         // the offset of the entry after the one that addOnce() found last
   std::uint16_t slots_[kSlots] = {};  // entry offset + 1; 0 marks a free slot
 };
 
