@@ -18,6 +18,16 @@ constexpr auto kEndsName = [] {
   return ends;
 }();
 
+// readName(), in line for the names of every behaviour line.
+inline std::string_view nameAt(std::string_view text, std::size_t from, std::size_t* end) {
+  std::size_t start = from;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '"')) ++start;
+  std::size_t stop = start;
+  while (stop < text.size() && !kEndsName[static_cast<unsigned char>(text[stop])]) ++stop;
+  *end = stop;
+  return text.substr(start, stop - start);
+}
+
 // The land behaviour sets in which a play or move line of an animal that can be in water is reported.
 bool isLandBehaviourSet(BehaviourSet set) {
   switch (set) {
@@ -106,7 +116,7 @@ void checkSounds(std::string_view text, std::size_t from, bool skipsArgument, An
     if (comma != kNotFound && skipsArgument) comma = nextArgumentComma(text, comma + 1);
     if (comma == kNotFound) return;
     std::size_t end;
-    checkSound(readName(text, comma + 1, &end), profile, checked, line, reporter);
+    checkSound(nameAt(text, comma + 1, &end), profile, checked, line, reporter);
     if (end >= text.size() || text[end] == ')') return;
     from = end + 1;
   }
@@ -125,7 +135,7 @@ void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, 
   if (i >= text.size()) return;
   while (true) {
     std::size_t end;
-    std::string_view name = readName(text, i + 1, &end);
+    std::string_view name = nameAt(text, i + 1, &end);
     if (name.empty() && end >= text.size()) return;
     checkName(name, profile.behaviourSetNames, profile.reportedSectionReferences, ruleNamed("behaviour-set-not-found"),
               CheckedNames::List::kBehaviourSets, checked, line, reporter);
@@ -148,14 +158,7 @@ void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, 
 
 }  // namespace
 
-std::string_view readName(std::string_view text, std::size_t from, std::size_t* end) {
-  std::size_t start = from;
-  while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '"')) ++start;
-  std::size_t stop = start;
-  while (stop < text.size() && !kEndsName[static_cast<unsigned char>(text[stop])]) ++stop;
-  *end = stop;
-  return text.substr(start, stop - start);
-}
+std::string_view readName(std::string_view text, std::size_t from, std::size_t* end) { return nameAt(text, from, end); }
 
 namespace {
 
@@ -180,7 +183,7 @@ void checkReferences(std::string_view text, const CallShape& shape, std::size_t 
     }
     if (actionStart != kNotFound) {
       std::size_t end;
-      checkAction(readName(text, actionStart, &end), profile, checked, line, reporter);
+      checkAction(nameAt(text, actionStart, &end), profile, checked, line, reporter);
       if (shape.playWithSound || shape.moveWithSound)
         checkSounds(text, end, !shape.playWithSound, profile, checked, line, reporter);
     }
