@@ -80,10 +80,10 @@ static_assert(std::size(kFunctions) == 54);
 static_assert(std::is_sorted(std::begin(kFunctions), std::end(kFunctions),
                              [](const FunctionRow& a, const FunctionRow& b) { return a.name < b.name; }));
 
-// Every behaviour line is looked up here with one probe. A name is read as its size and two words, its
-// first 8 bytes and its last 8 (overlapping; a shorter name is all in the first), and they are hashed
-// with a multiplier chosen so that no two names share a slot. A hash of a few bytes at each end would
-// send the many "fPlay...(" and "fMove...(" names to the same slots.
+// Every behaviour line is looked up here with one probe. A name is read as its size and its end words
+// (endWordsOf()), and they are hashed with a multiplier chosen so that no two names share a slot. A
+// hash of a few bytes at each end would send the many "fPlay...(" and "fMove...(" names to the same
+// slots.
 struct NameWords {
   std::uint64_t head = 0;
   std::uint64_t tail = 0;
@@ -97,21 +97,9 @@ constexpr std::size_t kLongestFunction = [] {
   return longest;
 }();
 
-// The words of a name, byte by byte as the tables are built; at run time as loads.
-constexpr NameWords constantWordsOf(std::string_view name) {
-  auto word = [name](std::size_t from, std::size_t count) {
-    std::uint64_t bytes = 0;
-    for (std::size_t i = 0; i < count; ++i)
-      bytes |= std::uint64_t{static_cast<unsigned char>(name[from + i])} << (8 * i);
-    return bytes;
-  };
-  std::size_t n = name.size();
-  return n >= 8 ? NameWords{word(0, 8), word(n - 8, 8), n} : NameWords{word(0, n), 0, n};
-}
-NameWords wordsOf(std::string_view name) {
-  std::size_t n = name.size();
-  if (n >= 8) return {loadWord(name.data()), loadWord(name.data() + n - 8), n};
-  return {loadBytes(name.data(), n), 0, n};
+constexpr NameWords wordsOf(std::string_view name) {
+  EndWords words = endWordsOf(name);
+  return {words.first, words.last, name.size()};
 }
 
 // 256 slots for the 54 names: a multiplier without collisions is then found after a few hundred tries
@@ -131,8 +119,7 @@ struct FunctionTable {
 
 constexpr FunctionTable kFunctionTable = [] {
   FunctionTable table;
-  for (std::size_t row = 0; row < std::size(kFunctions); ++row)
-    table.words[row] = constantWordsOf(kFunctions[row].name);
+  for (std::size_t row = 0; row < std::size(kFunctions); ++row) table.words[row] = wordsOf(kFunctions[row].name);
   for (std::uint64_t multiplier = 0xFF51AFD7ED558CCDu;; multiplier += 2) {
     table.slots = {};
     bool collides = false;
@@ -162,7 +149,7 @@ const FunctionRow* findFunction(std::string_view name) {
 // Each name is found in its own slot.
 static_assert([] {
   for (const FunctionRow& row : kFunctions) {
-    NameWords words = constantWordsOf(row.name);
+    NameWords words = wordsOf(row.name);
     std::uint8_t slot = kFunctionTable.slots[functionSlotOf(words, kFunctionTable.multiplier)];
     if (slot == 0 || &kFunctions[slot - 1] != &row) return false;
   }

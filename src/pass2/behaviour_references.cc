@@ -207,7 +207,9 @@ void checkReferences(std::string_view functionText, const CallShape& shape, std:
 
 CheckedNames::Entry CheckedNames::entryOf(List list, std::string_view name) {
   // Two words of the name that overlap for sizes 9 to 15 (and 5 to 7): with the size they give every
-  // byte, as key_index.h's sameKey() compares keys.
+  // byte, as key_index.h's sameKey() compares keys. The memo only tells names apart, so it need not
+  // hold a short name's bytes in place as endWordsOf() does; that form measured 0.8% more instructions
+  // over the whole check, from how the name checks are compiled in line.
   Entry entry;
   const char* p = name.data();
   std::size_t n = name.size();

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+#include <type_traits>
 
 namespace zoocheck {
 
@@ -19,10 +21,10 @@ inline constexpr bool kLittleEndianWords = std::endian::native == std::endian::l
 
 // The `count` bytes at p (at most 8) as a little-endian number, zero above them. Only those bytes are
 // read: overlapping loads of 4 bytes, or single bytes for the shortest texts, instead of a call of
-// memcpy for a variable size.
-inline std::uint64_t loadBytes(const char* p, std::size_t count) {
+// memcpy for a variable size. Byte by byte when tables are built at compile time.
+constexpr std::uint64_t loadBytes(const char* p, std::size_t count) {
   auto byte = [p](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
-  if (!kLittleEndianWords) {
+  if (std::is_constant_evaluated() || !kLittleEndianWords) {
     std::uint64_t word = 0;
     for (std::size_t i = 0; i < count; ++i) word |= byte(i) << (8 * i);
     return word;
@@ -38,11 +40,29 @@ inline std::uint64_t loadBytes(const char* p, std::size_t count) {
 }
 
 // The 8 bytes at p as a little-endian number.
-inline std::uint64_t loadWord(const char* p) {
-  if (!kLittleEndianWords) return loadBytes(p, 8);
+constexpr std::uint64_t loadWord(const char* p) {
+  if (std::is_constant_evaluated() || !kLittleEndianWords) return loadBytes(p, 8);
   std::uint64_t word;
   std::memcpy(&word, p, 8);
   return word;
+}
+
+// A text's first 8 bytes and its last 8 (overlapping for 9 to 15 bytes); a text of up to 8 bytes is
+// all in `first`, and `last` repeats it. With its size they tell apart every text of up to 16 bytes.
+struct EndWords {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  constexpr bool operator==(const EndWords&) const = default;
+};
+
+constexpr EndWords endWordsOf(std::string_view text) {
+  const char* p = text.data();
+  std::size_t size = text.size();
+  if (size <= 8) {
+    std::uint64_t all = loadBytes(p, size);
+    return {all, all};
+  }
+  return {loadWord(p), loadWord(p + size - 8)};
 }
 
 // Whether any byte of word equals c (exact: the borrows of the test never make a byte look equal).

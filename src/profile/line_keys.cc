@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 #include <type_traits>
+
+#include "profile/byte_words.h"
 
 namespace zoocheck {
 namespace {
@@ -24,18 +24,6 @@ struct KeyWords {
 static_assert(std::all_of(std::begin(kLineKeys), std::end(kLineKeys),
                           [](const LineKey& key) { return key.key.size() <= kWindow; }),
               "a key longer than 32 bytes needs more words");
-
-// The 8 bytes from p as a little-endian number.
-constexpr std::uint64_t loadWord(const char* p) {
-  if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    return word;
-  }
-  std::uint64_t word = 0;
-  for (std::size_t i = 0; i < 8; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-  return word;
-}
 
 // For each length, the masks that keep that many bytes of the window. They are found by the length
 // modulo 64, without a test: a key longer than the window matches no entry whatever its words.

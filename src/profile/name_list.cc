@@ -13,12 +13,9 @@ namespace zoocheck {
 NameKey::NameKey(std::string_view name) : text(name) {
   const char* p = name.data();
   std::size_t size = name.size();
-  if (size <= 8) {
-    first = last = loadBytes(p, size);
-  } else {
-    first = loadWord(p);
-    last = loadWord(p + size - 8);
-  }
+  EndWords words = endWordsOf(name);
+  first = words.first;
+  last = words.last;
   // Each product's top half depends on every bit it was made from; a rotation brings it down before the
   // next word is mixed in, and the slot is taken from the top bits of the last product.
   std::uint64_t mixed = (first + size) * 0x9E3779B97F4A7C15u;
