@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "driver/file_system.h"
 #include "driver/reporter.h"
+#include "platform/file_system.h"
 #include "test_util.h"
 
 namespace zoocheck {

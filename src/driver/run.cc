@@ -5,12 +5,13 @@
 #include <memory>
 #include <ostream>
 
-#include "driver/console_window.h"
-#include "driver/file_system.h"
 #include "driver/reporter.h"
 #include "pass1/first_pass.h"
 #include "pass2/foliage_rock_evaluation.h"
 #include "pass2/second_pass.h"
+#include "platform/console_window.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
 #include "profile/animal_profile.h"
 #include "profile/fix_lines.h"
 #include "report/characteristics_block.h"

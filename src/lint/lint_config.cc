@@ -7,7 +7,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "driver/native_names.h"
+#include "platform/platform.h"
 
 namespace zoocheck {
 namespace {

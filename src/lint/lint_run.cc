@@ -17,8 +17,6 @@
 #include <thread>
 #include <utility>
 
-#include "driver/file_system.h"
-#include "driver/native_names.h"
 #include "driver/reporter.h"
 #include "driver/run.h"
 #include "driver/version.h"
@@ -32,6 +30,8 @@
 #include "lint/rewrite.h"
 #include "lint/suppressions.h"
 #include "lint/zip_reader.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
 
 namespace zoocheck {
 namespace {
