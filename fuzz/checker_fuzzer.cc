@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "driver/reporter.h"
 #include "driver/run.h"
+#include "findings/finding.h"
 #include "lint/fix_plan.h"
 #include "platform/file_system.h"
 

@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "platform/file_system.h"
 #include "test_util.h"
 

@@ -17,9 +17,9 @@
 #include <thread>
 #include <utility>
 
-#include "driver/reporter.h"
 #include "driver/run.h"
 #include "driver/version.h"
+#include "findings/finding.h"
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
 #include "lint/fix_plan.h"
