@@ -20,6 +20,7 @@ ever shrinks.
 """
 
 import os
+import posixpath
 import re
 import sys
 import tempfile
@@ -45,7 +46,9 @@ KNOWN_EXCEPTIONS = {
         "above the language server it starts",
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# Quoted includes, and bracketed ones that name a folder of a layer (src/ is on the include path, so
+# <scan/line_scanner.h> finds the scanner too).
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 LAYER_OF = {folder: index for index, folders in enumerate(LAYERS) for folder in folders}
 
 
@@ -77,10 +80,14 @@ def check(root, exceptions):
             match = INCLUDE.match(line)
             if not match:
                 continue
-            header = match.group(1)
+            header = match.group(1) or match.group(2)
+            if match.group(2) is not None and header.split("/")[0] not in LAYER_OF:
+                continue  # a system or library header
             if header in GENERATED:
                 continue
-            target = header.split("/")[0] if "/" in header else None
+            # "scan/../driver/run.h" is the driver's header.
+            normal = posixpath.normpath(header)
+            target = normal.split("/")[0] if "/" in normal and not normal.startswith("..") else None
             if target is None or target not in LAYER_OF:
                 problems.append(f"{relative}:{number}: \"{header}\" is in no layer (start it at src/)")
                 continue
@@ -125,22 +132,27 @@ class Checker(unittest.TestCase):
             "src/scan/reader.cc": '#include "scan/reader.h"\n#include <vector>\n#include "profile/facts.h"\n',
             "src/pass1/check.cc": '#include "pass2/other.h"\n#include "zoocheck_version.h"\n',
             "src/profile/facts.cc": '#include "profile/facts.h"\n  #  include "scan/reader.h"\n',
-            "web/binding.cc": '#include "lint/pipeline.h"\n',
+            "src/profile/more.h": '#include <string>\n#include <pass1/check.h>\n#include "findings/../driver/run.h"\n',
+            "web/binding.cc": '#include "lint/pipeline.h"\n#include <nlohmann/json.hpp>\n',
         })
         problems, _ = check(root, {})
-        self.assertEqual(['src/profile/facts.cc:2: "scan/reader.h" runs up the layers, from profile to scan'],
-                         problems)
+        self.assertEqual([
+            'src/profile/facts.cc:2: "scan/reader.h" runs up the layers, from profile to scan',
+            'src/profile/more.h:2: "pass1/check.h" runs up the layers, from profile to pass1',
+            'src/profile/more.h:3: "findings/../driver/run.h" runs up the layers, from profile to driver',
+        ], problems)
 
     def test_flags_what_has_no_layer(self):
         root = self.tree({
             "src/gadgets/thing.cc": '#include "scan/reader.h"\n',
-            "src/scan/reader.cc": '#include "reader.h"\n#include "extras/more.h"\n',
+            "src/scan/reader.cc": '#include "reader.h"\n#include "extras/more.h"\n#include "../driver/run.h"\n',
         })
         problems, _ = check(root, {})
         self.assertEqual([
             "src/gadgets/thing.cc: folder 'gadgets' is in no layer (add it to LAYERS)",
             'src/scan/reader.cc:1: "reader.h" is in no layer (start it at src/)',
             'src/scan/reader.cc:2: "extras/more.h" is in no layer (start it at src/)',
+            'src/scan/reader.cc:3: "../driver/run.h" is in no layer (start it at src/)',
         ], problems)
 
     def test_a_known_exception_passes_until_it_is_gone(self):
