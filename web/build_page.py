@@ -27,11 +27,20 @@ def rule_pages(folder):
     for path in sorted(Path(folder).glob("ZT*.md")):
         lines = path.read_text(encoding="utf-8").splitlines()
         titled = bool(lines) and lines[0].startswith("# ")
-        # The title is the rule's message template as it is, which Markdown would change (it reads "\{"
-        # as an escaped brace), so it is written as plain text.
+        # The title (the rule's summary) and the Message line (the message template, whose placeholders
+        # and backslashes Markdown would change: it reads "\{" as an escaped brace) are written as plain
+        # text; the facts line between them is Markdown.
         title = lines[0][2:].strip() if titled else path.stem
-        body = markdown.markdown("\n".join(lines[1:] if titled else lines), extensions=["fenced_code", "tables"],
-                                 output_format="html")
+        rest = lines[1:] if titled else lines
+        message = ""
+        if len(rest) > 1 and rest[1].startswith("Message: "):
+            message = '<p class="message">%s</p>\n' % escape(rest[1])
+            rest = rest[:1] + rest[2:]
+        body = markdown.markdown("\n".join(rest), extensions=["fenced_code", "tables"], output_format="html")
+        if message:
+            # After the facts line, the first paragraph of the body.
+            at = body.find("</p>")
+            body = body[:at + 4] + "\n" + message + body[at + 4:] if at >= 0 else message + body
         # In the page a rule is an article under the page's own headings, and a link to another rule's
         # page goes to that rule's article.
         body = re.sub(r"<(/?)h([1-4])\b", lambda m: "<%sh%d" % (m.group(1), int(m.group(2)) + 3), body)
