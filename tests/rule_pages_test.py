@@ -52,7 +52,7 @@ RUN_TIMEOUT = 30  # seconds for one zoolint run
 # Pages still written in the older shape (title = message, no run on the clean base). Each is taken out of
 # this list as it is rewritten; the list ends empty.
 NOT_YET_CONVERTED = set(
-    ["ZT%d" % n for n in range(102, 110)] + ["ZT%d" % n for n in range(201, 263)] +
+    ["ZT%d" % n for n in range(201, 263)] +
     ["ZT%d" % n for n in range(301, 312)] + ["ZT%d" % n for n in range(401, 464)] + ["ZT901"])
 
 # What the base must lose before a page's Example and Use instead are laid into it, for rules about
@@ -60,6 +60,9 @@ NOT_YET_CONVERTED = set(
 # form); "key" drops every line of that key, in every section.
 kDrops = {
     "ZT101": ["cFamily"],
+    "ZT103": ["[defaultLCID]"],
+    "ZT104": ["LCID"],
+    "ZT109": ["cBashStrength"],
 }
 
 # Sentences that must not come back on a rewritten page: claims about the game or file content that
@@ -200,6 +203,8 @@ def render(sections):
     for header, lines in sections:
         if header is not None:
             out.append(header)
+        while lines and not lines[-1].strip():
+            lines = lines[:-1]
         out.extend(lines)
         out.append("")
     return "\n".join(out) + "\n"
