@@ -52,7 +52,7 @@ RUN_TIMEOUT = 30  # seconds for one zoolint run
 # Pages still written in the older shape (title = message, no run on the clean base). Each is taken out of
 # this list as it is rewritten; the list ends empty.
 NOT_YET_CONVERTED = set(
-    ["ZT%d" % n for n in range(222, 263)] +
+    ["ZT%d" % n for n in range(246, 263)] +
     ["ZT%d" % n for n in range(301, 312)] + ["ZT%d" % n for n in range(401, 464)] + ["ZT901"])
 
 # What the base must lose before a page's Example and Use instead are laid into it, for rules about
@@ -69,6 +69,11 @@ kDrops = {
     "ZT212": ["[f/Characteristics/Strings]"],
     "ZT214": ["cPrefIconID"],
     "ZT218": ["cHabitat"],
+    "ZT222": ["cNumberAnimalsMin"],
+    "ZT223": ["cNumberAnimalsMax"],
+    "ZT226": ["cAnimalDensity"],
+    "ZT228": ["[cCompatibleAnimals]"],
+    "ZT245": ["cBashStrength"],
 }
 
 # Sentences that must not come back on a rewritten page: claims about the game or file content that
