@@ -52,7 +52,6 @@ RUN_TIMEOUT = 30  # seconds for one zoolint run
 # Pages still written in the older shape (title = message, no run on the clean base). Each is taken out of
 # this list as it is rewritten; the list ends empty.
 NOT_YET_CONVERTED = set(
-    ["ZT%d" % n for n in range(246, 263)] +
     ["ZT%d" % n for n in range(301, 312)] + ["ZT%d" % n for n in range(401, 464)] + ["ZT901"])
 
 # What the base must lose before a page's Example and Use instead are laid into it, for rules about
@@ -74,6 +73,10 @@ kDrops = {
     "ZT226": ["cAnimalDensity"],
     "ZT228": ["[cCompatibleAnimals]"],
     "ZT245": ["cBashStrength"],
+    "ZT246": ["cFastRate"],
+    "ZT247": ["cMediumRate"],
+    "ZT249": ["cSlowRate"],
+    "ZT251": ["cKeeperFoodType"],
 }
 
 # Sentences that must not come back on a rewritten page: claims about the game or file content that
