@@ -130,7 +130,8 @@ def drop(sections, drops):
 
 
 def pairsOf(lines):
-    """[(comments, id line, value line)] when the v lines are whole pairs of 'v = ...' lines, else None."""
+    """[(comments, id line, value line)] when the v lines are whole pairs of 'v = ...' lines, else None.
+    Comments after the last pair come as a last entry without lines."""
     pairs, comments, pending = [], [], None
     for line in lines:
         key = lineKey(line)
@@ -144,7 +145,9 @@ def pairsOf(lines):
         else:
             pairs.append((comments, pending, line))
             comments, pending = [], None
-    return pairs if pending is None else None
+    if pending is not None:
+        return None
+    return pairs + [(comments, None, None)] if comments else pairs
 
 
 def pairId(line):
@@ -154,6 +157,9 @@ def pairId(line):
 def layPairs(target, pairs):
     placed = set()
     for comments, idLine, valueLine in pairs:
+        if idLine is None:  # comments after the last pair
+            target.extend(comments)
+            continue
         ident = pairId(idLine)
         # The base's pairs: id lines stand at even places among its v lines.
         vAt = [i for i, line in enumerate(target) if lineKey(line) == "v"]
@@ -311,7 +317,14 @@ def build(base, baseInfo, drops, fenced):
             info = body
         else:
             raise ValueError(f"a block of the language '{language}' (ini or text)")
-    return render(sections), info
+    animal = render(sections)
+    # Every line a block shows must be in the file it was laid into, so that no block is checked in part.
+    shown = [line.strip() for language, body in fenced if language == "ini" for line in body.splitlines()]
+    have = {line.strip() for line in animal.splitlines()}
+    lost = [line for line in shown if line and line not in have]
+    if lost:
+        raise ValueError("the file built from the blocks lacks their line '%s'" % lost[0])
+    return animal, info
 
 
 def checkExample(zoolint, page, ident, base, baseInfo):
