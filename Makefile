@@ -155,15 +155,22 @@ test-editors: vsix
 	python3 tests/lsp_client_test.py $(BUILD)/zoolint
 	python3 tests/nvim_lsp_test.py $(BUILD)/zoolint
 
-# The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), then
-# the in-process micro-benchmarks. A Release build of its own, so that `make bench` measures what ships.
-bench:
-	@$(INSTALL_DEPS) build bench
+# The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), both
+# as a Release build of its own and as `make run` builds it (what users run), then the in-process
+# micro-benchmarks, then every surface against the command line on the same files (bench/surfaces.py:
+# zoolint over 10,000 animals, the language server and the browser page in headless Chromium; BENCH_RUNS
+# runs of each, the median taken).
+BENCH_RUNS ?= 5
+bench: programs web
+	@$(INSTALL_DEPS) build bench webtest
 	@$(CONFIGURE) $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_LINT=OFF -DZOOCHECK_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zoocheck checker_bench
 	./bench/run_bench.sh $(BENCH_BUILD)/zoocheck $(BENCH_MEGABYTES)
+	./bench/run_bench.sh $(BUILD)/zoocheck $(BENCH_MEGABYTES)
 	$(BENCH_BUILD)/checker_bench
+	$(WEB_PYTHON) bench/surfaces.py --zoocheck $(BUILD)/zoocheck --zoolint $(BUILD)/zoolint \
+	  --page $(WEB_BUILD)/zoocheck.html --runs $(BENCH_RUNS)
 
 # libFuzzer on whole in-process runs: `make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=8 FUZZ_TARGET=...`. The corpus
 # starts from the input files of FUZZ_SEEDS and grows in $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET); crashes land
