@@ -52,7 +52,7 @@ RUN_TIMEOUT = 30  # seconds for one zoolint run
 # Pages still written in the older shape (title = message, no run on the clean base). Each is taken out of
 # this list as it is rewritten; the list ends empty.
 NOT_YET_CONVERTED = set(
-    ["ZT%d" % n for n in range(212, 263)] + ["ZT%d" % n for n in range(401, 464)] + ["ZT901"])
+    ["ZT%d" % n for n in range(212, 263)])
 
 # What the base must lose before a page's Example and Use instead are laid into it, for rules about
 # something missing that the base has. "[HEADER]" drops that section (a behaviour set in every subtype
@@ -65,8 +65,21 @@ kDrops = {
     "ZT201": ["cHabitat"],
     "ZT204": ["LCID"],
     "ZT207": ["cNameID"],
-    # ZT3xx: sections that the base has.
+    # ZT3xx and ZT4xx: sections, actions and behaviour sets that the base has.
     "ZT310": ["[m/Animations]", "[f/Animations]"],
+    "ZT401": ["idle"],
+    "ZT402": ["box_idle"],
+    "ZT403": ["walk"],
+    "ZT420": ["[BehaviorSet\\bEscaped]"],
+    "ZT421": ["[BehaviorSet\\bRattle]"],
+    "ZT426": ["[BehaviorSet\\bTestFence]"],
+    "ZT427": ["[BehaviorSet\\bFindKeeperFood]"],
+    "ZT439": ["[BehaviorSet\\bDie]"],
+    "ZT441": ["[BehaviorSet\\bEat]"],
+    "ZT449": ["[BehaviorSet\\bRun]"],
+    "ZT450": ["[BehaviorSet\\bRunFromPredator]"],
+    "ZT451": ["[BehaviorSet\\bSleep]"],
+    "ZT452": ["[BehaviorSet\\bWalk]"],
 }
 
 # Sentences that must not come back on a rewritten page: claims about the game or file content that
