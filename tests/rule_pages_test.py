@@ -51,8 +51,7 @@ RUN_TIMEOUT = 30  # seconds for one zoolint run
 
 # Pages still written in the older shape (title = message, no run on the clean base). Each is taken out of
 # this list as it is rewritten; the list ends empty.
-NOT_YET_CONVERTED = set(
-    ["ZT%d" % n for n in range(212, 263)])
+NOT_YET_CONVERTED = set()
 
 # What the base must lose before a page's Example and Use instead are laid into it, for rules about
 # something missing that the base has. "[HEADER]" drops that section (a behaviour set in every subtype
@@ -65,6 +64,18 @@ kDrops = {
     "ZT201": ["cHabitat"],
     "ZT204": ["LCID"],
     "ZT207": ["cNameID"],
+    "ZT212": ["[f/Characteristics/Strings]"],
+    "ZT214": ["cPrefIconID"],
+    "ZT218": ["cHabitat"],
+    "ZT222": ["cNumberAnimalsMin"],
+    "ZT223": ["cNumberAnimalsMax"],
+    "ZT226": ["cAnimalDensity"],
+    "ZT228": ["[cCompatibleAnimals]"],
+    "ZT245": ["cBashStrength"],
+    "ZT246": ["cFastRate"],
+    "ZT247": ["cMediumRate"],
+    "ZT249": ["cSlowRate"],
+    "ZT251": ["cKeeperFoodType"],
     # ZT3xx and ZT4xx: sections, actions and behaviour sets that the base has.
     "ZT310": ["[m/Animations]", "[f/Animations]"],
     "ZT401": ["idle"],
