@@ -16,7 +16,8 @@ The Example and the Use instead are fenced blocks: an `ini` block is laid into t
 (tests/clean_animal/animal.ai, which draws no finding at all) and a `text` block replaces its info text
 (tests/clean_animal/animal.txt). zoolint checks each of the two files (JSON findings, no config, unused
 suppressions reported). The Example must draw the page's rule and otherwise only the rules its "Also
-drawn" line names; the Use instead must draw nothing at all, since the base draws nothing.
+drawn" line names, and each of those; the Use instead must draw nothing at all, since the base draws
+nothing.
 
 Laying an ini block into the base: before it, the base loses what the row of kDrops below names. The
 lines before the block's first header go into the part of the file before the first header; each section
@@ -341,6 +342,9 @@ def checkExample(zoolint, page, ident, base, baseInfo):
     stray = sorted(set(before) - also - {ident})
     if stray:
         return "the Example also draws %s, which its Also drawn line does not name" % ", ".join(stray)
+    missing = sorted(also - set(before))
+    if missing:
+        return "the Also drawn line names %s, which the Example does not draw" % ", ".join(missing)
     if after:
         return "the Use instead draws " + ", ".join(after)
     return None

@@ -34,7 +34,7 @@ def rule_pages(folder):
         rest = lines[1:] if titled else lines
         message = ""
         if len(rest) > 1 and rest[1].startswith("Message: "):
-            message = '<p class="message">%s</p>\n' % escape(rest[1])
+            message = '<p class="message">%s</p>\n' % message_line(rest[1])
             rest = rest[:1] + rest[2:]
         body = markdown.markdown("\n".join(rest), extensions=["fenced_code", "tables"], output_format="html")
         if message:
@@ -47,6 +47,19 @@ def rule_pages(folder):
         body = re.sub(r'href="(ZT\d{3})\.md"', r'href="#rule-\1"', body)
         pages[path.stem] = {"title": title, "html": "<h3>%s</h3>\n%s" % (escape(title), body)}
     return pages
+
+
+def message_line(line):
+    """The Message line as HTML: the quoted template as plain text, the explanation of its placeholders
+    after it as Markdown."""
+    match = re.match(r'Message: (".*")( \(.*\))?$', line)
+    if not match:
+        return escape(line)
+    explained = ""
+    if match.group(2):
+        explained = markdown.markdown(match.group(2).strip(), output_format="html")
+        explained = " " + re.sub(r"^<p>(.*)</p>$", r"\1", explained, flags=re.S)
+    return "Message: " + escape(match.group(1)) + explained
 
 
 def inline_script(text, what):
