@@ -3,6 +3,9 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
+# The Linux programs of the release archives and of the VS Code extension: a Release build linked
+# statically, so that they need no particular glibc.
+DIST_BUILD ?= build-dist
 DIST ?= dist
 # Ninja when it is installed, looked up as each tree is configured (scripts/install-deps may just have
 # installed it).
@@ -39,7 +42,7 @@ CONFIGURE := scripts/configure
 # What the build tree needs: the compilers, zoolint's libraries and those of the tests it configures.
 BUILD_DEPS := build zoolint tests
 
-.PHONY: all build programs run test test-release test-sanitize windows test-windows dist test-dist acceptance \
+.PHONY: all build programs run test test-release test-sanitize windows test-windows dist-programs dist test-dist acceptance \
   sarif-validate bench fuzz fuzz-build web test-web clean configure-build vsix test-editors
 
 all: build
@@ -96,16 +99,25 @@ test-windows: windows
 	done
 	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wineprefix python3 tests/lsp_client_test.py --wine $(WINDOWS_BUILD)/zoolint.exe
 
-# The release archives: dist/zoocheck-VERSION-linux-x86_64.tar.gz and ...-windows-x86_64.zip, both
-# executables and the browser page with the README, the licence, the changelog, the example and docs/
-# (scripts/make_dist.py).
-dist: programs windows web
-	python3 scripts/make_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) --web $(WEB_BUILD) --output $(DIST)
+# The static Linux programs of the archives and of the VS Code extension.
+dist-programs:
+	@$(INSTALL_DEPS) build zoolint
+	@$(CONFIGURE) $(DIST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZOOCHECK_WERROR=ON \
+	  -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_STATIC=ON $(CMAKE_OPTIONS)
+	cmake --build $(DIST_BUILD) -j $(JOBS) --target programs
+
+# The release archives: dist/zoocheck-VERSION-linux-x86_64.tar.gz and ...-windows-x86_64.zip (VERSION
+# from CMakeLists.txt), both executables and the browser page with the quick start (Windows), the
+# licence, the changelog, the example, the editor files and docs/ (scripts/make_dist.py).
+dist: dist-programs windows web
+	python3 scripts/make_dist.py --linux $(DIST_BUILD) --windows $(WINDOWS_BUILD) --web $(WEB_BUILD) --output $(DIST)
 
 # Unpacks each archive, checks what it holds and runs the executables inside it on the example and as
-# a language server, the Windows ones under Wine.
+# a language server, the Windows ones under Wine; then runs the CI and pre-commit snippets of README.md
+# with the Linux archive.
 test-dist: dist
-	python3 tests/test_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) --web $(WEB_BUILD) $(DIST)
+	@$(INSTALL_DEPS) tests
+	python3 tests/test_dist.py --linux $(DIST_BUILD) --windows $(WINDOWS_BUILD) --web $(WEB_BUILD) $(DIST)
 
 # zoolint's SARIF as GitHub code scanning takes it: the SARIF multitool's `validate` with the GitHub rules
 # over the SARIF golden cases, no error allowed. The multitool comes from npm at the version and digests
@@ -185,4 +197,4 @@ fuzz: fuzz-build
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) -print_final_stats=1
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DIST)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(DIST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DIST)
