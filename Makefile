@@ -155,11 +155,15 @@ test-web: web programs
 	$(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
 	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD)
 
-# The VS Code extension with zoolint and the rule pages packed in: $(BUILD)/zoolint-VERSION.vsix, after
-# its grammar test (scripts/package_vscode.sh; npm installs the locked packages of editors/vscode).
-vsix: programs
-	@$(INSTALL_DEPS) editors
-	scripts/package_vscode.sh $(BUILD)
+# The VS Code extension, after its grammar test (scripts/package_vscode.sh; npm installs the locked
+# packages of editors/vscode): $(DIST)/zoolint-win32-x64-VERSION.vsix with zoolint.exe,
+# $(DIST)/zoolint-linux-x64-VERSION.vsix with the static zoolint, and $(DIST)/zoolint-VERSION.vsix with
+# none (zoolint from the PATH). Then each packed server is run through the scripted language client,
+# the Windows one under Wine (tests/vsix_test.py).
+vsix: dist-programs windows
+	@$(INSTALL_DEPS) editors tests
+	scripts/package_vscode.sh $(DIST) $(DIST_BUILD)/zoolint $(WINDOWS_BUILD)/zoolint.exe
+	python3 tests/vsix_test.py $(DIST) $(WINDOWS_BUILD)/wineprefix
 
 # The language server in the editors that run it: the scripted client over pipes, Neovim's built-in
 # client on the example animal, and the VS Code extension's grammar and package.
