@@ -1,6 +1,6 @@
 #include "pass1/first_pass.h"
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "pass1/action_records.h"
 #include "pass1/preference_totals.h"
 #include "pass1/settings_survey.h"
@@ -11,7 +11,7 @@
 
 namespace zoocheck {
 
-void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Reporter& reporter) {
+void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Emitter& emitter) {
   FirstPassSection section;
   PreferenceTotals totals;
   ScannedLine line;
@@ -24,12 +24,12 @@ void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Reporter& report
     switch (key.kind) {
       case KeyKind::kPair: totals.totalPreferencePair(line, section, profile); continue;
       case KeyKind::kSetting:
-      case KeyKind::kPrefIcon: surveySetting(line, key.row, section, profile, reporter); continue;
+      case KeyKind::kPrefIcon: surveySetting(line, key.row, section, profile, emitter); continue;
       default: break;
     }
     if (line.isSectionHeader) {
       totals.endSection();
-      section = firstPassHeader(line.key, profile, reporter, line.lineNumber);
+      section = firstPassHeader(line.key, profile, emitter, line.lineNumber);
       continue;
     }
     recordActionOrSound(line, section, profile);
