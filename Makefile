@@ -86,7 +86,9 @@ windows:
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Every executable of the Windows build runs its golden cases under Wine; each needs an entry NAME=FOLDER
-# here, so that no new executable goes untested.
+# here, so that no new executable goes untested. Then the language server under Wine, and both programs
+# as Explorer starts them, in a console window of their own (tests/windows_console_test.py, under
+# xvfb-run: Wine's console window needs a display).
 WINDOWS_GOLDEN := zoocheck=tests/cases zoolint=tests/lint_cases
 
 test-windows: windows
@@ -98,6 +100,7 @@ test-windows: windows
 	  python3 tests/run_golden.py --wine --cases "$$cases" "$$exe" || exit 1; \
 	done
 	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wineprefix python3 tests/lsp_client_test.py --wine $(WINDOWS_BUILD)/zoolint.exe
+	python3 tests/windows_console_test.py $(WINDOWS_BUILD)
 
 # The static Linux programs of the archives and of the VS Code extension.
 dist-programs:
