@@ -34,8 +34,8 @@ int runWith(std::vector<std::string> args) {
   std::ios::sync_with_stdio(false);
   // On a Windows console the streams go through its wide-character interface (platform.h); redirected,
   // they keep their bytes.
-  std::unique_ptr<std::streambuf> out = zoocheck::consoleWriter(false);
-  std::unique_ptr<std::streambuf> err = zoocheck::consoleWriter(true);
+  std::unique_ptr<std::streambuf> out = zoocheck::consoleWriter(false, false);
+  std::unique_ptr<std::streambuf> err = zoocheck::consoleWriter(true, false);
   std::unique_ptr<std::streambuf> in = zoocheck::consoleReader();
   std::streambuf* const original[] = {std::cout.rdbuf(), std::cerr.rdbuf(), std::cin.rdbuf()};
   if (out) std::cout.rdbuf(out.get());

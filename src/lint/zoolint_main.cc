@@ -97,7 +97,7 @@ void waitForEnter() {
   std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
 }
 
-int lintWith(const std::vector<std::string>& given) {
+int lintWith(const std::vector<std::string>& given, bool colourShown) {
   // As Windows console programs do: cmd and PowerShell leave wildcards to the program.
   std::vector<std::string> arguments;
   for (const std::string& argument : given) arguments.push_back(zoocheck::mendedTrailingQuote(argument));
@@ -113,8 +113,7 @@ int lintWith(const std::vector<std::string>& given) {
   // https://no-color.org: any value but an empty one turns colour off; so does a console that cannot
   // show colour escapes.
   const char* noColor = std::getenv("NO_COLOR");
-  environment.noColor =
-      (noColor != nullptr && noColor[0] != '\0') || (isTerminal(stdout) && !zoocheck::turnOnConsoleColour());
+  environment.noColor = (noColor != nullptr && noColor[0] != '\0') || !colourShown;
   std::vector<std::string> filesWithErrors;
   environment.filesWithErrors = &filesWithErrors;
   int status =
@@ -137,12 +136,13 @@ int runWith(const std::vector<std::string>& arguments) {
 #endif
   // On a Windows console the output goes through its wide-character interface (platform.h); redirected,
   // it keeps its bytes.
-  std::unique_ptr<std::streambuf> out = zoocheck::consoleWriter(false);
-  std::unique_ptr<std::streambuf> err = zoocheck::consoleWriter(true);
+  std::shared_ptr<void> colour = isTerminal(stdout) ? zoocheck::turnOnConsoleColour() : nullptr;
+  std::unique_ptr<std::streambuf> out = zoocheck::consoleWriter(false, colour != nullptr);
+  std::unique_ptr<std::streambuf> err = zoocheck::consoleWriter(true, false);
   std::streambuf* const original[] = {std::cout.rdbuf(), std::cerr.rdbuf()};
   if (out) std::cout.rdbuf(out.get());
   if (err) std::cerr.rdbuf(err.get());
-  int status = lintWith(arguments);
+  int status = lintWith(arguments, colour != nullptr || !isTerminal(stdout));
   std::cout.flush();
   std::cout.rdbuf(original[0]);
   std::cerr.rdbuf(original[1]);

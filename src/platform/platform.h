@@ -75,18 +75,22 @@ bool ownsItsConsoleWindow();
 // A stream buffer that writes standard output (or standard error) through a Windows console's
 // wide-character interface, so that names (UTF-8) and an animal file's text (Windows-1252) both show
 // right whatever the console's code page: a valid UTF-8 sequence is shown as its character, any other
-// byte as its Windows-1252 one. nullptr when the stream is not a console (redirected output keeps its
-// bytes) and outside Windows.
-std::unique_ptr<std::streambuf> consoleWriter(bool errorStream);
+// byte as its Windows-1252 one. Control characters but tab, line feed and carriage return are shown as
+// U+FFFD, so that a file's bytes never drive the console; with colourEscapes the colour escapes
+// (ESC [ ... m) pass. nullptr when the stream is not a console (redirected output keeps its bytes) and
+// outside Windows.
+std::unique_ptr<std::streambuf> consoleWriter(bool errorStream, bool colourEscapes);
 
 // A stream buffer that reads standard input from a Windows console through its wide-character
 // interface and hands out UTF-8 (Enter gives one "\n"). nullptr when standard input is not a console
 // and outside Windows.
 std::unique_ptr<std::streambuf> consoleReader();
 
-// Turns on the processing of colour escapes where standard output is a Windows console; true when they
-// are shown as colour there. Outside Windows always true (a terminal takes them).
-bool turnOnConsoleColour();
+// Turns on the processing of colour escapes where standard output is a Windows console, and returns a
+// guard that gives the console its former mode back (a console keeps its mode after the program ends);
+// nullptr when colour cannot be shown there. Outside Windows a guard that does nothing (a terminal
+// takes the escapes).
+std::shared_ptr<void> turnOnConsoleColour();
 
 // The arguments with each wildcard ("*", "?" in the last part of a name that is no option) replaced by
 // the names it matches, sorted, as Windows console programs expand them; one that matches nothing is

@@ -136,11 +136,11 @@ bool localTime(std::time_t when, std::tm* out) { return localtime_r(&when, out) 
 
 bool ownsItsConsoleWindow() { return false; }
 
-std::unique_ptr<std::streambuf> consoleWriter(bool) { return nullptr; }
+std::unique_ptr<std::streambuf> consoleWriter(bool, bool) { return nullptr; }
 
 std::unique_ptr<std::streambuf> consoleReader() { return nullptr; }
 
-bool turnOnConsoleColour() { return true; }
+std::shared_ptr<void> turnOnConsoleColour() { return std::make_shared<int>(0); }
 
 std::vector<std::string> expandedWildcards(const std::vector<std::string>& arguments) { return arguments; }
 

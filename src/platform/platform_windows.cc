@@ -193,12 +193,29 @@ int utf8SequenceLength(std::string_view text) {
   return length;
 }
 
+// The length of the colour escape (ESC [ digits and semicolons m) that begins at text[0]; 0 when it is
+// none; -1 when text ends inside what could still be one.
+int colourEscapeLength(std::string_view text) {
+  if (text.size() < 2) return -1;
+  if (text[1] != '[') return 0;
+  for (std::size_t i = 2; i < text.size() && i < 32; ++i) {
+    if (text[i] == 'm') return static_cast<int>(i + 1);
+    if ((text[i] < '0' || text[i] > '9') && text[i] != ';') return 0;
+  }
+  return text.size() < 32 ? -1 : 0;
+}
+
 // Writes to a console through its wide-character interface. The bytes are the report's: an animal
 // file's text, whose encoding is Windows-1252, and names, which are UTF-8. So a valid UTF-8 sequence
 // of two to four bytes is shown as its character and every other byte as its Windows-1252 character.
+// A control character other than tab, line feed and carriage return is shown as U+FFFD, so that bytes
+// of a file never drive the console (its escapes move the cursor, clear the window, set its title);
+// with colourEscapes, the program's own colour escapes pass.
 class ConsoleWriter : public std::streambuf {
  public:
-  explicit ConsoleWriter(HANDLE console) : console_(console) { setp(buffer_, buffer_ + sizeof buffer_); }
+  ConsoleWriter(HANDLE console, bool colourEscapes) : console_(console), colourEscapes_(colourEscapes) {
+    setp(buffer_, buffer_ + sizeof buffer_);
+  }
   ~ConsoleWriter() override { flushBytes(true); }
 
  protected:
@@ -229,8 +246,20 @@ class ConsoleWriter : public std::streambuf {
         done += static_cast<std::size_t>(length);
         continue;
       }
-      wchar_t character;
-      MultiByteToWideChar(1252, 0, bytes.data() + done, 1, &character, 1);
+      unsigned char byte = static_cast<unsigned char>(bytes[done]);
+      if (byte == 0x1B && colourEscapes_) {
+        int escape = colourEscapeLength(bytes.substr(done));
+        if (escape < 0 && !all) break;
+        if (escape > 0) {
+          for (int i = 0; i < escape; ++i) wide.push_back(static_cast<wchar_t>(bytes[done + i]));
+          done += static_cast<std::size_t>(escape);
+          continue;
+        }
+      }
+      wchar_t character = L'\uFFFD';
+      if (byte >= 0x20 ? byte != 0x7F : byte == '\t' || byte == '\n' || byte == '\r') {
+        MultiByteToWideChar(1252, 0, bytes.data() + done, 1, &character, 1);
+      }
       wide.push_back(character);
       ++done;
     }
@@ -248,6 +277,7 @@ class ConsoleWriter : public std::streambuf {
   }
 
   HANDLE console_;
+  bool colourEscapes_;
   char buffer_[4096];
 };
 
@@ -296,10 +326,10 @@ class ConsoleReader : public std::streambuf {
 
 }  // namespace
 
-std::unique_ptr<std::streambuf> consoleWriter(bool errorStream) {
+std::unique_ptr<std::streambuf> consoleWriter(bool errorStream, bool colourEscapes) {
   HANDLE handle = GetStdHandle(errorStream ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
   if (!isConsole(handle)) return nullptr;
-  return std::make_unique<ConsoleWriter>(handle);
+  return std::make_unique<ConsoleWriter>(handle, colourEscapes);
 }
 
 std::unique_ptr<std::streambuf> consoleReader() {
@@ -308,12 +338,16 @@ std::unique_ptr<std::streambuf> consoleReader() {
   return std::make_unique<ConsoleReader>(handle);
 }
 
-bool turnOnConsoleColour() {
+std::shared_ptr<void> turnOnConsoleColour() {
   HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode;
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return false;
-  if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return true;
-  return SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  if (!isConsole(handle) || !GetConsoleMode(handle, &mode)) return nullptr;
+  if (!(mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+      !SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    return nullptr;
+  }
+  // The console keeps its mode after the program ends: the guard gives it back the one it had.
+  return std::shared_ptr<void>(handle, [mode](void* console) { SetConsoleMode(static_cast<HANDLE>(console), mode); });
 }
 
 std::vector<std::string> expandedWildcards(const std::vector<std::string>& arguments) {
