@@ -201,6 +201,28 @@ TEST(ReportPrinter, PrintsARuleOutsideTheCatalogue) {
   }
 }
 
+// As a sink of its own, the printer writes a finding from its composed text, and keeps Warnings and
+// Efficiency messages off a compact report as it does for the emitter.
+TEST(ReportPrinter, PrintsFindingsItIsGivenAsASink) {
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact);
+    std::ostringstream out;
+    ReportPrinter printer(out);
+    if (compact) printer.setCompact();
+    FindingSink& sink = printer;
+    Finding finding;
+    finding.rule = &ruleNamed("setting-without-value");
+    finding.text = "cSwims has nothing after '='";
+    sink.finding(finding);
+    finding.rule = &ruleNamed("no-family");
+    finding.text = "There is no cFamily setting";
+    sink.finding(finding);
+    EXPECT_EQ(std::string(compact ? "" : "*** Warning: cSwims has nothing after '='.\n") +
+                  "***** Error: There is no cFamily setting.\n",
+              out.str());
+  }
+}
+
 // Keeps each write it is given apart, and can refuse them all as a full disk would.
 class WriteLog : public std::streambuf {
  public:
@@ -287,15 +309,22 @@ TEST(ReportPrinter, LongLinesKeepTheirPlace) {
                          " in bRun for land animal that can be in water.\n***** Error: There is no cFamily setting.\n";
   EXPECT_EQ(expected, direct.str());
 
-  WriteLog log;
-  std::ostream out(&log);
-  ReportPrinter printer(out);
-  Emitter emitter(&printer);
-  printer.bufferFindings();
-  reportAll(emitter, printer);
-  std::string all;
-  for (const std::string& write : log.writes) all += write;
-  EXPECT_EQ(expected, all);
+  // Buffered, and buffered beside a sink, whose findings take another way to the printer.
+  for (bool withSink : {false, true}) {
+    SCOPED_TRACE(withSink ? "with a sink" : "without a sink");
+    WriteLog log;
+    std::ostream out(&log);
+    ReportPrinter printer(out);
+    Emitter emitter(&printer);
+    RecordingSink sink;
+    if (withSink) emitter.setSink(&sink);
+    printer.bufferFindings();
+    reportAll(emitter, printer);
+    std::string all;
+    for (const std::string& write : log.writes) all += write;
+    EXPECT_EQ(expected, all);
+    EXPECT_EQ(withSink ? 5u : 0u, sink.findings.size());
+  }
 }
 
 TEST(ReportPrinter, AFailedWriteOfTheBufferLeavesTheStreamFailed) {

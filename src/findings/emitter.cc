@@ -27,7 +27,7 @@ namespace zoocheck {
   finding_.column = where.column;
   finding_.length = where.length;
   sink_->finding(finding_);
-  if (printer_ != nullptr) printer_->printComposed(rule, finding_.text);
+  if (printer_ != nullptr) printer_->finding(finding_);
 }
 
 void Emitter::emit(const Rule& rule, Location where, std::initializer_list<std::string_view> values,

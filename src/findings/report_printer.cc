@@ -7,7 +7,6 @@
 #include <ostream>
 
 #include "findings/emitter.h"
-#include "findings/finding.h"
 #include "findings/rule_catalogue.h"
 
 namespace zoocheck {
@@ -186,9 +185,9 @@ void ReportPrinter::printFinding(const Rule& rule, std::span<const std::string_v
   print(composeLine(rule, values, &line_));
 }
 
-void ReportPrinter::printComposed(const Rule& rule, std::string_view text) {
-  if (!shows(rule.severity)) return;
-  line_.assign(prefixOf(rule.severity)).append(text).append(kLineEnd);
+void ReportPrinter::finding(const Finding& finding) {
+  if (!shows(finding.rule->severity)) return;
+  line_.assign(prefixOf(finding.rule->severity)).append(finding.text).append(kLineEnd);
   print(line_);
 }
 

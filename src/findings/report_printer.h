@@ -1,6 +1,8 @@
 // zoocheck's report printer, the sink behind the emitter that a run of the checker sets up: each finding
 // as its line of the report ("***** Error: TEXT.\n", "*** Warning: TEXT.\n", "* Efficiency: TEXT.\n"),
-// compact mode, and the tallies printed before the summary.
+// compact mode, and the tallies printed before the summary. The emitter hands it the rule and the values
+// of a finding, from which it writes the line without composing the text first; as a FindingSink it
+// prints a finding whose text is composed already.
 #ifndef ZOOCHECK_FINDINGS_REPORT_PRINTER_H_
 #define ZOOCHECK_FINDINGS_REPORT_PRINTER_H_
 
@@ -11,18 +13,19 @@
 #include <string>
 #include <string_view>
 
+#include "findings/finding.h"
 #include "findings/rule.h"
 
 namespace zoocheck {
 
 struct FindingCounts;
 
-class ReportPrinter final {
+class ReportPrinter final : public FindingSink {
  public:
   explicit ReportPrinter(std::ostream& out) : out_(out) {}
   ReportPrinter(const ReportPrinter&) = delete;
   ReportPrinter& operator=(const ReportPrinter&) = delete;
-  ~ReportPrinter() { flush(); }
+  ~ReportPrinter() override { flush(); }
 
   // From here on, the printed findings are gathered in a buffer of the printer's own and reach the stream
   // a whole buffer (64 KiB) at a time, up to printTallies(), which writes what is left and ends the
@@ -37,10 +40,10 @@ class ReportPrinter final {
   void setCompact() { compact_ = true; }
   bool compact() const { return compact_; }
 
-  // The line of a finding of rule: its template filled with values (written as they are, never read as a
-  // template), or its message already composed as text; nothing in compact mode but for an Error.
+  // The line of a finding of rule, its template filled with values (written as they are, never read as a
+  // template), or of a finding with its text composed; in compact mode nothing but for an Error.
   void printFinding(const Rule& rule, std::span<const std::string_view> values);
-  void printComposed(const Rule& rule, std::string_view text);
+  void finding(const Finding& finding) override;
 
   // After the last check: "No Errors or Warnings to show." when counts has none; in compact mode the NOTE
   // lines with the Warning and Efficiency counts. Ends bufferFindings().

@@ -19,7 +19,8 @@ void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Emitter& emitter
     // Made as the line is read, before its key is looked at, so a header line with an "=" is still
     // tested against the section it closes.
     testIntegerSectionValue(line, section, profile);
-    if (profile.fixLines != nullptr) profile.fixLines->piece(line);
+    if (profile.fixLines != nullptr)
+      profile.fixLines->piece(line.lineNumber, line.isSectionHeader, line.wholeLine, line.text);
     KeyClass key = classifyScannedKey(line.key);
     switch (key.kind) {
       case KeyKind::kPair: totals.totalPreferencePair(line, section, profile); continue;

@@ -231,7 +231,8 @@ void surveySetting(const ScannedLine& line, std::uint8_t row, FirstPassSection s
   Setting before = setting;
   applyTextRule(*rule, line, setting.text, emitter);
   applyFlagRule(rule->flag, line.value, setting);
-  if (profile.fixLines != nullptr && isExactlyZero(line.value)) profile.fixLines->zeroSetting(setting, line);
+  if (profile.fixLines != nullptr && isExactlyZero(line.value))
+    profile.fixLines->zeroSetting(setting, line.lineNumber, line.wholeLine, line.text);
   if (rule->special != nullptr) rule->special(line, section, profile, emitter);
   if (setting.text != before.text.view() || setting.flag != before.flag || setting.present != before.present) {
     setting.line = line.lineNumber;

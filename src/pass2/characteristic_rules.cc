@@ -270,7 +270,8 @@ bool checkCharacteristic(const ScannedLine& line, KeyClass key, SecondPassSectio
   Setting& setting = profile.*(rule->setting);
   Setting before = setting;
   applyRule(*rule, characteristic, profile, emitter);
-  if (profile.fixLines != nullptr && isExactlyZero(line.value)) profile.fixLines->zeroSetting(setting, line);
+  if (profile.fixLines != nullptr && isExactlyZero(line.value))
+    profile.fixLines->zeroSetting(setting, line.lineNumber, line.wholeLine, line.text);
   if (setting.text != before.text.view() || setting.flag != before.flag) setting.line = line.lineNumber;
   return true;
 }

@@ -169,7 +169,7 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
         section.kind == SecondPassKind::kSuitableObjects || section.kind == SecondPassKind::kCompatibleTerrain;
     if (pairSection && profile.fixLines != nullptr) {
       profile.fixLines->zeroPair(section.kind == SecondPassKind::kSuitableObjects, pendingIdLine_, pendingIdWhole_,
-                                 line);
+                                 line.lineNumber, line.wholeLine, line.text);
     }
   }
   std::string_view id = pendingId_.view();
