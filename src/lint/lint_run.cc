@@ -1,6 +1,7 @@
 #include "lint/lint_run.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -396,13 +397,21 @@ class Planner {
  public:
   explicit Planner(std::vector<Job>* jobs) : jobs_(jobs) {}
 
+  // A .zip given by name is read as the archive it is, as a .ztd is (a folder's .zip files are not opened).
+  static bool namesAZipFile(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string end(path.substr(path.size() - 4));
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".zip";
+  }
+
   void addPath(const std::string& path) {
     NameStatus status = statusOf(path);
     if (status.kind == NameStatus::Kind::kMissing) {
       jobs_->push_back(unreadableJob(path, "cannot be read: " + status.error.message()));
     } else if (status.kind == NameStatus::Kind::kFolder) {
       addFolder(path);
-    } else if (kindOfName(path) == FileKind::kArchive) {
+    } else if (kindOfName(path) == FileKind::kArchive || namesAZipFile(path)) {
       addArchive(path, true);
     } else {
       addNamedFile(path);
@@ -834,6 +843,12 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
               }
             }
             reportFixes(jobs[i].path, result.fix, fix, out, err, &totals);
+            if (environment.filesWithErrors != nullptr &&
+                std::any_of(result.file.findings.begin(), result.file.findings.end(), [](const LintFinding& f) {
+                  return f.severity == Severity::kError && f.suppression == Suppression::kNone;
+                })) {
+              environment.filesWithErrors->push_back(result.file.path);
+            }
             deliver(result.file, fix.mode != FixOptions::Mode::kDiff);
             break;
           }

@@ -32,6 +32,8 @@ struct LintEnvironment {
   std::istream* in = nullptr;
   bool noColor = false;
   RewriteFiles* rewriteFiles = nullptr;
+  // When given, gets the path of each checked file that has an Error not suppressed, in output order.
+  std::vector<std::string>* filesWithErrors = nullptr;
 };
 
 // The exit status for these totals: kStatusUnreadable when something could not be read or no file was
