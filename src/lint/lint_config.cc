@@ -209,7 +209,8 @@ std::optional<std::string> findConfigFile(const std::string& folder) {
       }
       return name;
     }
-    if (!here.has_relative_path()) return std::nullopt;
+    // A repository's root ends the search: a config above it belongs to no file of the repository.
+    if (!here.has_relative_path() || fs::exists(here / ".git", ignored)) return std::nullopt;
     here = here.parent_path();
   }
 }

@@ -43,7 +43,8 @@ struct LintConfig {
 // The config file's name, looked for in a folder and each folder above it.
 constexpr std::string_view kConfigFileName = "zoolint.toml";
 
-// The nearest zoolint.toml in folder or above it; nullopt when there is none.
+// The nearest zoolint.toml in folder or above it, the search ending at a repository's root (a folder that
+// holds .git) or the file system's root; nullopt when there is none.
 std::optional<std::string> findConfigFile(const std::string& folder);
 
 // Reads the config text (named path in messages); false with *error set to one line

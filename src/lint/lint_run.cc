@@ -29,6 +29,7 @@
 #include "lint/lint_config.h"
 #include "lint/mod_files.h"
 #include "lint/ordered_pool.h"
+#include "lint/pipeline.h"
 #include "lint/rewrite.h"
 #include "lint/suppressions.h"
 #include "lint/zip_reader.h"
@@ -66,67 +67,19 @@ struct Job {
 };
 
 struct JobResult {
-  enum class Outcome { kChecked, kSkipped, kUnreadable };
-  Outcome outcome = Outcome::kChecked;
   FileResult file;
-  FileComments comments;
-  std::string skipReason;    // for kSkipped
   bool outOfMemory = false;  // for kUnreadable: the check ran out of memory
-  std::string error;         // for kUnreadable
   std::string infoError;     // the info text could not be read; the file was checked without it
   FixOutcome fix;            // with --fix or --fix-dry-run
 };
 
-// Keeps each finding as zoolint shows it, its text in the file's arena.
-class CollectingSink : public FindingSink {
- public:
-  explicit CollectingSink(FileResult* file) : file_(file) {}
-  void finding(const Finding& finding) override {
-    LintFinding& kept = file_->findings.emplace_back();
-    kept.rule = finding.rule;
-    kept.severity = finding.rule->severity;
-    kept.text = file_->texts.add(finding.text);
-    kept.line = finding.line;
-    kept.column = finding.column;
-    kept.length = finding.length;
-  }
-
- private:
-  FileResult* file_;
+// What every job is asked for besides its policy.
+struct JobSettings {
+  bool report = false;  // --format report: the whole report, with the file's modification time
+  bool hashes = false;  // SARIF: the hashes of the findings' lines
+  bool reportUnusedSuppressions = false;
+  FixOptions fix;
 };
-
-// The info text of a file, opened before the check so that zoolint can say why when it cannot be, handed
-// to the checker's run when it asks for it.
-class PreparedFileSystem : public FileSystem {
- public:
-  void add(std::string name, std::unique_ptr<std::istream> file) { files_.emplace(std::move(name), std::move(file)); }
-  std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
-    auto found = files_.find(name);
-    if (found == files_.end()) return nullptr;
-    return std::move(found->second);
-  }
-  std::string modificationTime(const std::string&) override { return {}; }
-
- private:
-  std::map<std::string, std::unique_ptr<std::istream>> files_;
-};
-
-// Runs the checker on an open file. Without --report the report goes nowhere: a stream without a
-// buffer drops what it is given at once.
-void check(const Job& job, std::istream& config, std::string_view modificationTime, FileSystem& files, bool report,
-           JobResult* result) {
-  result->file.path = job.path;
-  RunOptions options{false, job.path, job.infoPath};
-  CollectingSink sink(&result->file);
-  if (report) {
-    std::ostringstream out;
-    checkConfiguration(options, config, modificationTime, files, out, &sink);
-    result->file.report = std::move(out).str();
-  } else {
-    std::ostream nowhere(nullptr);
-    checkConfiguration(options, config, modificationTime, files, nowhere, &sink);
-  }
-}
 
 // A file's modification time as DiskFileSystem gives it, but without setting up the time zone again: that
 // is done once, before the workers start, as the time zone is process-wide state.
@@ -153,135 +106,79 @@ void setUpTimeZone() {
 #endif
 }
 
-// Whether an .ai file found in a folder or archive is passed over, with the reason in *reason.
-bool skipsAi(const Job& job, std::istream& in, std::string* reason) {
-  if (job.named || job.kind != FileKind::kAi) return false;
-  std::optional<std::string> notAnimal = notAnAnimalFile(in);
-  in.clear();
-  in.seekg(0);
-  if (!notAnimal) return false;
-  *reason = std::move(*notAnimal);
-  return true;
-}
-
-// After the check: the file once more, for its suppression comments and, when hashes (for SARIF), the
-// hashes of the texts of the findings' lines.
-void readComments(std::istream& in, bool hashes, JobResult* result) {
-  in.clear();
-  in.seekg(0);
-  std::vector<std::int64_t> lines;
-  if (hashes) {
-    for (const LintFinding& finding : result->file.findings) lines.push_back(finding.line);
-    std::sort(lines.begin(), lines.end());
-    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-  }
-  result->comments = readFileComments(in, lines);
-  for (LintFinding& finding : result->file.findings) {
-    auto hash = result->comments.lineHashes.find(finding.line);
-    if (hash != result->comments.lineHashes.end()) finding.lineHash = hash->second;
-  }
-  result->comments.lineHashes.clear();
-}
-
 JobResult unreadableResult(std::string error) {
   JobResult result;
-  result.outcome = JobResult::Outcome::kUnreadable;
-  result.error = std::move(error);
+  result.file.outcome = FileResult::Outcome::kUnreadable;
+  result.file.reason = std::move(error);
   return result;
 }
 
 // "cannot be read" and the reason.
 std::string cannotBeRead(const std::string& path, const std::error_code& error) {
+  if (error == makeFileError(FileError::kTooLarge)) return "cannot be read: it is larger than 64 MiB";
   return "cannot be read: " + openFailureReason(path, error);
 }
 
-// The job as it is checked: its info text on disk opened into files, or, when that text cannot be read,
-// the reason in result and no info text.
-Job withInfoTextOnDisk(const Job& job, PreparedFileSystem* files, JobResult* result) {
-  Job checked = job;
-  if (!job.infoPath) return checked;
-  std::error_code error;
-  std::unique_ptr<std::istream> info = openFile(*job.infoPath, FileUse::kFoundFile, &error);
-  if (info != nullptr) {
-    files->add(*job.infoPath, std::move(info));
-  } else {
-    result->infoError = cannotBeRead(*job.infoPath, error);
-    checked.infoPath.reset();
-  }
-  return checked;
-}
-
-JobResult runDiskJob(const Job& job, bool report, bool hashes) {
-  JobResult result;
-  std::error_code error;
-  // A file named on the command line is read as zoocheck reads it; one found in a folder only when it is a
-  // regular file, so that a FIFO in its place cannot make the run wait.
-  std::unique_ptr<std::istream> in =
-      openFile(job.path, job.named ? FileUse::kConfiguration : FileUse::kFoundFile, &error);
-  if (in == nullptr) return unreadableResult(cannotBeRead(job.path, error));
-  if (skipsAi(job, *in, &result.skipReason)) {
-    result.outcome = JobResult::Outcome::kSkipped;
-    return result;
-  }
-  PreparedFileSystem files;
-  Job checked = withInfoTextOnDisk(job, &files, &result);
-  check(checked, *in, report ? modificationTimeOf(job.path) : std::string(), files, report, &result);
-  readComments(*in, hashes, &result);
-  return result;
-}
-
-// Standard input, held in memory, with the info text beside the name it is checked as.
-JobResult runStdinJob(const Job& job, bool report, bool hashes) {
-  JobResult result;
-  PreparedFileSystem files;
-  Job checked = withInfoTextOnDisk(job, &files, &result);
-  std::istringstream in(*job.contents, std::ios::in | std::ios::binary);
-  check(checked, in, report ? currentTimeText() : std::string(), files, report, &result);
-  readComments(in, hashes, &result);
-  return result;
-}
-
-JobResult runArchiveJob(const Job& job, bool report, bool hashes) {
-  JobResult result;
-  std::string contents, error;
-  if (!job.archive->read(*job.entry, &contents, &error)) return unreadableResult("cannot be read: " + error);
-  std::istringstream in(std::move(contents), std::ios::in | std::ios::binary);
-  if (skipsAi(job, in, &result.skipReason)) {
-    result.outcome = JobResult::Outcome::kSkipped;
-    return result;
-  }
-  PreparedFileSystem files;
-  Job checked = job;
-  if (job.infoEntry != nullptr) {
-    std::string info;
-    if (job.archive->read(*job.infoEntry, &info, &error)) {
-      files.add(*job.infoPath, std::make_unique<std::istringstream>(std::move(info), std::ios::in | std::ios::binary));
-    } else {
-      result.infoError = "cannot be read: " + error;
-      checked.infoPath.reset();
-    }
-  }
-  check(checked, in, dosTimeText(job.entry->dosDate, job.entry->dosTime), files, report, &result);
-  result.file.archive = job.archivePath;
-  result.file.member = job.entry->name;
-  readComments(in, hashes, &result);
-  return result;
-}
-
-// Info texts held in memory, opened afresh for each check, as a fix checks the file more than once.
-class InfoTexts : public FileSystem {
- public:
-  void add(std::string name, std::string contents) { files_.emplace(std::move(name), std::move(contents)); }
-  std::unique_ptr<std::istream> open(const std::string& name, std::string*) override {
-    auto found = files_.find(name);
-    if (found == files_.end()) return nullptr;
-    return std::make_unique<std::istringstream>(found->second, std::ios::in | std::ios::binary);
-  }
-  std::string modificationTime(const std::string&) override { return {}; }
-
- private:
-  std::map<std::string, std::string> files_;
+// A job's bytes and those of its info text, each read once and whole, up to the largest file checked.
+struct JobBytes {
+  std::string bytes;
+  std::optional<std::string> info;
+  std::string modificationTime = "\n";
 };
+
+// Reads the job's file (with --fix a disk file through rewriteFiles, which reads only regular files, as
+// only they can be rewritten), or says why it cannot be read (false).
+bool readFileOf(const Job& job, bool report, bool fixing, RewriteFiles& rewriteFiles, JobBytes* read,
+                JobResult* result) {
+  std::string error;
+  std::error_code code;
+  switch (job.source) {
+    case Job::Source::kUnreadable: *result = unreadableResult(job.error); return false;
+    case Job::Source::kStdin:
+      read->bytes = *job.contents;
+      if (report) read->modificationTime = currentTimeText();
+      return true;
+    case Job::Source::kDisk:
+      if (fixing) {
+        if (rewriteFiles.read(job.path, &read->bytes, &error)) return true;
+        *result = unreadableResult(error);
+        return false;
+      }
+      // A file named on the command line is read as zoocheck reads it; one found in a folder only when it
+      // is a regular file, so that a FIFO in its place cannot make the run wait.
+      if (!readWholeFile(job.path, job.named ? FileUse::kConfiguration : FileUse::kFoundFile, kMaxCheckedFileSize,
+                         &read->bytes, &code)) {
+        *result = unreadableResult(cannotBeRead(job.path, code));
+        return false;
+      }
+      if (report) read->modificationTime = modificationTimeOf(job.path);
+      return true;
+    case Job::Source::kArchive:
+      if (!job.archive->read(*job.entry, &read->bytes, &error)) {
+        *result = unreadableResult("cannot be read: " + error);
+        return false;
+      }
+      if (report) read->modificationTime = dosTimeText(job.entry->dosDate, job.entry->dosTime);
+      return true;
+  }
+  return false;
+}
+
+// Reads the job's info text; one that cannot be read leaves the file to be checked without it, the reason
+// in result.
+void readInfoOf(const Job& job, JobBytes* read, JobResult* result) {
+  if (!job.infoPath) return;
+  std::string info, error;
+  std::error_code code;
+  bool readInfo = job.infoEntry != nullptr
+                      ? job.archive->read(*job.infoEntry, &info, &error)
+                      : readWholeFile(*job.infoPath, FileUse::kFoundFile, kMaxCheckedFileSize, &info, &code);
+  if (readInfo) {
+    read->info = std::move(info);
+  } else {
+    result->infoError = job.infoEntry != nullptr ? "cannot be read: " + error : cannotBeRead(*job.infoPath, code);
+  }
+}
 
 // Whether a suppression keeps a finding as it stands, so that --fix leaves it: a comment in the file, or an
 // --ignore or --select of the command line or the config file. Reads the entries without marking them.
@@ -295,87 +192,69 @@ bool keptBySuppression(const FilePolicy& policy, const std::vector<InlineSuppres
   return policy.selectGiven && std::none_of(policy.select.begin(), policy.select.end(), names);
 }
 
-// The fixes of one file, which is read whole: its bytes are what the fixes edit and what a rewrite
-// compares the file with before replacing it. Only regular files are read, as only they can be rewritten.
-// What the file's suppressions or the policy keep is not fixed.
-JobResult fixJob(const Job& job, const FixOptions& options, const FilePolicy& policy, bool hashes,
-                 RewriteFiles& rewriteFiles) {
-  JobResult result;
-  result.file.path = job.path;
-  std::string bytes, error;
-  std::error_code code;
-  if (job.source == Job::Source::kDisk) {
-    if (!rewriteFiles.read(job.path, &bytes, &error)) return unreadableResult(error);
-  } else if (!job.archive->read(*job.entry, &bytes, &error)) {
-    return unreadableResult("cannot be read: " + error);
-  }
-  std::istringstream in(bytes, std::ios::in | std::ios::binary);
-  if (skipsAi(job, in, &result.skipReason)) {
-    result.outcome = JobResult::Outcome::kSkipped;
-    return result;
-  }
-  RunOptions run{false, job.path, job.infoPath};
-  InfoTexts infos;
-  if (job.infoPath) {
-    std::string info;
-    bool read = job.source == Job::Source::kDisk
-                    ? readWholeFile(*job.infoPath, FileUse::kFoundFile, kMaxUnseekableSize, &info, &code)
-                    : job.archive->read(*job.infoEntry, &info, &error);
-    if (read) {
-      infos.add(*job.infoPath, std::move(info));
-    } else {
-      result.infoError =
-          job.source == Job::Source::kDisk ? cannotBeRead(*job.infoPath, code) : "cannot be read: " + error;
-      run.infoFileName.reset();
-    }
-  }
-  TextChecker check = [&](std::string_view text) { return checkText(text, run, infos); };
-  FileComments original = readFileComments(in, {});
+// The fixes of one file: its bytes are what the fixes edit and what a rewrite compares the file with
+// before replacing it. What the file's suppressions or the policy keep is not fixed. Returns the bytes of
+// the file as it now is: the fixed ones when they were written.
+std::string fixFile(const Job& job, std::string bytes, const std::optional<std::string>& info, const FilePolicy& policy,
+                    const FixOptions& options, RewriteFiles& rewriteFiles, FixOutcome* fix) {
+  std::optional<std::string_view> infoBytes;
+  if (info) infoBytes = *info;
+  TextChecker check = [&](std::string_view text) { return checkedForFix(text, job.path, infoBytes); };
+  std::vector<InlineSuppression> comments = readFileComments(bytes, {}).suppressions;
   FixWanted only = rulesIn(options.only);
   FixWanted wanted = [&](const Finding& finding) {
-    return (!only || only(finding)) && !keptBySuppression(policy, original.suppressions, finding);
+    return (!only || only(finding)) && !keptBySuppression(policy, comments, finding);
   };
-  result.fix = job.source == Job::Source::kDisk
-                   ? fixDiskFile(job.path, bytes, check, wanted, options, rewriteFiles)
-                   : fixArchiveEntry(job.path, job.entry->name, bytes, check, wanted, options, rewriteFiles);
-  CollectingSink keep(&result.file);
-  for (const Finding& finding : result.fix.findings) keep.finding(finding);
-  result.fix.findings.clear();
+  *fix = job.source == Job::Source::kDisk
+             ? fixDiskFile(job.path, bytes, check, wanted, options, rewriteFiles)
+             : fixArchiveEntry(job.path, job.entry->name, bytes, check, wanted, options, rewriteFiles);
+  fix->findings.clear();  // the file is checked as it now is, below
+  std::string now, error;
+  if (options.mode == FixOptions::Mode::kApply && fix->fixed > 0 && fix->writeError.empty() &&
+      rewriteFiles.read(fix->writtenTo.empty() ? job.path : fix->writtenTo, &now, &error)) {
+    return now;
+  }
+  return bytes;
+}
+
+JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const FilePolicy& filePolicy,
+                          RewriteFiles& rewriteFiles) {
+  JobResult result;
+  JobBytes read;
+  bool fixing = settings.fix.mode != FixOptions::Mode::kOff &&
+                (job.source == Job::Source::kDisk || job.source == Job::Source::kArchive);
+  if (!readFileOf(job, settings.report, fixing, rewriteFiles, &read, &result)) return result;
+  readInfoOf(job, &read, &result);
+  FilePolicy policy = filePolicy;
+  policy.named = job.named;
+  policy.report = settings.report;
+  policy.lineHashes = settings.hashes;
+  policy.reportUnusedSuppressions = settings.reportUnusedSuppressions;
+  policy.modificationTime = read.modificationTime;
+  std::optional<std::string_view> info;
+  if (read.info) info = *read.info;
+  result.file = checkFile(read.bytes, job.path, info, policy);
+  if (fixing && result.file.outcome == FileResult::Outcome::kChecked) {
+    // The findings are those of the file as it now is.
+    std::string now = fixFile(job, std::move(read.bytes), read.info, policy, settings.fix, rewriteFiles, &result.fix);
+    result.file = checkFile(now, job.path, info, policy);
+  }
   if (job.source == Job::Source::kArchive) {
     result.file.archive = job.archivePath;
     result.file.member = job.entry->name;
   }
-  // The comments are those of the file as it now is: the fixed one when it was written.
-  std::string now;
-  if (options.mode == FixOptions::Mode::kApply && result.fix.fixed > 0 && result.fix.writeError.empty() &&
-      rewriteFiles.read(result.fix.writtenTo.empty() ? job.path : result.fix.writtenTo, &now, &error)) {
-    bytes = std::move(now);
-  }
-  std::istringstream current(bytes, std::ios::in | std::ios::binary);
-  readComments(current, hashes, &result);
   return result;
 }
 
 // A job that runs out of memory fails alone: it is named as unreadable and the run goes on.
-JobResult runJob(const Job& job, bool report, bool hashes, const FixOptions& fix, const FilePolicy& policy,
-                 RewriteFiles& rewriteFiles) {
+JobResult runJob(const Job& job, const JobSettings& settings, const FilePolicy& policy, RewriteFiles& rewriteFiles) {
   try {
-    if (fix.mode != FixOptions::Mode::kOff &&
-        (job.source == Job::Source::kDisk || job.source == Job::Source::kArchive)) {
-      return fixJob(job, fix, policy, hashes, rewriteFiles);
-    }
-    switch (job.source) {
-      case Job::Source::kUnreadable: return unreadableResult(job.error);
-      case Job::Source::kDisk: return runDiskJob(job, report, hashes);
-      case Job::Source::kArchive: return runArchiveJob(job, report, hashes);
-      case Job::Source::kStdin: return runStdinJob(job, report, hashes);
-    }
+    return runJobUnguarded(job, settings, policy, rewriteFiles);
   } catch (const std::bad_alloc&) {
     JobResult result = unreadableResult("could not be checked: there was not enough memory");
     result.outOfMemory = true;
     return result;
   }
-  return unreadableResult(job.error);
 }
 
 std::string joined(const std::string& folder, const std::string& relative) {
@@ -635,15 +514,6 @@ void listRules(std::ostream& out) {
   }
 }
 
-// Where zoolint.toml is looked for: the folder of the first path (itself when it is a folder).
-std::string configSearchStart(const LintCommand& command) {
-  std::string first = command.paths.front();
-  if (first == "-") first = command.stdinFileName.value_or("-");
-  if (statusOf(first).kind == NameStatus::Kind::kFolder) return first;
-  std::size_t cut = first.find_last_of("/\\");
-  return cut == std::string::npos ? std::string(".") : first.substr(0, cut + 1);
-}
-
 }  // namespace
 
 int exitStatus(const Totals& totals, FailOn failOn) {
@@ -703,23 +573,24 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
     return kStatusClean;
   }
 
-  // The settings: the command line's, over those of the config file.
-  LintConfig config;
+  // Each file's policy: its nearest config file's (or --config's), then the command line's.
+  PolicyResolver resolver({command.configPath, command.noConfig, command.ignore, command.select});
   std::string problem;
-  std::optional<std::string> configPath = command.configPath;
-  if (!configPath && !command.noConfig) configPath = findConfigFile(configSearchStart(command));
-  if (configPath && !readLintConfig(*configPath, &config, &problem)) {
-    err << "zoolint: " << shownOnOneLine(problem) << '\n';
-    return kStatusUsage;
-  }
-  std::vector<RuleEntry> commandIgnore;
-  std::optional<std::vector<RuleEntry>> commandSelect;
-  if (command.select) commandSelect.emplace();
-  if (!ruleEntries(command.ignore, &commandIgnore, &problem) ||
-      (command.select && !ruleEntries(*command.select, &*commandSelect, &problem))) {
+  if (!resolver.readArguments(&problem)) {
     err << "zoolint: " << shownOnOneLine(problem) << "\nTry 'zoolint --help' for more information.\n";
     return kStatusUsage;
   }
+  // The threshold, when the command line does not give it: that of the config of the first path.
+  std::string firstPath = command.paths.front() == "-" ? command.stdinFileName.value_or("-") : command.paths.front();
+  if (statusOf(firstPath).kind == NameStatus::Kind::kFolder)
+    firstPath = joined(firstPath, std::string(kConfigFileName));
+  LintConfig* firstConfig = resolver.configFor(firstPath, &problem);
+  if (!problem.empty()) {
+    err << "zoolint: " << shownOnOneLine(problem) << '\n';
+    return kStatusUsage;
+  }
+  LintConfig noConfig;
+  const LintConfig& config = firstConfig != nullptr ? *firstConfig : noConfig;
   FailOn failOn = command.failOn.value_or(config.failOn.value_or(FailOn::kWarning));
   Severity minSeverity = command.minSeverity.value_or(Severity::kEfficiency);
 
@@ -750,12 +621,22 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
       return kStatusUsage;
     }
   }
+  std::vector<FilePolicy> policies;
+  policies.reserve(jobs.size());
+  for (const Job& job : jobs) {
+    // An archive's entries take the policy of the archive's own place.
+    policies.push_back(resolvePolicy(resolver, job.source == Job::Source::kArchive ? job.archivePath : job.path));
+    if (!policies.back().problem.empty()) {
+      err << "zoolint: " << shownOnOneLine(policies.back().problem) << '\n';
+      return kStatusUsage;
+    }
+  }
   DiskRewriteFiles diskRewriteFiles;
   RewriteFiles& rewrite = environment.rewriteFiles != nullptr ? *environment.rewriteFiles : diskRewriteFiles;
 
-  bool report = command.format == OutputFormat::kReport;
-  bool hashes = command.format == OutputFormat::kSarif;
-  if (report) setUpTimeZone();
+  JobSettings settings{command.format == OutputFormat::kReport, command.format == OutputFormat::kSarif,
+                       command.reportUnusedSuppressions, fix};
+  if (settings.report) setUpTimeZone();
   OutputOptions outputOptions;
   outputOptions.color = command.color == ColorChoice::kAlways ||
                         (command.color == ColorChoice::kAuto && outputOnTerminal && !environment.noColor);
@@ -771,68 +652,43 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
     ++totals.unreadable;
   };
   auto deliver = [&](FileResult& file, bool show) {
-    for (const LintFinding& finding : file.findings) {
-      if (finding.suppression != Suppression::kNone) {
-        ++totals.suppressed;
-        continue;
-      }
-      switch (finding.severity) {
-        case Severity::kError: ++totals.errors; break;
-        case Severity::kWarning: ++totals.warnings; break;
-        case Severity::kEfficiency: ++totals.efficiencyMessages; break;
-      }
-    }
+    addCounts(file.counts, &totals);
     // Below --min-severity a finding is counted, for the exit status, but not shown.
     std::erase_if(file.findings, [&](const LintFinding& finding) {
       return static_cast<int>(finding.severity) > static_cast<int>(minSeverity);
     });
     if (show) output->file(file);
   };
-  // What suppressions keep, --fix leaves: the policy is read for the job, and marked used when delivered.
-  auto fixPolicy = [&](std::size_t i) {
-    if (fix.mode == FixOptions::Mode::kOff) return FilePolicy();
-    std::string absolute = config.path.empty() ? std::string() : absoluteGenericPath(jobs[i].path);
-    return policyFor(config, commandIgnore, commandSelect, absolute);
-  };
   unsigned threads = command.threads == 0 ? defaultThreadCount() : command.threads;
   runInOrder(
       jobs.size(), threads,
       [&](std::size_t i) {
-        FilePolicy policy = fixPolicy(i);
-        results[i] = runJob(jobs[i], report, hashes, fix, policy, rewrite);
+        results[i] = runJob(jobs[i], settings, policies[i], rewrite);
         // Beside other jobs memory may run out for a moment: the job is tried again once they had time
         // to end, a few times, before it is named as too big.
         for (int attempt = 0; attempt < kOutOfMemoryRetries && results[i].outOfMemory && threads > 1; ++attempt) {
           std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
-          results[i] = runJob(jobs[i], report, hashes, fix, policy, rewrite);
+          results[i] = runJob(jobs[i], settings, policies[i], rewrite);
         }
       },
       [&](std::size_t i) {
         JobResult result = std::move(results[i]);
         // A job that ran out of memory beside others is tried once more alone, on this thread.
-        if (result.outOfMemory && threads > 1) result = runJob(jobs[i], report, hashes, fix, fixPolicy(i), rewrite);
-        switch (result.outcome) {
-          case JobResult::Outcome::kUnreadable: unreadable(shownPath(jobs[i]), result.error); break;
-          case JobResult::Outcome::kSkipped:
+        if (result.outOfMemory && threads > 1) result = runJob(jobs[i], settings, policies[i], rewrite);
+        switch (result.file.outcome) {
+          case FileResult::Outcome::kUnreadable: unreadable(shownPath(jobs[i]), result.file.reason); break;
+          case FileResult::Outcome::kSkipped:
             if (minSeverity == Severity::kEfficiency) {
               progress.clear();
-              err << "zoolint: " << shownOnOneLine(jobs[i].path) << ": skipped: " << result.skipReason << '\n';
+              err << "zoolint: " << shownOnOneLine(jobs[i].path) << ": skipped: " << result.file.reason << '\n';
             }
-            output->skipped(shownPath(jobs[i]), result.skipReason);
+            output->skipped(shownPath(jobs[i]), result.file.reason);
             ++totals.filesSkipped;
             break;
-          case JobResult::Outcome::kChecked: {
+          case FileResult::Outcome::kChecked: {
             if (!result.infoError.empty()) unreadable(shownInfoPath(jobs[i]), result.infoError);
             if (outputOnTerminal) progress.clear();
             ++totals.filesChecked;
-            std::string absolute = config.path.empty() ? std::string() : absoluteGenericPath(jobs[i].path);
-            FilePolicy policy = policyFor(config, commandIgnore, commandSelect, absolute);
-            applySuppressions(policy, result.comments.suppressions, result.file.findings);
-            if (command.reportUnusedSuppressions) {
-              for (LintFinding& unused : unusedSuppressionFindings(result.comments.suppressions, result.file.texts)) {
-                result.file.findings.push_back(unused);
-              }
-            }
             reportFixes(jobs[i].path, result.fix, fix, out, err, &totals);
             deliver(result.file, fix.mode != FixOptions::Mode::kDiff);
             break;
@@ -842,23 +698,30 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
       });
   progress.clear();
   if (command.reportUnusedSuppressions) {
-    // Entries of the config file and the command line that silenced nothing in the whole run.
-    FileResult unusedInConfig{config.path, "", "", {}, ""};
-    auto note = [&](const RuleEntry& entry) {
-      if (entry.used) return;
-      if (entry.configLine > 0) {
-        unusedInConfig.findings.push_back(
-            unusedSuppression(entry.word, entry.rule, entry.configLine, unusedInConfig.texts));
-      } else {
-        err << "zoolint: --ignore " << shownOnOneLine(entry.word) << " matched no finding\n";
+    // Entries of the config files that silenced nothing in the whole run, as findings in each config file,
+    // which pass that file's policy as every finding does; then those of the command line.
+    for (const std::unique_ptr<LintConfig>& unusedIn : resolver.configs()) {
+      FileResult file;
+      file.path = unusedIn->path;
+      auto note = [&](const RuleEntry& entry) {
+        if (!entry.used)
+          file.findings.push_back(unusedSuppression(entry.word, entry.rule, entry.configLine, file.texts));
+      };
+      for (const RuleEntry& entry : unusedIn->ignore) note(entry);
+      for (const PathOverride& entry : unusedIn->overrides) {
+        for (const RuleEntry& ignore : entry.ignore) note(ignore);
       }
-    };
-    for (const RuleEntry& entry : config.ignore) note(entry);
-    for (const PathOverride& entry : config.overrides) {
-      for (const RuleEntry& ignore : entry.ignore) note(ignore);
+      if (file.findings.empty()) continue;
+      std::vector<InlineSuppression> noComments;
+      applySuppressions(resolvePolicy(resolver, unusedIn->path), noComments, file.findings);
+      std::stable_sort(file.findings.begin(), file.findings.end(),
+                       [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
+      file.counts = countFindings(file.findings);
+      deliver(file, true);
     }
-    for (const RuleEntry& entry : commandIgnore) note(entry);
-    if (!unusedInConfig.findings.empty()) deliver(unusedInConfig, true);
+    for (const RuleEntry& entry : resolver.commandIgnore()) {
+      if (!entry.used) err << "zoolint: --ignore " << shownOnOneLine(entry.word) << " matched no finding\n";
+    }
   }
   output->finish(totals);
   out.flush();

@@ -1,6 +1,7 @@
 #include "lint/suppressions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <istream>
@@ -172,7 +173,9 @@ void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>&
     bool inFile = finding.line != 0 && silences(groups, {0, rule});
     if ((onLine || inFile) && finding.suppression == Suppression::kNone) finding.suppression = Suppression::kInSource;
     if (auto entries = ignored.find(rule); entries != ignored.end()) {
-      for (RuleEntry* entry : entries->second) entry->used = true;
+      // Files are checked on several threads at once, each marking the entries of the policies they share.
+      for (RuleEntry* entry : entries->second)
+        std::atomic_ref<bool>(entry->used).store(true, std::memory_order_relaxed);
       entries->second.clear();  // marked once; the rule stays ignored
       if (finding.suppression == Suppression::kNone) finding.suppression = Suppression::kExternal;
     }

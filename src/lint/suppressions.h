@@ -57,6 +57,15 @@ struct FilePolicy {
   bool selectGiven = false;
   std::vector<RuleEntry*> select;
   std::map<const Rule*, Severity> severity;
+  std::string problem;  // the config that holds for the file cannot be read: why, in one line
+
+  // How the file is checked.
+  bool named = true;  // named by the user: checked whatever it configures; else an .ai configuring no
+                      // animal is skipped
+  bool reportUnusedSuppressions = false;  // give the findings of comments that silence nothing (ZT901)
+  bool lineHashes = false;                // give each finding the hash of its line's text
+  bool report = false;                    // keep the whole report
+  std::string modificationTime = "\n";    // for the report's header: the ctime form, ending in a newline
 };
 
 // Gives each finding its severity and suppression: a comment's first (kInSource), else a policy's
