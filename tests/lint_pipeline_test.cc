@@ -158,6 +158,40 @@ TEST(Pipeline, AnUnusedEntryOfAConfigIsSilencedByTheIgnoreOfTheCommandLine) {
   EXPECT_EQ(std::string::npos, ignored.err.find("matched no finding")) << ignored.err;
 }
 
+TEST(Pipeline, FilesHeldInMemoryFindTheirConfigByTheSameRule) {
+  HeldConfigFiles held;
+  held.addConfig("zoolint.toml", "ignore = [\"ZT304\"]\n");
+  held.addConfig("mod/zoolint.toml", "select = [\"ZT101\"]\n");
+  held.addConfig("mod/repo/deep/zoolint.toml", "ignore = [\"ZT101\"]\n");
+  for (const char* name : {"bear.uca", "mod/a/bear.uca", "mod/repo/.git/HEAD", "mod/repo/b/bear.uca",
+                           "mod/repo/deep/bear.uca", "other/bear.uca", "modern/bear.uca"}) {
+    held.addName(name);
+  }
+  struct Case {
+    std::string path;
+    std::optional<std::string> config;
+  };
+  const Case kCases[] = {
+      {"bear.uca", "zoolint.toml"},            // loose files take the config given with them
+      {"mod/a/bear.uca", "mod/zoolint.toml"},  // the nearest, not the one above it
+      {"mod/repo/b/bear.uca", std::nullopt},   // a repository's root ends the search
+      {"mod/repo/deep/bear.uca", "mod/repo/deep/zoolint.toml"},
+      {"other/bear.uca", "zoolint.toml"},
+      {"modern/bear.uca", "zoolint.toml"},  // "mod" is not a folder of "modern"
+      {"mod.ztd", "zoolint.toml"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.config, held.nearestConfig(c.path));
+  }
+  PolicyResolver resolver({}, &held);
+  FilePolicy policy = resolvePolicy(resolver, "mod/a/bear.uca");
+  EXPECT_TRUE(policy.problem.empty()) << policy.problem;
+  EXPECT_TRUE(policy.selectGiven);
+  held.addConfig("bad/zoolint.toml", "ignore = [\"ZT999\"]\n");
+  EXPECT_EQ("bad/zoolint.toml:1: 'ZT999' is not a rule", resolvePolicy(resolver, "bad/bear.uca").problem);
+}
+
 FilePolicy noPolicy() { return FilePolicy(); }
 
 TEST(Pipeline, GivesFindingsInLineAndColumnOrderAndTheSummaryAsTheReportHasIt) {

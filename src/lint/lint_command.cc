@@ -9,16 +9,6 @@
 namespace zoocheck {
 namespace {
 
-struct FailOnName {
-  std::string_view name;
-  FailOn failOn;
-};
-constexpr FailOnName kFailOnNames[] = {{"efficiency", FailOn::kEfficiency},
-                                       {"error", FailOn::kError},
-                                       {"never", FailOn::kNever},
-                                       {"note", FailOn::kEfficiency},
-                                       {"warning", FailOn::kWarning}};
-
 struct SeverityName {
   std::string_view name;
   Severity severity;
@@ -86,13 +76,6 @@ std::optional<std::vector<std::string>> fixOnlyRules(const std::vector<std::stri
 }
 
 }  // namespace
-
-std::optional<FailOn> failOnNamed(std::string_view name) {
-  for (const FailOnName& row : kFailOnNames) {
-    if (row.name == name) return row.failOn;
-  }
-  return std::nullopt;
-}
 
 LintCommand readLintCommandLine(std::span<const std::string> arguments) {
   LintCommand command;

@@ -128,7 +128,8 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
   }
   CollectingSink sink(&result);
   // Without the whole report, compact mode keeps the Warnings and Efficiency messages off it.
-  CheckResult checked = check(bytes, name, policy.modificationTime, info, CheckOptions{!policy.report}, &sink);
+  CheckResult checked =
+      check(bytes, name, policy.modificationTime, info, CheckOptions{!policy.report || policy.compact}, &sink);
   result.summary = checked.report.substr(checked.summaryStart);
   if (policy.report) result.report = std::move(checked.report);
 
@@ -157,6 +158,36 @@ bool DiskConfigFiles::readConfig(const std::string& name, LintConfig* config, st
 }
 
 std::string DiskConfigFiles::absolutePath(const std::string& path) { return absoluteGenericPath(path); }
+
+void HeldConfigFiles::addConfig(const std::string& name, std::string text) {
+  addName(name);
+  configs_[name] = std::move(text);
+}
+
+void HeldConfigFiles::addName(const std::string& name) {
+  std::string path = "/" + name;
+  // The file and every folder above it, each once: the names share their folders.
+  while (path.size() > 1 && names_.insert(path).second) path.resize(path.rfind('/'));
+}
+
+std::optional<std::string> HeldConfigFiles::nearestConfig(const std::string& path) {
+  std::optional<std::string> found = nearestConfigAbove(
+      "/" + path, [&](const std::string& name) { return configs_.contains(name.substr(1)); },
+      [&](const std::string& name) { return names_.contains(name); });
+  if (found) found->erase(0, 1);
+  return found;
+}
+
+bool HeldConfigFiles::readConfig(const std::string& name, LintConfig* config, std::string* error) {
+  auto found = configs_.find(name);
+  if (found == configs_.end()) {
+    *error = name + ": cannot be read (no such file)";
+    return false;
+  }
+  std::string folder = absolutePath(name);
+  folder.resize(folder.rfind('/'));
+  return parseLintConfigIn(found->second, name, folder, config, error);
+}
 
 PolicyResolver::PolicyResolver(PolicyArguments arguments, ConfigFiles* files)
     : arguments_(std::move(arguments)), files_(files != nullptr ? files : &disk_) {}

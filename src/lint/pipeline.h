@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,24 @@ class DiskConfigFiles : public ConfigFiles {
   std::optional<std::string> nearestConfig(const std::string& path) override;
   bool readConfig(const std::string& name, LintConfig* config, std::string* error) override;
   std::string absolutePath(const std::string& path) override;
+};
+
+// Files held in memory, as the browser page is given them: names '/'-separated, relative to where they
+// were dropped; a loose file's name has no folder.
+class HeldConfigFiles : public ConfigFiles {
+ public:
+  // A zoolint.toml given, and its text.
+  void addConfig(const std::string& name, std::string text);
+  // Any file given, so that the folders it lies in are known (a repository's .git among them).
+  void addName(const std::string& name);
+
+  std::optional<std::string> nearestConfig(const std::string& path) override;
+  bool readConfig(const std::string& name, LintConfig* config, std::string* error) override;
+  std::string absolutePath(const std::string& path) override { return "/" + path; }
+
+ private:
+  std::map<std::string, std::string> configs_;  // by name, as given
+  std::set<std::string> names_;                 // of the files and folders given, each with a leading '/'
 };
 
 // The command line's part of every file's policy.

@@ -1,7 +1,6 @@
 #include "lint/suppressions.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <functional>
 #include <istream>
@@ -174,8 +173,7 @@ void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>&
     if ((onLine || inFile) && finding.suppression == Suppression::kNone) finding.suppression = Suppression::kInSource;
     if (auto entries = ignored.find(rule); entries != ignored.end()) {
       // Files are checked on several threads at once, each marking the entries of the policies they share.
-      for (RuleEntry* entry : entries->second)
-        std::atomic_ref<bool>(entry->used).store(true, std::memory_order_relaxed);
+      for (RuleEntry* entry : entries->second) entry->used.set();
       entries->second.clear();  // marked once; the rule stays ignored
       if (finding.suppression == Suppression::kNone) finding.suppression = Suppression::kExternal;
     }
