@@ -10,11 +10,11 @@
 #include <map>
 #include <sstream>
 
-#include "driver/file_system.h"
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
 #include "lint/zip_reader.h"
 #include "lint_fixtures.h"
+#include "platform/file_system.h"
 #include "test_util.h"
 #include "zip_writer.h"
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "driver/native_names.h"
+#include "platform/platform.h"
 
 namespace zoocheck {
 namespace {

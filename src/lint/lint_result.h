@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "findings/emitter.h"
 #include "findings/finding.h"
 
 namespace zoocheck {
@@ -77,10 +78,7 @@ struct LintFinding {
 };
 
 // A file's findings counted: those suppressed, and the others by severity.
-struct FindingCounts {
-  std::int64_t errors = 0;
-  std::int64_t warnings = 0;
-  std::int64_t efficiencyMessages = 0;
+struct FileCounts : FindingCounts {
   std::int64_t suppressed = 0;
 };
 
@@ -99,7 +97,7 @@ struct FileResult {
   Outcome outcome = Outcome::kChecked;
   std::string reason = {};   // kSkipped: "not an animal file (...)"; kUnreadable: what is wrong
   std::string summary = {};  // the report's part after the findings and tallies, byte for byte
-  FindingCounts counts = {};
+  FileCounts counts = {};
 };
 
 struct Totals {

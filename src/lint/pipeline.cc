@@ -34,16 +34,7 @@ class ViewStream : public std::istream {
 class CollectingSink : public FindingSink {
  public:
   explicit CollectingSink(FileResult* file) : file_(file) {}
-  void finding(const Finding& finding) override {
-    LintFinding& kept = file_->findings.emplace_back();
-    kept.rule = finding.rule;
-    kept.severity = finding.rule->severity;
-    kept.text = file_->texts.add(finding.text);
-    kept.line = finding.line;
-    kept.column = finding.column;
-    kept.length = finding.length;
-    kept.fix = finding.fix;
-  }
+  void finding(const Finding& finding) override { file_->findings.push_back(keptFinding(finding, file_->texts)); }
 
  private:
   FileResult* file_;
@@ -80,8 +71,8 @@ void addUnusedSuppressions(const FilePolicy& policy, std::vector<InlineSuppressi
 
 }  // namespace
 
-FindingCounts countFindings(const std::vector<LintFinding>& findings) {
-  FindingCounts counts;
+FileCounts countFindings(const std::vector<LintFinding>& findings) {
+  FileCounts counts;
   for (const LintFinding& finding : findings) {
     if (finding.suppression != Suppression::kNone) {
       ++counts.suppressed;
@@ -232,7 +223,7 @@ FilePolicy resolvePolicy(PolicyResolver& resolver, const std::string& path) {
   return policy;
 }
 
-void addCounts(const FindingCounts& counts, Totals* totals) {
+void addCounts(const FileCounts& counts, Totals* totals) {
   totals->errors += counts.errors;
   totals->warnings += counts.warnings;
   totals->efficiencyMessages += counts.efficiencyMessages;

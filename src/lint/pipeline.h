@@ -128,10 +128,10 @@ class PolicyResolver {
 FilePolicy resolvePolicy(PolicyResolver& resolver, const std::string& path);
 
 // A file's findings counted.
-FindingCounts countFindings(const std::vector<LintFinding>& findings);
+FileCounts countFindings(const std::vector<LintFinding>& findings);
 
 // Counts a file's findings into totals: those suppressed, the others by severity.
-void addCounts(const FindingCounts& counts, Totals* totals);
+void addCounts(const FileCounts& counts, Totals* totals);
 
 }  // namespace zoocheck
 

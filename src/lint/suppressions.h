@@ -95,7 +95,11 @@ void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>&
 // The findings of unused suppressions: one per comment word that silenced nothing, at the comment's line.
 std::vector<LintFinding> unusedSuppressionFindings(const std::vector<InlineSuppression>& comments, TextArena& texts);
 
-// The unused-suppression finding for one word at a line, its text kept in texts.
+// A finding as the pipeline keeps it: with the rule's severity, its text in texts.
+LintFinding keptFinding(const Finding& finding, TextArena& texts);
+
+// The unused-suppression finding for one word at a line, emitted through the one door, its text kept in
+// texts.
 LintFinding unusedSuppression(std::string_view word, const Rule* rule, std::int64_t line, TextArena& texts);
 
 }  // namespace zoocheck
