@@ -250,5 +250,25 @@ TEST(Pipeline, AFileLargerThanTheLimitIsNamedAsUnreadable) {
   EXPECT_NE(std::string::npos, run.err.find("bear.uca: cannot be read: it is larger than 64 MiB")) << run.err;
 }
 
+TEST(Pipeline, StandardInputIsReadOnlyToOnePastTheLimit) {
+  for (std::size_t size : {kMaxCheckedFileSize, kMaxCheckedFileSize + (1 << 20)}) {
+    SCOPED_TRACE(size);
+    std::istringstream in(std::string(size, '\n'));
+    LintEnvironment environment;
+    environment.in = &in;
+    std::ostringstream out, err;
+    int status =
+        runZoolint(std::vector<std::string>{"--stdin-filename", "bear.uca", "-"}, out, err, false, false, environment);
+    bool tooLarge = size > kMaxCheckedFileSize;
+    EXPECT_EQ(tooLarge ? kStatusUnreadable : kStatusErrors, status) << err.str();
+    EXPECT_EQ(tooLarge, err.str().find("bear.uca: cannot be read: it is larger than 64 MiB") != std::string::npos)
+        << err.str();
+    // What is past the limit is left unread.
+    if (tooLarge) {
+      EXPECT_EQ(std::streamoff(size - kMaxCheckedFileSize - 1), std::streamoff(in.rdbuf()->in_avail()));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zoocheck
