@@ -148,6 +148,18 @@ TEST(Pipeline, ASeverityGivenToUnusedSuppressionsHolds) {
   EXPECT_EQ(kStatusErrors, run.status);
 }
 
+TEST(Pipeline, AnUnusedSuppressionHasTheHashOfItsCommentsLine) {
+  const std::string comment = "cNameID = 5007 ; zoolint: ignore ZT205";
+  FilePolicy policy;
+  policy.reportUnusedSuppressions = true;
+  policy.lineHashes = true;
+  FileResult result = checkFile(animalWithLine(comment), "bear.uca", std::nullopt, policy);
+  ASSERT_EQ(1u, result.findings.size());
+  EXPECT_EQ("unused-suppression", result.findings[0].rule->name);
+  EXPECT_EQ(4, result.findings[0].line);
+  EXPECT_EQ(lineTextHash(comment), result.findings[0].lineHash);
+}
+
 TEST(Pipeline, AnUnusedEntryOfAConfigIsSilencedByTheIgnoreOfTheCommandLine) {
   TempFolder folder;
   folder.write("bear.uca", kCleanAnimal);
