@@ -90,6 +90,24 @@ TEST(Pipeline, AnArchivesEntriesTakeThePolicyOfTheArchivesPlace) {
   EXPECT_EQ(1, countOf(lint({"--no-config", folder.path("mods/pack.ztd")}).out, "ZT304"));
 }
 
+TEST(Pipeline, AConfigIsReadUpToItsLimit) {
+  TempFolder folder;
+  folder.write("bear.uca", kWithZeroSetting);
+  const std::string ignore = "ignore = [\"ZT304\"]\n";
+  for (std::size_t size : {kMaxConfigSize, kMaxConfigSize + 1}) {
+    SCOPED_TRACE(size);
+    folder.write("zoolint.toml", ignore + std::string(size - ignore.size() - 1, '#') + "\n");
+    LintRun run = lint({folder.path("bear.uca")});
+    if (size == kMaxConfigSize) {
+      EXPECT_EQ(kStatusClean, run.status) << run.err;
+      EXPECT_EQ(0, countOf(run.out, "ZT304"));
+    } else {
+      EXPECT_EQ(kStatusUsage, run.status);
+      EXPECT_NE(std::string::npos, run.err.find("zoolint.toml: cannot be read: it is larger than 1 MiB")) << run.err;
+    }
+  }
+}
+
 TEST(Pipeline, ABadConfigOfAnyPathIsAUsageError) {
   TempFolder folder;
   folder.write("a/bear.uca", kCleanAnimal);
