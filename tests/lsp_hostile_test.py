@@ -170,6 +170,28 @@ class DenseDocumentTest(unittest.TestCase):
             self.assertIn(f"{total - MAX_DIAGNOSTICS} more findings", last["message"])
             if not sanitized(lsp_client_test.ZOOLINT):
                 self.assertLess(elapsed, 10)
+            # Every request on it is answered, its outline bounded like its diagnostics.
+            everywhere = {"start": {"line": 0, "character": 0}, "end": {"line": FAR, "character": 0}}
+            requests = [
+                ("textDocument/documentSymbol", {"textDocument": {"uri": uri}}),
+                ("textDocument/codeAction", {"textDocument": {"uri": uri}, "range": everywhere,
+                                             "context": {"diagnostics": []}}),
+                ("textDocument/completion", {"textDocument": {"uri": uri}, "position": {"line": FAR, "character": 0}}),
+                ("workspace/executeCommand", {"command": "zoolint.showReport", "arguments": [uri]}),
+            ]
+            answers = {}
+            for method, params in requests:
+                with self.subTest(method=method):
+                    started = time.monotonic()
+                    answers[method] = client.request(method, params)
+                    if not sanitized(lsp_client_test.ZOOLINT):
+                        self.assertLess(time.monotonic() - started, 2)
+            symbols = answers["textDocument/documentSymbol"]
+            sections = text.count("\n[")
+            self.assertEqual(len(symbols), 5001)
+            self.assertEqual(symbols[-1]["name"], "%d more sections, not listed" % (sections - 5000))
+            self.assertEqual(symbols[-1]["range"]["end"]["line"], text.count("\n"))  # the empty line after the last
+            if not sanitized(lsp_client_test.ZOOLINT):
                 self.assertLess(peak_kib(client.process.pid), 512 << 10)
         finally:
             self.assertEqual(client.close(), 0)
@@ -177,9 +199,9 @@ class DenseDocumentTest(unittest.TestCase):
 
 class SilentClientTest(unittest.TestCase):
     def test_a_client_that_stops_reading_gets_every_answer_and_the_latest_diagnostics(self):
-        """The client writes changes of a dense document and requests without reading for a while: the
-        server's memory stays bounded, and once the client reads again every answer comes, and the last
-        diagnostics are those of the last version."""
+        """The client sends changes of a dense document and requests without reading for a while: the
+        server's memory stays bounded; once the client reads again every answer comes, stale
+        diagnostics were dropped, and the last ones are of the last version."""
         process = subprocess.Popen([lsp_client_test.ZOOLINT, "--lsp"], stdin=subprocess.PIPE,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         text = dense_text(3)
@@ -194,17 +216,17 @@ class SilentClientTest(unittest.TestCase):
                 "contentChanges": [{"text": text + "; %d\n" % version}]}})
             messages.append({"jsonrpc": "2.0", "id": version, "method": "textDocument/hover",
                              "params": {"textDocument": {"uri": uri}, "position": {"line": 3, "character": 1}}})
-        messages.append({"jsonrpc": "2.0", "id": 1000, "method": "shutdown"})
-        messages.append({"jsonrpc": "2.0", "method": "exit"})
+
+        def send(message):
+            process.stdin.write(frame(json.dumps(message).encode()))
+            process.stdin.flush()
 
         def write():
             try:
                 for message in messages:
-                    process.stdin.write(frame(json.dumps(message).encode()))
-                    process.stdin.flush()
-                    if message.get("method") == "textDocument/didChange" or message.get("id") == versions + 1:
-                        time.sleep(0.25)  # past the debounce: each version's diagnostics are published
-                process.stdin.close()
+                    send(message)
+                    if message.get("method") == "textDocument/didChange":
+                        time.sleep(0.25)  # past the debounce: the server publishes as it goes
             except (BrokenPipeError, ValueError):
                 pass
         writer = threading.Thread(target=write, daemon=True)
@@ -214,24 +236,37 @@ class SilentClientTest(unittest.TestCase):
             self.assertIsNone(process.poll())
             if not sanitized(lsp_client_test.ZOOLINT):
                 self.assertLess(peak_kib(process.pid), 512 << 10)
-            answered, last_version = set(), None
+            answered, published = set(), []
             stream = process.stdout
-            while True:
+            deadline = time.monotonic() + TIMEOUT
+            while time.monotonic() < deadline:
                 header = stream.readline()
-                if not header:
-                    break
+                self.assertTrue(header, "the server closed its output")
                 length = int(header.split(b":")[1])
                 stream.readline()
                 message = json.loads(stream.read(length))
                 if "id" in message:
                     answered.add(message["id"])
                 elif message.get("method") == "textDocument/publishDiagnostics":
-                    last_version = message["params"].get("version")
-            self.assertEqual(answered, {0, 1000} | set(range(2, versions + 2)))
-            self.assertEqual(last_version, versions + 1)
+                    published.append(message["params"].get("version"))
+                    if published[-1] == versions + 1:
+                        break
+            writer.join(timeout=TIMEOUT)
+            self.assertEqual(published[-1], versions + 1)
+            self.assertEqual(published, sorted(published))
+            self.assertLess(len(published), versions / 2, published)  # stale ones were dropped
+            send({"jsonrpc": "2.0", "id": 1000, "method": "shutdown"})
+            send({"jsonrpc": "2.0", "method": "exit"})
+            process.stdin.close()
+            for line in iter(stream.readline, b""):
+                if line.lower().startswith(b"content-length"):
+                    length = int(line.split(b":")[1])
+                    stream.readline()
+                    message = json.loads(stream.read(length))
+                    answered.add(message.get("id"))
+            self.assertTrue({0, 1000} | set(range(2, versions + 2)) <= answered)
             self.assertEqual(process.wait(timeout=TIMEOUT), 0)
         finally:
-            writer.join(timeout=TIMEOUT)
             if process.poll() is None:
                 process.kill()
                 process.wait()

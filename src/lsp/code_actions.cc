@@ -51,14 +51,21 @@ json insertAt(const std::string& uri, const json& at, const std::string& text) {
   return {{"changes", {{uri, json::array({{{"range", {{"start", at}, {"end", at}}}, {"newText", text}}})}}}};
 }
 
+// What every edit of one request is made for.
+struct EditTarget {
+  const std::string& uri;
+  const TextDocument& text;
+  PositionEncoding encoding;
+  bool crlf;  // the document's lines end in CR LF, as an inserted line then does
+};
+
 // A comment inserted on a line of its own: before line (0-based), with that line's indentation.
-json insertLineEdit(const std::string& uri, const TextDocument& text, std::int64_t line, const std::string& comment) {
-  std::string_view shown = text.line(line);
+json insertLineEdit(const EditTarget& target, std::int64_t line, const std::string& comment) {
+  std::string_view shown = target.text.line(line);
   std::size_t indent = 0;
   while (indent < shown.size() && (shown[indent] == ' ' || shown[indent] == '\t')) ++indent;
-  bool crlf = text.text().find("\r\n") != std::string::npos;
-  std::string inserted = std::string(shown.substr(0, indent)) + comment + (crlf ? "\r\n" : "\n");
-  return insertAt(uri, {{"line", line}, {"character", 0}}, inserted);
+  std::string inserted = std::string(shown.substr(0, indent)) + comment + (target.crlf ? "\r\n" : "\n");
+  return insertAt(target.uri, {{"line", line}, {"character", 0}}, inserted);
 }
 
 // Where an id can join a suppression comment of this kind that fills line (0-based) on its own: the
@@ -81,15 +88,13 @@ std::optional<std::size_t> suppressionListEnd(const TextDocument& text, std::int
 }
 
 // The edit that adds id to the suppression comment of this kind on line, or a new comment before it.
-json suppressionEdit(const std::string& uri, const TextDocument& text, std::int64_t line, const std::string& id,
-                     bool wholeFile, PositionEncoding encoding) {
+json suppressionEdit(const EditTarget& target, std::int64_t line, const std::string& id, bool wholeFile) {
   std::int64_t existing = wholeFile ? line : line - 1;
-  if (std::optional<std::size_t> end = suppressionListEnd(text, existing, wholeFile)) {
-    return insertAt(uri, {{"line", existing}, {"character", unitsBefore(text.line(existing), *end, encoding)}},
-                    ", " + id);
+  if (std::optional<std::size_t> end = suppressionListEnd(target.text, existing, wholeFile)) {
+    std::int64_t character = unitsBefore(target.text.line(existing), *end, target.encoding);
+    return insertAt(target.uri, {{"line", existing}, {"character", character}}, ", " + id);
   }
-  return insertLineEdit(uri, text, line,
-                        std::string(wholeFile ? "; zoolint: ignore-file " : "; zoolint: ignore ") + id);
+  return insertLineEdit(target, line, std::string(wholeFile ? "; zoolint: ignore-file " : "; zoolint: ignore ") + id);
 }
 
 // The line of the first line that is not a comment at the top of the file: "ignore-file" goes above it,
@@ -107,13 +112,12 @@ std::int64_t fileCommentLine(const TextDocument& text) {
 
 // An ignore-file comment already among the file's opening comments takes the id; else a new one goes
 // after them.
-json fileSuppressionEdit(const std::string& uri, const TextDocument& text, const std::string& id,
-                         PositionEncoding encoding) {
-  std::int64_t end = fileCommentLine(text);
+json fileSuppressionEdit(const EditTarget& target, const std::string& id) {
+  std::int64_t end = fileCommentLine(target.text);
   for (std::int64_t line = 0; line < end; ++line) {
-    if (suppressionListEnd(text, line, true)) return suppressionEdit(uri, text, line, id, true, encoding);
+    if (suppressionListEnd(target.text, line, true)) return suppressionEdit(target, line, id, true);
   }
-  return insertLineEdit(uri, text, end, "; zoolint: ignore-file " + id);
+  return insertLineEdit(target, end, "; zoolint: ignore-file " + id);
 }
 
 }  // namespace
@@ -125,6 +129,7 @@ json codeActions(ServerState& server, const json& params) {
   std::int64_t first = requiredInteger(required(range, "start"), "line");
   std::int64_t last = requiredInteger(required(range, "end"), "line");
   checkDocument(server, uri, document);
+  EditTarget target{uri, document.text, server.encoding, document.text.text().find("\r\n") != std::string::npos};
   json actions = json::array();
   json suppressions = json::array();
   std::vector<std::string> suppressedInFile;
@@ -145,14 +150,14 @@ json codeActions(ServerState& server, const json& params) {
       suppressions.push_back({{"title", "Suppress " + id + " on this line"},
                               {"kind", "quickfix"},
                               {"diagnostics", diagnostics},
-                              {"edit", suppressionEdit(uri, document.text, line, id, false, server.encoding)}});
+                              {"edit", suppressionEdit(target, line, id, false)}});
     }
     if (std::find(suppressedInFile.begin(), suppressedInFile.end(), id) == suppressedInFile.end()) {
       suppressedInFile.push_back(id);
       suppressions.push_back({{"title", "Suppress " + id + " in this file"},
                               {"kind", "quickfix"},
                               {"diagnostics", diagnostics},
-                              {"edit", fileSuppressionEdit(uri, document.text, id, server.encoding)}});
+                              {"edit", fileSuppressionEdit(target, id)}});
     }
   }
   for (json& action : suppressions) actions.push_back(std::move(action));

@@ -29,18 +29,19 @@ void recheckBeside(ServerState& server, const std::string& uri) {
 
 }  // namespace
 
-void didOpen(ServerState& server, const json& params) {
+void didOpen(ServerState& server, json& params) {
   const json& item = required(params, "textDocument");
   std::string uri = requiredString(item, "uri");
   OpenDocument document;
-  document.text = TextDocument(requiredString(item, "text"), requiredInteger(item, "version"));
+  std::int64_t version = requiredInteger(item, "version");
+  document.text = TextDocument(takeString(params["textDocument"], "text"), version);
   document.path = pathOfFileUri(uri);
   document.due = Clock::now();
   server.documents[uri] = std::move(document);
   recheckBeside(server, uri);
 }
 
-void didChange(ServerState& server, const json& params) {
+void didChange(ServerState& server, json& params) {
   const json& item = required(params, "textDocument");
   std::string uri = requiredString(item, "uri");
   OpenDocument* document = server.find(uri);
@@ -48,8 +49,8 @@ void didChange(ServerState& server, const json& params) {
   const json& changes = required(params, "contentChanges");
   if (!changes.is_array()) throw RequestError{kInvalidParams, "\"contentChanges\" is not an array"};
   std::int64_t version = requiredInteger(item, "version");
-  for (const json& change : changes) {
-    std::string text = requiredString(change, "text");
+  for (json& change : params["contentChanges"]) {
+    std::string text = takeString(change, "text");
     if (const json* range = member(change, "range")) {
       TextPosition start = positionOf(required(*range, "start"));
       TextPosition end = positionOf(required(*range, "end"));
@@ -71,7 +72,7 @@ void didChange(ServerState& server, const json& params) {
   recheckBeside(server, uri);
 }
 
-void didSave(ServerState& server, const json& params) {
+void didSave(ServerState& server, json& params) {
   std::string uri = requiredString(required(params, "textDocument"), "uri");
   OpenDocument* document = server.find(uri);
   if (document == nullptr) return;
@@ -83,7 +84,7 @@ void didSave(ServerState& server, const json& params) {
   document->due = Clock::now();
 }
 
-void didClose(ServerState& server, const json& params) {
+void didClose(ServerState& server, json& params) {
   std::string uri = requiredString(required(params, "textDocument"), "uri");
   if (server.documents.erase(uri) == 0) return;
   server.notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
@@ -91,7 +92,7 @@ void didClose(ServerState& server, const json& params) {
 }
 
 // Files changed on disk that the client watches for the server: the info texts beside animal files.
-void didChangeWatchedFiles(ServerState& server, const json& params) {
+void didChangeWatchedFiles(ServerState& server, json& params) {
   const json& changes = required(params, "changes");
   if (!changes.is_array()) throw RequestError{kInvalidParams, "\"changes\" is not an array"};
   for (const json& change : changes) recheckBeside(server, requiredString(change, "uri"));

@@ -1,4 +1,6 @@
 // The requests about the text under the cursor and the outline: hover, completion, documentSymbol.
+#include <vector>
+
 #include "lsp/animal_help.h"
 #include "lsp/requests.h"
 
@@ -6,6 +8,8 @@ namespace zoocheck {
 namespace {
 
 constexpr int kSymbolNamespace = 3;
+// The most sections listed in the outline; one more entry stands for the rest.
+constexpr std::size_t kMaxSymbols = 5000;
 constexpr int kCompletionProperty = 10, kCompletionValue = 12, kCompletionFunction = 3;
 
 struct Place {
@@ -50,17 +54,26 @@ json completion(ServerState& server, const json& params) {
 
 json documentSymbols(ServerState& server, const json& params) {
   OpenDocument& document = server.requireDocument(params);
-  json symbols = json::array();
-  for (const SectionOutline& section : sectionOutline(document.text)) {
-    std::int64_t last = section.lastLine;
+  std::vector<SectionOutline> sections = sectionOutline(document.text);
+  auto symbol = [&](const std::string& name, const SectionOutline& first, std::int64_t last) {
     std::string_view lastLine = document.text.line(last);
-    json whole = {{"start", {{"line", section.header.line}, {"character", 0}}},
+    json whole = {{"start", {{"line", first.header.line}, {"character", 0}}},
                   {"end", {{"line", last}, {"character", unitsBefore(lastLine, lastLine.size(), server.encoding)}}}};
-    symbols.push_back({{"name", section.name.empty() ? std::string("[]") : section.name},
-                       {"kind", kSymbolNamespace},
-                       {"range", std::move(whole)},
-                       {"selectionRange", rangeOf(document.text, section.header.line, section.header.begin,
-                                                  section.header.end, server.encoding)}});
+    return json{{"name", name},
+                {"kind", kSymbolNamespace},
+                {"range", std::move(whole)},
+                {"selectionRange",
+                 rangeOf(document.text, first.header.line, first.header.begin, first.header.end, server.encoding)}};
+  };
+  json symbols = json::array();
+  for (std::size_t i = 0; i < sections.size() && i < kMaxSymbols; ++i) {
+    symbols.push_back(
+        symbol(sections[i].name.empty() ? std::string("[]") : sections[i].name, sections[i], sections[i].lastLine));
+  }
+  if (sections.size() > kMaxSymbols) {
+    std::size_t more = sections.size() - kMaxSymbols;
+    symbols.push_back(
+        symbol(std::to_string(more) + " more sections, not listed", sections[kMaxSymbols], sections.back().lastLine));
   }
   return symbols;
 }

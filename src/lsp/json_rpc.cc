@@ -97,10 +97,12 @@ IncomingMessage readMessage(std::istream& in) {
     message.size = length;
     return message;
   }
-  // The body grows as it comes, so that a length the input does not hold takes no memory.
+  // The body grows as it comes, so that a length the input does not hold takes little memory: its whole
+  // room is taken once its first step has come.
   constexpr std::size_t kStep = std::size_t{1} << 20;
   while (message.body.size() < length) {
     std::size_t had = message.body.size();
+    if (had == kStep) message.body.reserve(length);
     std::size_t step = std::min(length - had, kStep);
     message.body.resize(had + step);
     in.read(message.body.data() + had, static_cast<std::streamsize>(step));

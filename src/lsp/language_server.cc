@@ -19,7 +19,7 @@ namespace zoocheck {
 namespace {
 
 using RequestHandler = json (*)(ServerState&, const json&);
-using NotificationHandler = void (*)(ServerState&, const json&);
+using NotificationHandler = void (*)(ServerState&, json&);
 
 // When a method may be served: "initialize" and "exit" at any time, the rest between initialize and
 // shutdown.
@@ -71,7 +71,7 @@ json serveRequest(ServerState& server, const std::string& name, const json& para
   return method->request(server, params);
 }
 
-void serveNotification(ServerState& server, const std::string& name, const json& params) {
+void serveNotification(ServerState& server, const std::string& name, json& params) {
   const Method* method = findMethod(name);
   if (method == nullptr || method->notification == nullptr) return;
   if (method->served == Served::kWhileRunning && (!server.initialized || server.shutDown)) return;
@@ -79,12 +79,13 @@ void serveNotification(ServerState& server, const std::string& name, const json&
 }
 
 // One message as read: served, or answered with the error that says why it cannot be.
-void handle(ServerState& server, const IncomingMessage& incoming) {
+void handle(ServerState& server, IncomingMessage incoming) {
   if (incoming.kind == IncomingMessage::Kind::kTooLarge) return messageTooLarge(server, incoming.body, incoming.size);
   if (incoming.kind == IncomingMessage::Kind::kBadHeader) {
     return server.warn("a message header could not be read: " + incoming.problem);
   }
   json message = json::parse(incoming.body, nullptr, false);
+  std::string().swap(incoming.body);  // a document's text is held once, not also as the message
   if (message.is_discarded()) return server.fail(nullptr, kParseError, "the message is not JSON");
   const json* id = member(message, "id");
   const json* method = member(message, "method");
@@ -103,9 +104,9 @@ void handle(ServerState& server, const IncomingMessage& incoming) {
     if (validId) server.fail(*id, kInvalidRequest, "the method is not a string");
     return;
   }
-  static const json kNoParams = json::object();
-  const json* params = member(message, "params");
-  const json& given = params != nullptr && !params->is_null() ? *params : kNoParams;
+  json none = json::object();
+  json* params = message.is_object() && message.contains("params") ? &message["params"] : nullptr;
+  json& given = params != nullptr && !params->is_null() ? *params : none;
   std::string name = method->get<std::string>();
   auto refuse = [&](int code, const std::string& text) {
     if (validId) {
@@ -157,7 +158,7 @@ int serve(ServerState& server, Inbox& inbox) {
     std::optional<IncomingMessage> message = inbox.pop(nextDue(server));
     if (message) {
       if (message->kind == IncomingMessage::Kind::kEnd) return 1;
-      handle(server, *message);
+      handle(server, std::move(*message));
       if (server.exitStatus) return *server.exitStatus;
       continue;
     }

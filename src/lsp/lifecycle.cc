@@ -44,6 +44,6 @@ json shutdown(ServerState& server, const json&) {
   return nullptr;
 }
 
-void exitServer(ServerState& server, const json&) { server.exitStatus = server.shutDown ? 0 : 1; }
+void exitServer(ServerState& server, json&) { server.exitStatus = server.shutDown ? 0 : 1; }
 
 }  // namespace zoocheck

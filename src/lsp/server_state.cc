@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <ostream>
+#include <utility>
 
 namespace zoocheck {
 namespace {
@@ -61,6 +62,11 @@ std::string requiredString(const json& object, const char* name) {
   const json& value = required(object, name);
   if (!value.is_string()) throw RequestError{kInvalidParams, std::string("\"") + name + "\" is not a string"};
   return value.get<std::string>();
+}
+
+std::string takeString(json& object, const char* name) {
+  requiredString(object, name);  // throws unless it is there and a string
+  return std::move(object[name].get_ref<std::string&>());
 }
 
 std::int64_t requiredInteger(const json& object, const char* name) {

@@ -95,6 +95,8 @@ struct ServerState {
 const json* member(const json& object, const char* name);
 const json& required(const json& object, const char* name);
 std::string requiredString(const json& object, const char* name);
+// As requiredString, the string moved out of object.
+std::string takeString(json& object, const char* name);
 std::int64_t requiredInteger(const json& object, const char* name);
 TextPosition positionOf(const json& object);
 
