@@ -1,7 +1,7 @@
 #include "lsp/language_server.h"
 
 #include <algorithm>
-#include <atomic>
+#include <future>
 #include <istream>
 #include <memory>
 #include <new>
@@ -166,8 +166,10 @@ int serve(ServerState& server, Inbox& inbox) {
   }
 }
 
-// How long the last messages may take to be written once the server is done.
+// How long the last messages may take to be written once the server is done, and how long the reader may
+// take to finish the message it reads.
 constexpr std::chrono::seconds kLastWriteWait{5};
+constexpr std::chrono::seconds kLastReadWait{1};
 
 }  // namespace
 
@@ -177,17 +179,18 @@ int runLanguageServer(std::istream& in, std::ostream& out, std::ostream& log, Fi
   in.tie(nullptr);
   auto inbox = std::make_shared<Inbox>();
   auto outbox = std::make_shared<Outbox>();
-  auto readerDone = std::make_shared<std::atomic<bool>>(false);
-  // The reader blocks on the input, the writer on the output; when the server exits first, a blocked one
-  // is left to the process's end.
-  std::thread reader([inbox, readerDone, &in] {
-    for (;;) {
+  std::promise<void> readerEnded;
+  std::future<void> readerDone = readerEnded.get_future();
+  // The reader blocks on the input, the writer on the output; when the server exits first, a reader still
+  // reading stops after the message it reads, and a blocked one is left to the process's end.
+  std::thread reader([inbox, &in, ended = std::move(readerEnded)]() mutable {
+    while (!inbox->closed()) {
       IncomingMessage message = readMessage(in);
       bool end = message.kind == IncomingMessage::Kind::kEnd;
       inbox->push(std::move(message));
       if (end) break;
     }
-    *readerDone = true;
+    ended.set_value();
   });
   std::thread writer([outbox, inbox, &out] {
     outbox->writeAll(out);
@@ -196,6 +199,7 @@ int runLanguageServer(std::istream& in, std::ostream& out, std::ostream& log, Fi
   });
   ServerState server(*outbox, log, files, options);
   int status = serve(server, *inbox);
+  inbox->close();
   bool written = outbox->close(kLastWriteWait);
   if (outbox->failed()) {
     // Nobody reads the answers any more: the client is gone.
@@ -207,7 +211,7 @@ int runLanguageServer(std::istream& in, std::ostream& out, std::ostream& log, Fi
   } else {
     writer.detach();
   }
-  if (*readerDone) {
+  if (readerDone.wait_for(kLastReadWait) == std::future_status::ready) {
     reader.join();
   } else {
     reader.detach();

@@ -12,13 +12,29 @@ void Inbox::push(IncomingMessage message) {
       ended_ = true;
     } else {
       room_.wait(lock, [this] {
-        return messages_.empty() || (bytes_ < kMaxQueuedBytes && messages_.size() < kMaxQueuedMessages);
+        return closed_ || messages_.empty() || (bytes_ < kMaxQueuedBytes && messages_.size() < kMaxQueuedMessages);
       });
+      if (closed_) return;
       bytes_ += message.body.size();
       messages_.push_back(std::move(message));
     }
   }
   ready_.notify_one();
+}
+
+void Inbox::close() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    messages_.clear();
+    bytes_ = 0;
+  }
+  room_.notify_all();
+}
+
+bool Inbox::closed() {
+  std::lock_guard lock(mutex_);
+  return closed_;
 }
 
 std::optional<IncomingMessage> Inbox::pop(std::optional<Clock::time_point> deadline) {

@@ -29,8 +29,13 @@ constexpr std::size_t kMaxQueuedMessages = 4096;
 // The messages the reader thread has taken from the input, and whether the input has ended.
 class Inbox {
  public:
-  // Adds a message, first waiting while the queue is full; kEnd marks the input's end.
+  // Adds a message, first waiting while the queue is full; kEnd marks the input's end. Once the queue is
+  // closed, the message is dropped.
   void push(IncomingMessage message);
+
+  // Takes no more messages: the server is done. A push waiting for room returns.
+  void close();
+  bool closed();
 
   // The next message, waiting until deadline (or for ever without one); nullopt when none came in time.
   // A message of kind kEnd when the input has ended and every message before the end was taken.
@@ -43,6 +48,7 @@ class Inbox {
   std::deque<IncomingMessage> messages_;
   std::size_t bytes_ = 0;
   bool ended_ = false;
+  bool closed_ = false;
 };
 
 // The messages to be written, in order, by a writer of their own. Diagnostics of a document that are
