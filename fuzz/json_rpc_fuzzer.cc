@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "driver/file_system.h"
 #include "lsp/json_rpc.h"
 #include "lsp/language_server.h"
+#include "platform/file_system.h"
 
 namespace {
 

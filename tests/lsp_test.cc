@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_system.h"
 #include "lsp/json_rpc.h"
 #include "lsp/language_server.h"
 #include "lsp/text_document.h"
+#include "platform/file_system.h"
 
 namespace zoocheck {
 namespace {

@@ -133,18 +133,18 @@ json codeActions(ServerState& server, const json& params) {
   json actions = json::array();
   json suppressions = json::array();
   std::vector<std::string> suppressedInFile;
-  for (const ShownFinding& shown : document.findings.shown) {
-    const LintFinding& finding = shown.finding;
+  for (std::size_t i = 0; i < document.findings.shown.size(); ++i) {
+    const LintFinding& finding = document.findings.shown[i];
     std::int64_t line = finding.line > 0 ? finding.line - 1 : 0;
     if (line < first || line > last) continue;
     json diagnostics = json::array({diagnosticOf(server, document.text, finding)});
     std::string id(finding.rule->id);
-    if (!shown.fix.empty()) {
-      actions.push_back({{"title", fixTitle(id, shown.fix)},
+    if (const std::vector<Edit>* fix = fixOf(server, uri, document, finding)) {
+      actions.push_back({{"title", fixTitle(id, *fix)},
                          {"kind", "quickfix"},
                          {"diagnostics", diagnostics},
                          {"isPreferred", true},
-                         {"edit", fixEdit(uri, document.text, shown.fix, server.encoding)}});
+                         {"edit", fixEdit(uri, document.text, *fix, server.encoding)}});
     }
     if (finding.line > 0) {
       suppressions.push_back({{"title", "Suppress " + id + " on this line"},

@@ -11,14 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "driver/file_system.h"
 #include "driver/run.h"
 #include "findings/rule.h"
+#include "lint/fix_plan.h"
 #include "lint/folder_entries.h"
-#include "lint/lint_config.h"
 #include "lint/mod_files.h"
-#include "lint/suppressions.h"
+#include "lint/pipeline.h"
 #include "lsp/json_text.h"
+#include "platform/file_system.h"
 
 namespace zoocheck {
 namespace {
@@ -78,6 +78,7 @@ class InfoSource : public FileSystem {
   }
   std::string modificationTime(const std::string&) override { return {}; }
   bool present() const { return buffer_ != nullptr || !path_.empty(); }
+  const std::string& path() const { return path_; }
 
  private:
   FileSystem& files_;
@@ -118,74 +119,48 @@ void runCheck(ServerState& server, const OpenDocument& document, const std::stri
   checkConfiguration(run, config, modificationTime, info, out, sink);
 }
 
-// Keeps each finding compactly: its text once in the arena, its fix apart (most have none).
-class CompactFindings : public FindingSink {
- public:
-  explicit CompactFindings(TextArena* texts) : texts_(texts) {}
-  void finding(const Finding& finding) override {
-    if (finding.rule == nullptr) return;
-    LintFinding kept;
-    kept.rule = finding.rule;
-    kept.severity = finding.rule->severity;
-    kept.text = texts_->add(finding.text);
-    kept.line = finding.line;
-    kept.column = finding.column;
-    kept.length = finding.length;
-    if (!finding.fix.empty()) fixes.emplace_back(findings.size(), finding.fix);
-    findings.push_back(kept);
-  }
-
-  std::vector<LintFinding> findings;
-  std::vector<std::pair<std::size_t, std::vector<Edit>>> fixes;  // by the finding's index, in order
-
- private:
-  TextArena* texts_;
-};
-
-// The file's suppression comments and the zoolint.toml at or above its folder, as on the command line.
-void applyPolicy(ServerState& server, const OpenDocument& document, std::vector<LintFinding>& findings) {
-  std::istringstream in(document.text.text(), std::ios::in | std::ios::binary);
-  FileComments comments = readFileComments(in, {});
-  LintConfig config;
-  std::vector<RuleEntry> noIgnore;
-  std::optional<std::vector<RuleEntry>> noSelect;
+// The policy of the document's file: its config's (the nearest zoolint.toml, read again at every check,
+// since the user may be editing it), as zoolint's. A buffer that is not a file has no config.
+FilePolicy policyOf(ServerState& server, const OpenDocument& document, PolicyResolver& resolver) {
   FilePolicy policy;
-  if (!document.path.empty()) {
-    std::string path = absoluteGenericPath(document.path);
-    std::string problem;
-    std::optional<std::string> configPath = findConfigFile(path.substr(0, path.find_last_of('/') + 1));
-    if (configPath && !readLintConfig(*configPath, &config, &problem)) {
-      // Said once for each problem; the findings are shown as if there were no config file.
-      if (server.configProblems.insert(problem).second) server.warn(problem);
-    } else if (configPath) {
-      policy = policyFor(config, noIgnore, noSelect, path);
-    }
-  }
-  applySuppressions(policy, comments.suppressions, findings);
+  if (!document.path.empty()) policy = resolvePolicy(resolver, document.path);
+  // Said once for each problem; the findings are shown as if there were no config file.
+  if (!policy.problem.empty() && server.configProblems.insert(policy.problem).second) server.warn(policy.problem);
+  policy.named = true;  // opened by the user: checked whatever it configures
+  return policy;
 }
 
-// The findings that are shown, at most kMaxDiagnostics: all in zoolint's order when they fit, else the
-// first ones in line order.
-void keepShown(CompactFindings& found, DocumentFindings* result) {
-  std::vector<std::size_t> shown;
-  for (std::size_t i = 0; i < found.findings.size(); ++i) {
-    if (found.findings[i].suppression == Suppression::kNone) shown.push_back(i);
+// The bytes of the document's info text, read whole as zoolint reads it, up to the largest file checked;
+// nullopt when there is none or it cannot be read (said once).
+std::optional<std::string> infoBytes(ServerState& server, InfoSource& info) {
+  if (!info.present()) return std::nullopt;
+  std::string reason;
+  std::unique_ptr<std::istream> in = info.open(InfoSource::kName, &reason);
+  std::string bytes;
+  if (in != nullptr) {
+    char chunk[1 << 16];
+    while (bytes.size() <= kMaxCheckedFileSize && in->read(chunk, sizeof chunk).gcount() > 0) {
+      bytes.append(chunk, static_cast<std::size_t>(in->gcount()));
+    }
+    if (bytes.size() <= kMaxCheckedFileSize) return bytes;
+    reason = "it is larger than 64 MiB";
   }
-  if (shown.size() > kMaxDiagnostics) {
-    std::stable_sort(shown.begin(), shown.end(),
-                     [&](std::size_t a, std::size_t b) { return found.findings[a].line < found.findings[b].line; });
-    result->heldBack = shown.size() - kMaxDiagnostics;
-    result->firstHeldBackLine = found.findings[shown[kMaxDiagnostics]].line;
-    shown.resize(kMaxDiagnostics);
+  std::string problem = "the info text beside " + info.path() + " is not read: " + reason;
+  if (server.configProblems.insert(problem).second) server.warn(problem);
+  return std::nullopt;
+}
+
+// The findings that are shown, at most kMaxDiagnostics: those the policy leaves, in line order.
+void keepShown(FileResult& checked, DocumentFindings* result) {
+  for (const LintFinding& finding : checked.findings) {
+    if (finding.suppression != Suppression::kNone) continue;
+    if (result->shown.size() < kMaxDiagnostics) {
+      result->shown.push_back(finding);
+    } else if (result->heldBack++ == 0) {
+      result->firstHeldBackLine = finding.line;
+    }
   }
-  result->shown.reserve(shown.size());
-  for (std::size_t index : shown) {
-    ShownFinding kept{found.findings[index], {}};
-    auto fix = std::lower_bound(found.fixes.begin(), found.fixes.end(), index,
-                                [](const auto& entry, std::size_t wanted) { return entry.first < wanted; });
-    if (fix != found.fixes.end() && fix->first == index) kept.fix = std::move(fix->second);
-    result->shown.push_back(std::move(kept));
-  }
+  result->texts = std::move(checked.texts);
 }
 
 void appendNumber(std::string* out, std::int64_t value) { out->append(std::to_string(value)); }
@@ -222,12 +197,12 @@ void appendDiagnostic(const ServerState& server, const TextDocument& text, const
   out->append("},\"severity\":");
   appendNumber(out, protocolSeverity(finding.severity));
   out->append(",\"code\":");
-  appendJsonString(out, finding.rule->id);
+  appendJsonText(out, finding.rule->id);
   out->append(",\"source\":\"zoolint\",\"message\":");
-  appendJsonString(out, finding.text);
+  appendJsonText(out, finding.text);
   if (!server.options.ruleDocsUri.empty()) {
     out->append(",\"codeDescription\":{\"href\":");
-    appendJsonString(out, server.options.ruleDocsUri + std::string(finding.rule->id) + ".md");
+    appendJsonText(out, server.options.ruleDocsUri + std::string(finding.rule->id) + ".md");
     out->push_back('}');
   }
   out->push_back('}');
@@ -243,14 +218,14 @@ void appendNote(const TextDocument& text, std::int64_t line, int severity, std::
   out->append("},\"severity\":");
   appendNumber(out, severity);
   out->append(",\"source\":\"zoolint\",\"message\":");
-  appendJsonString(out, message);
+  appendJsonText(out, message);
   out->push_back('}');
 }
 
 void sendDiagnostics(ServerState& server, const std::string& uri, const std::int64_t* version,
                      const std::string& diagnostics) {
   std::string body = "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{\"uri\":";
-  appendJsonString(&body, uri);
+  appendJsonText(&body, uri);
   if (version != nullptr) {
     body.append(",\"version\":");
     appendNumber(&body, *version);
@@ -266,19 +241,49 @@ void checkDocument(ServerState& server, const std::string& uri, OpenDocument& do
   document.findings = DocumentFindings{};
   std::string name = document.path.empty() ? std::string(baseName(uri)) : document.path;
   try {
-    CompactFindings found(&document.findings.texts);
-    DiscardBuffer discard;
-    std::ostream report(&discard);
-    // The report's header is not shown, so no modification time is needed.
-    runCheck(server, document, name, false, "\n", report, &found);
-    applyPolicy(server, document, found.findings);
-    keepShown(found, &document.findings);
+    PolicyResolver resolver{PolicyArguments{}};
+    FilePolicy policy = policyOf(server, document, resolver);
+    InfoSource info = infoOf(server, document);
+    std::optional<std::string> infoText = infoBytes(server, info);
+    std::optional<std::string_view> infoView;
+    if (infoText) infoView = *infoText;
+    FileResult checked = checkFile(document.text.text(), name, infoView, policy);
+    if (checked.outcome == FileResult::Outcome::kChecked) {
+      keepShown(checked, &document.findings);
+    } else {
+      document.findings.problem = "zoolint does not check this file: " + checked.reason;
+    }
   } catch (const std::bad_alloc&) {
     document.findings = DocumentFindings{};
     document.findings.problem = "zoolint could not check this file: the memory ran out while checking it";
     server.log << "zoolint --lsp: " << uri << ": the memory ran out while checking it\n";
   }
   document.stale = false;
+}
+
+const std::vector<Edit>* fixOf(ServerState& server, const std::string& uri, OpenDocument& document,
+                               const LintFinding& finding) {
+  DocumentFindings& findings = document.findings;
+  if (!findings.fixesFound) {
+    findings.fixesFound = true;
+    std::string name = document.path.empty() ? std::string(baseName(uri)) : document.path;
+    InfoSource info = infoOf(server, document);
+    std::optional<std::string> infoText = infoBytes(server, info);
+    std::optional<std::string_view> infoView;
+    if (infoText) infoView = *infoText;
+    for (Finding& found : checkedForFix(document.text.text(), name, infoView).findings) {
+      if (found.rule != nullptr && !found.fix.empty()) {
+        findings.fixes.push_back({found.rule, found.line, found.column, found.length, std::move(found.fix)});
+      }
+    }
+  }
+  for (const DocumentFindings::Fix& fix : findings.fixes) {
+    if (fix.rule == finding.rule && fix.line == finding.line && fix.column == finding.column &&
+        fix.length == finding.length) {
+      return &fix.edits;
+    }
+  }
+  return nullptr;
 }
 
 void publishDiagnostics(ServerState& server, const std::string& uri, OpenDocument& document) {
@@ -288,17 +293,17 @@ void publishDiagnostics(ServerState& server, const std::string& uri, OpenDocumen
   if (!findings.problem.empty()) {
     appendNote(document.text, 0, kSeverityError, findings.problem, server.encoding, &diagnostics);
   } else {
-    for (const ShownFinding& shown : findings.shown) {
+    for (const LintFinding& shown : findings.shown) {
       if (!diagnostics.empty()) diagnostics.push_back(',');
-      appendDiagnostic(server, document.text, shown.finding, &diagnostics);
+      appendDiagnostic(server, document.text, shown, &diagnostics);
     }
     if (findings.heldBack > 0) {
+      if (!diagnostics.empty()) diagnostics.push_back(',');
       std::string message = std::to_string(findings.heldBack) +
                             " more findings from this line on are not shown: " + "the editor gets the first " +
                             std::to_string(kMaxDiagnostics) +
                             " in line order; zoolint on the command line lists them all";
       std::int64_t line = findings.firstHeldBackLine > 0 ? findings.firstHeldBackLine - 1 : 0;
-      diagnostics.push_back(',');
       appendNote(document.text, line, kSeverityInformation, message, server.encoding, &diagnostics);
     }
   }

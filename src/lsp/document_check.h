@@ -10,9 +10,14 @@
 
 namespace zoocheck {
 
-// Checks the document's text as it is now, unless its findings are of this very text. A document that
-// cannot be checked (the memory ran out) gets a problem instead of findings.
+// Checks the document's text as it is now through zoolint's pipeline, unless its findings are of this very
+// text. A document that cannot be checked (the memory ran out) gets a problem instead of findings.
 void checkDocument(ServerState& server, const std::string& uri, OpenDocument& document);
+
+// The edits of a shown finding's fix; nullptr when it has none. The fixes are found at the first call for
+// the text checked last.
+const std::vector<Edit>* fixOf(ServerState& server, const std::string& uri, OpenDocument& document,
+                               const LintFinding& finding);
 
 // Checks the document if needed and publishes its diagnostics; a newer publication of the same document
 // replaces this one while it waits to be written.

@@ -111,7 +111,7 @@ std::optional<std::string> readJsonString(std::string_view text, std::size_t at)
 
 }  // namespace
 
-void appendJsonString(std::string* out, std::string_view text) {
+void appendJsonText(std::string* out, std::string_view text) {
   out->push_back('"');
   std::size_t i = 0;
   while (i < text.size()) {

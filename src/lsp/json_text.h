@@ -10,7 +10,7 @@
 namespace zoocheck {
 
 // Appends text as a JSON string; every byte that is not part of valid UTF-8 is written as U+FFFD.
-void appendJsonString(std::string* out, std::string_view text);
+void appendJsonText(std::string* out, std::string_view text);
 
 // The bytes read as Windows-1252, in UTF-8. The five bytes that the code page leaves unassigned (0x81,
 // 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same numbers, so that encoding the text

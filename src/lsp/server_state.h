@@ -40,19 +40,23 @@ struct RequestError {
   std::string message;
 };
 
-// A finding that the document shows, with the severity its policy gives and its fix.
-struct ShownFinding {
-  LintFinding finding;  // its text lives in the document's arena
-  std::vector<Edit> fix;
-};
-
 // What the last check of a document found.
 struct DocumentFindings {
-  std::vector<ShownFinding> shown;  // in the order zoolint lists them; in line order when some are held back
-  std::size_t heldBack = 0;         // findings past kMaxDiagnostics, not shown
+  std::vector<LintFinding> shown;  // in line order, with the severity the policy gives; texts in texts
+  std::size_t heldBack = 0;        // findings past kMaxDiagnostics, not shown
   std::int64_t firstHeldBackLine = 0;
-  std::string problem;  // when not empty, the file could not be checked, and why
+  std::string problem;  // when not empty, the file was not checked, and why
   TextArena texts;
+  // The fixes of the checked text, found when a code action first needs them.
+  struct Fix {
+    const Rule* rule;
+    std::int64_t line;
+    std::int32_t column;
+    std::int32_t length;
+    std::vector<Edit> edits;
+  };
+  bool fixesFound = false;
+  std::vector<Fix> fixes;
 };
 
 struct OpenDocument {
