@@ -166,13 +166,16 @@ test-editors: vsix
 
 # The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), then
 # the in-process micro-benchmarks. A Release build of its own, so that `make bench` measures what ships.
-bench:
+# Then the language server from didOpen to diagnostics against `zoolint --format json` on the same files,
+# with peak memory (bench/lsp_bench.py), on the zoolint that `make programs` builds.
+bench: programs
 	@$(INSTALL_DEPS) build bench
 	@$(CONFIGURE) $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_LINT=OFF -DZOOCHECK_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zoocheck checker_bench
 	./bench/run_bench.sh $(BENCH_BUILD)/zoocheck $(BENCH_MEGABYTES)
 	$(BENCH_BUILD)/checker_bench
+	python3 bench/lsp_bench.py $(BUILD)/zoolint
 
 # libFuzzer on whole in-process runs: `make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=8 FUZZ_TARGET=...`. The corpus
 # starts from the input files of FUZZ_SEEDS and grows in $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET); crashes land
