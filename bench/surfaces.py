@@ -7,8 +7,7 @@ The files are written for the run into a scratch folder:
   example   examples/bengal_tiger.ai;
   animal    the example, then its sections from [cCompatibleAnimals] on repeated (without [m/Animations],
             whose repetition is itself a Warning) to 1, 5 or 20 MB;
-  dense     the example, then a behaviour set whose lines alternate between a call that is not a known
-            function (one Warning each) and a comment, to 6 MB: a finding on every other line;
+  dense     the dense animal of bench/lsp_bench.py, 6 MB: a finding on every other line;
   mod       10,000 animal files (.uca), the example and the animals of the golden cases (tests/cases) by
             turns, 100 to a folder;
   ztd       300 of those animals in one .ztd archive.
@@ -71,11 +70,10 @@ def write_animal(path, megabytes):
 
 
 def write_dense(path, megabytes):
-    """The example, then a behaviour set with a finding on every other line, to about megabytes MB."""
-    pair = b"f = fNoSuchCall(\n; a comment line\n"
-    text = EXAMPLE.read_bytes() + b"[BehaviorSet\\bWalk]\n"
-    count = max(0, (megabytes * MEGABYTE - len(text)) // len(pair))
-    path.write_bytes(text + pair * count)
+    """The dense animal of the server's own benchmark (bench/lsp_bench.py): a finding on every other line."""
+    sys.path.insert(0, str(ROOT / "bench"))
+    import lsp_bench
+    lsp_bench.write_dense(path, megabytes)
 
 
 def animal_sources():
