@@ -209,7 +209,15 @@ bool PolicyResolver::readArguments(std::string* error) {
 
 LintConfig* PolicyResolver::configFor(const std::string& path, std::string* error) {
   if (arguments_.noConfig) return nullptr;
-  std::optional<std::string> name = arguments_.configPath ? arguments_.configPath : files_->nearestConfig(path);
+  std::optional<std::string> name = arguments_.configPath;
+  if (!name) {
+    // Both kinds of files search from the folder part of the path alone.
+    std::size_t cut = path.find_last_of("/\\");
+    std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    auto known = nearestByFolder_.find(folder);
+    if (known == nearestByFolder_.end()) known = nearestByFolder_.emplace(folder, files_->nearestConfig(path)).first;
+    name = known->second;
+  }
   if (!name) return nullptr;
   if (auto known = byName_.find(*name); known != byName_.end()) return known->second;
   if (auto problem = problems_.find(*name); problem != problems_.end()) {
