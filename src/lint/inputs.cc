@@ -1,6 +1,7 @@
 #include "lint/inputs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <istream>
 #include <map>
@@ -37,13 +38,21 @@ class Planner {
  public:
   explicit Planner(std::vector<Job>* jobs) : jobs_(jobs) {}
 
+  // A .zip given by name is read as the archive it is, as a .ztd is (a folder's .zip files are not opened).
+  static bool namesAZipFile(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string end(path.substr(path.size() - 4));
+    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".zip";
+  }
+
   void addPath(const std::string& path) {
     NameStatus status = statusOf(path);
     if (status.kind == NameStatus::Kind::kMissing) {
       jobs_->push_back(unreadableJob(path, "cannot be read: " + status.error.message()));
     } else if (status.kind == NameStatus::Kind::kFolder) {
       addFolder(path);
-    } else if (kindOfName(path) == FileKind::kArchive) {
+    } else if (kindOfName(path) == FileKind::kArchive || namesAZipFile(path)) {
       addArchive(path, true);
     } else {
       addNamedFile(path);
