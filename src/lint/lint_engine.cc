@@ -17,6 +17,7 @@
 #include "lint/output_formats.h"
 #include "lint/pipeline.h"
 #include "lint/rewrite.h"
+#include "lint/shown_text.h"
 #include "lint/suppressions.h"
 #include "platform/file_system.h"
 
@@ -79,7 +80,7 @@ class Progress {
 void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions& options, std::ostream& out,
                  std::ostream& err, Totals* totals) {
   if (options.mode == FixOptions::Mode::kOff) return;
-  std::string shown = shownOnOneLine(path);
+  std::string shown = shownName(path);
   for (const LeftOutFix& note : outcome.leftOut) {
     err << "zoolint: " << shown;
     if (note.line > 0) err << ':' << note.line;
@@ -94,7 +95,7 @@ void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions&
   if (options.mode == FixOptions::Mode::kDiff) {
     out << outcome.diff;
   } else if (!outcome.writtenTo.empty()) {
-    err << "zoolint: " << shown << ": fixed copy written to " << shownOnOneLine(outcome.writtenTo) << '\n';
+    err << "zoolint: " << shown << ": fixed copy written to " << shownName(outcome.writtenTo) << '\n';
   }
 }
 
@@ -146,7 +147,7 @@ class Engine {
     if (command_.fix.mode != FixOptions::Mode::kApply || command_.fix.outFolder) return true;
     for (const Job& job : jobs_) {
       if (job.source != Job::Source::kArchive) continue;
-      err_ << "zoolint: " << shownOnOneLine(job.path)
+      err_ << "zoolint: " << shownName(job.path)
            << ": files inside a .ztd archive are not rewritten; give --fix-out DIR to write the fixed files there\n";
       return false;
     }
@@ -211,7 +212,7 @@ class Engine {
       case FileResult::Outcome::kSkipped:
         if (minSeverity_ == Severity::kEfficiency) {
           progress_->clear();
-          err_ << "zoolint: " << shownOnOneLine(job.path) << ": skipped: " << result.file.reason << '\n';
+          err_ << "zoolint: " << shownName(job.path) << ": skipped: " << result.file.reason << '\n';
         }
         output_->skipped(shownPath(job), result.file.reason);
         ++totals_.filesSkipped;
@@ -234,7 +235,7 @@ class Engine {
 
   void unreadable(const ShownPath& where, const std::string& error) {
     progress_->clear();
-    err_ << "zoolint: " << shownOnOneLine(where.path) << ": " << error << '\n';
+    err_ << "zoolint: " << shownName(where.path) << ": " << error << '\n';
     output_->unreadable(where, error);
     ++totals_.unreadable;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "findings/rule.h"
+#include "lint/shown_text.h"
 
 namespace zoocheck {
 namespace {
@@ -143,10 +144,6 @@ void appendFindingJson(std::string* out, const std::string& path, const LintFind
 
 std::string_view severityWord(Severity severity) { return sarifLevel(severity); }
 
-std::string shownOnOneLine(std::string_view text) {
-  std::string line;
-  appendShown(&line, text);
-  return line;
-}
+std::string shownOnOneLine(std::string_view text) { return shownMessage(text); }
 
 }  // namespace zoocheck
