@@ -136,12 +136,18 @@ web:
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DZOOCHECK_WERROR=ON -DZOOCHECK_PAGE_PYTHON=$(WEB_PYTHON)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The page in headless Chromium: every single-file golden case gives the command line's report, an
-# archive gives zoolint's findings; a screenshot is left in build-web/.
+# The page in the three engines (Chromium, Firefox, WebKit; `make test-web WEB_ENGINES=firefox` for
+# some): every single-file golden case gives the command line's report, a folder and an archive give
+# zoolint's findings, the table of a mod works by mouse and keyboard; screenshots at 1280 and 420 pixels
+# of each engine are left in build-web/. WebKit has no headless mode, so the run has a display of its
+# own (xvfb-run), and a time limit, since a browser that waits for ever tells nothing.
+WEB_ENGINES ?= chromium,firefox,webkit
+WEB_TEST_SECONDS ?= 1200
 test-web: web programs
 	@$(INSTALL_DEPS) webtest
-	$(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
-	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD)
+	timeout --kill-after=30 $(WEB_TEST_SECONDS) xvfb-run --auto-servernum --server-args="-screen 0 1920x2400x24" \
+	  $(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
+	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD) --engines $(WEB_ENGINES)
 
 # The VS Code extension with zoolint and the rule pages packed in: $(BUILD)/zoolint-VERSION.vsix, after
 # its grammar test (scripts/package_vscode.sh; npm installs the locked packages of editors/vscode).
