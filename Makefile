@@ -156,10 +156,21 @@ vsix: programs
 	scripts/package_vscode.sh $(BUILD)
 
 # The language server in the editors that run it: the scripted client over pipes, Neovim's built-in
-# client on the example animal, and the VS Code extension's grammar and package.
+# client on the example animal, the VS Code extension's grammar and package, and the extension inside
+# VS Code itself: code-server at the version locked in tests/code-server (installed into
+# $(CODE_SERVER_DIR) with its npm cache there, by scripts/install_code_server.sh), driven with headless
+# Chromium; a screenshot of its Problems panel is left in $(BUILD)/code-server-problems.png.
+CODE_SERVER_DIR ?= $(BUILD)/code-server
+EDITORS_TEST_SECONDS ?= 600
 test-editors: vsix
+	@$(INSTALL_DEPS) codeserver
 	python3 tests/lsp_client_test.py $(BUILD)/zoolint
-	python3 tests/nvim_lsp_test.py $(BUILD)/zoolint
+	python3 tests/nvim_lsp_test.py $(BUILD)/zoolint --zoocheck $(BUILD)/zoocheck
+	scripts/install_code_server.sh $(CODE_SERVER_DIR)
+	timeout --kill-after=30 $(EDITORS_TEST_SECONDS) $(WEB_PYTHON) tests/code_server_test.py \
+	  --code-server $(CODE_SERVER_DIR)/node_modules/.bin/code-server \
+	  --vsix $(BUILD)/zoolint-$$(node -p "require('./editors/vscode/package.json').version").vsix \
+	  --zoolint $(BUILD)/zoolint --zoocheck $(BUILD)/zoocheck --screenshots $(BUILD)
 
 # The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), then
 # the in-process micro-benchmarks. A Release build of its own, so that `make bench` measures what ships.
