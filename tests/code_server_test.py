@@ -160,15 +160,24 @@ class Workbench:
         self.enter()
         name = Path(relative).name
         wait_until("the editor of " + relative, lambda: self.js(
-            "const t = document.querySelector('.tabs-container .tab.active'); return t && t.getAttribute('aria-label')"
-            " && t.getAttribute('aria-label').startsWith(arguments[0])", name))
+            "const t = document.querySelector('.editor-group-container.active .tab.active'); "
+            "return t && (t.getAttribute('aria-label') || '').startsWith(arguments[0])", name))
 
     def command(self, title):
         from selenium.webdriver.common.keys import Keys
         self.keys(Keys.F1)
         wait_until("the command palette", lambda: self.js("return !!document.querySelector('.quick-input-widget input')"))
         self.keys(title)
-        time.sleep(0.8)
+        # The palette's matching is fuzzy: move to the row whose label is the title itself.
+        labels = wait_until("the command " + title, lambda: self.js(
+            "return [...document.querySelectorAll('.quick-input-list .monaco-list-row')].map(r => "
+            "[(r.getAttribute('aria-label') || '').split(',')[0].trim(), r.classList.contains('focused')])"))
+        names = [label for label, _ in labels]
+        if title not in names:
+            raise AssertionError("no command %r in the palette among %r" % (title, names))
+        at = next((i for i, (_, focused) in enumerate(labels) if focused), 0)
+        for _ in range(abs(names.index(title) - at)):
+            self.keys(Keys.ARROW_DOWN if names.index(title) > at else Keys.ARROW_UP)
         self.enter()
 
     def go_to(self, line, column=1):
@@ -341,10 +350,16 @@ def check_report(options, bench, folder):
         raise Skipped("this zoolint's server has no zoolint.showReport; the extension said so: %r"
                       % said.strip().splitlines()[0])
     wait_until("the report's editor", lambda: bench.js(
-        "const t = document.querySelector('.tabs-container .tab.active'); return t && "
-        "(t.getAttribute('aria-label') || '').includes('(report)')"))
-    readonly = bench.js("return !!document.querySelector('.editor-group-container.active .monaco-editor.read-only, "
-                        ".editor-group-container.active .monaco-editor [aria-readonly=\"true\"]')")
+        "const t = document.querySelector('.editor-group-container.active .tab.active'); return t && "
+        "(t.getAttribute('aria-label') || '').startsWith('bengal_tiger.ai (report)')"))
+    # Typing into it is refused, with VS Code's message about a read-only editor (and the copy below
+    # would differ if a key had changed the text).
+    bench.keys("x")
+    try:
+        readonly = wait_until("the read-only message", lambda: bench.js(
+            "const m = document.querySelector('.monaco-editor-overlaymessage'); return m && m.innerText"), 10)
+    except AssertionError:
+        readonly = None
     bench.command("zoolint: Copy for the forum")
     text = wait_until("the copied report", lambda: (lambda t: t if t and not t.startswith("!") else None)(bench.clipboard()))
     expected = subprocess.run([options.zoocheck, "bengal_tiger.ai", "bengal_tiger.txt"], cwd=folder,
@@ -356,8 +371,8 @@ def check_report(options, bench, folder):
         got = None
     if got != expected:
         failures.append("the report copied differs from zoocheck's:\n%r\n%r" % (text[:400], expected[:400]))
-    if not readonly:
-        failures.append("the report's editor is not read-only")
+    if not readonly or "read-only" not in readonly:
+        failures.append("typing in the report's editor gives no read-only message: %r" % readonly)
     if failures:
         raise AssertionError("\n".join(failures))
 
