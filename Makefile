@@ -131,7 +131,7 @@ acceptance: programs
 
 # The browser page, build-web/zoocheck.html: one self-contained file (web/).
 web:
-	@$(INSTALL_DEPS) build web
+	@$(INSTALL_DEPS) build zoolint web
 	@$(WEB_ENV) $(CONFIGURE) $(WEB_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DZOOCHECK_WERROR=ON -DZOOCHECK_PAGE_PYTHON=$(WEB_PYTHON)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
@@ -148,6 +148,8 @@ test-web: web programs
 	timeout --kill-after=30 $(WEB_TEST_SECONDS) xvfb-run --auto-servernum --server-args="-screen 0 1920x2400x24" \
 	  $(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
 	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD) --engines $(WEB_ENGINES)
+	$(WEB_PYTHON) tests/lint_surfaces_test.py --surfaces zoolint,page --zoolint $(BUILD)/zoolint \
+	  --page $(WEB_BUILD)/zoocheck.html
 
 # The VS Code extension with zoolint and the rule pages packed in: $(BUILD)/zoolint-VERSION.vsix, after
 # its grammar test (scripts/package_vscode.sh; npm installs the locked packages of editors/vscode).

@@ -7,11 +7,11 @@
 #include <iterator>
 #include <set>
 
-#include "driver/file_system.h"
 #include "driver/run.h"
 #include "findings/rule.h"
 #include "lint/fixes.h"
 #include "lint_fixtures.h"
+#include "platform/file_system.h"
 #include "test_util.h"
 
 namespace zoocheck {

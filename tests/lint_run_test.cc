@@ -10,11 +10,11 @@
 #include <map>
 #include <sstream>
 
-#include "driver/file_system.h"
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
 #include "lint/zip_reader.h"
 #include "lint_fixtures.h"
+#include "platform/file_system.h"
 #include "test_util.h"
 #include "zip_writer.h"
 
@@ -503,7 +503,7 @@ TEST(LintRun, ReadsNoFileWithoutEnd) {
     std::string err;
   };
   const Case kCases[] = {
-      {{"/dev/zero"}, "zoolint: /dev/zero: " + kTooLargeToKeep + "\n"},
+      {{"/dev/zero"}, "zoolint: /dev/zero: cannot be read: it is larger than 64 MiB\n"},
       {{folder.path("zero.ztd")}, "zoolint: " + folder.path("zero.ztd") + ": " + kTooLargeToKeep + "\n"},
       {{folder.path("sparse.ztd")},
        "zoolint: " + folder.path("sparse.ztd") +

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "driver/native_names.h"
 #include "lint/fixes.h"
 #include "lint/rewrite.h"
+#include "platform/platform.h"
 
 namespace zoocheck {
 namespace {

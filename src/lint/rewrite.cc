@@ -16,8 +16,8 @@
 #include <unistd.h>
 #endif
 
-#include "driver/file_system.h"
-#include "driver/native_names.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
 
 namespace zoocheck {
 namespace {

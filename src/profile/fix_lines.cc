@@ -1,7 +1,5 @@
 #include "profile/fix_lines.h"
 
-#include "scan/line_scanner.h"
-
 namespace zoocheck {
 namespace {
 
@@ -9,19 +7,19 @@ Edit removal(std::int64_t line) { return Edit{Edit::Kind::kRemoveLine, line, 0, 
 
 }  // namespace
 
-void FixLines::piece(const ScannedLine& line) {
-  if (line.isSectionHeader) {
+void FixLines::piece(std::int64_t lineNumber, bool sectionHeader, bool wholeLine, std::string_view text) {
+  if (sectionHeader) {
     Section section;
-    section.header = section.last = line.lineNumber;
-    section.whole = removable(line.wholeLine, line.text);
+    section.header = section.last = lineNumber;
+    section.whole = removable(wholeLine, text);
     sections_.push_back(section);
     return;
   }
   if (sections_.empty()) return;
   Section& section = sections_.back();
-  section.last = line.lineNumber;
+  section.last = lineNumber;
   section.hasContent = true;
-  section.whole = section.whole && removable(line.wholeLine, line.text);
+  section.whole = section.whole && removable(wholeLine, text);
 }
 
 void FixLines::markSection(SectionKind kind, int subtype) {
@@ -30,13 +28,13 @@ void FixLines::markSection(SectionKind kind, int subtype) {
   sections_.back().subtype = subtype;
 }
 
-void FixLines::zeroSetting(const Setting& setting, const ScannedLine& line) {
-  zeroLines_.push_back({&setting, line.lineNumber, removable(line.wholeLine, line.text)});
+void FixLines::zeroSetting(const Setting& setting, std::int64_t lineNumber, bool wholeLine, std::string_view text) {
+  zeroLines_.push_back({&setting, lineNumber, removable(wholeLine, text)});
 }
 
-void FixLines::zeroPair(bool objects, std::int64_t idLine, bool idWhole, const ScannedLine& valueLine) {
-  zeroPairs_.push_back(
-      {objects, idLine, valueLine.lineNumber, idWhole && removable(valueLine.wholeLine, valueLine.text)});
+void FixLines::zeroPair(bool objects, std::int64_t idLine, bool idWhole, std::int64_t valueLine, bool valueWholeLine,
+                        std::string_view valueText) {
+  zeroPairs_.push_back({objects, idLine, valueLine, idWhole && removable(valueWholeLine, valueText)});
 }
 
 std::vector<Edit> FixLines::emptyNamedSections() const {
