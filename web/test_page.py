@@ -636,6 +636,19 @@ def check_mod_table(options, browser, work):
         raise AssertionError("\n".join(failures))
 
 
+def check_file_names_are_text(options, browser, work):
+    """A file name holding HTML is shown as text in the table and the details, never run."""
+    name = "<img src=x onerror=\"document.title='run'\">.uca"
+    shutil.copy2(CASES / "tank_animal" / "animal.ai", work / name)
+    title = browser.js("return document.title")
+    browser.give([work / name])
+    state = browser.js("""return {rows: [...document.querySelectorAll('#files tbody tr')].map(r => r.dataset.path),
+        images: document.querySelectorAll('#results img').length, title: document.title,
+        heading: document.getElementById('detail-title').textContent}""")
+    if state != {"rows": [name], "images": 0, "title": title, "heading": name}:
+        raise AssertionError("the file name %r is not shown as text: %r" % (name, state))
+
+
 def check_narrow_window(options, browser, work):
     """At 420 pixels: the table of a mod fits without sideways scrolling, a file is chosen with the
     keyboard and its details come into view; a screenshot."""
@@ -752,7 +765,8 @@ def run_engine(options, engine, root, report):
     """Every check in one engine; each result is named after the engine."""
     shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_plain_errors,
               check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls,
-              check_finding_leads_to_its_line, check_rule_links, check_mod_table, check_narrow_window,
+              check_finding_leads_to_its_line, check_rule_links, check_mod_table, check_file_names_are_text,
+              check_narrow_window,
               check_example_and_screenshots, check_config_given_with_the_files]
     if engine == "chromium":
         shared.append(check_drag_and_drop)
