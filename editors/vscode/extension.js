@@ -1,6 +1,6 @@
 // Starts `zoolint --lsp` for animal files: the executable named by the setting zoolint.path, or else the
-// one packed with the extension (server/zoolint, server/zoolint.exe on Windows). Also opens zoocheck's
-// forum report of the current file in a read-only editor (the server's command zoolint.showReport).
+// one packed with the extension (server/zoolint, server/zoolint.exe on Windows), or else, in the universal
+// package, which packs none, the one on the PATH.
 "use strict";
 
 const fs = require("fs");
@@ -10,7 +10,8 @@ const { LanguageClient, TransportKind } = require("vscode-languageclient/node");
 
 let client;
 
-// The report's editors are documents of this scheme, so VS Code shows them read-only. A report's URI
+// zoocheck's forum report of the current file, from the server's command zoolint.showReport, opens in a
+// read-only editor. The report's editors are documents of this scheme, so VS Code shows them read-only. A report's URI
 // holds the animal file's URI and whether it is compact; its text is kept until the editor closes.
 const kReportScheme = "zoolint-report";
 const reports = new Map();
@@ -109,7 +110,7 @@ async function start(context) {
     await client.start();
   } catch (error) {
     vscode.window.showErrorMessage(
-      `zoolint could not be started (${command}): ${error.message}. Set "zoolint.path" to the zoolint executable.`);
+      `zoolint could not be started (${command}): ${error.message}. Put zoolint on the PATH, or set "zoolint.path" to the zoolint executable.`);
   }
 }
 
