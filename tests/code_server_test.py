@@ -9,7 +9,8 @@ headless Chromium) and checks what a modder sees there.
   afterwards the panel shows zoolint's findings of the file as saved, one fewer.
 - A zoolint.toml beside a file is obeyed.
 - The command "zoolint: Show the forum report" opens zoocheck's report in a read-only editor, and
-  "Copy for the forum" copies the bytes that zoocheck prints (each decoded as Windows-1252).
+  "Copy for the forum" copies the bytes that zoocheck prints (each decoded as Windows-1252); the same
+  for "Show the compact forum report" and `zoocheck -c`.
 
     code_server_test.py --code-server CODE_SERVER --vsix VSIX --zoolint ZOOLINT --zoocheck ZOOCHECK \\
         --screenshots FOLDER
@@ -53,6 +54,14 @@ _HIGH = [0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0
          0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
          0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178]
 BYTE_OF = {(_HIGH[b - 0x80] if 0x80 <= b < 0xA0 else b): b for b in range(256)}
+
+
+def report_bytes(text):
+    """The bytes a report's text stands for, or None when a character stands for no byte."""
+    try:
+        return bytes(BYTE_OF[ord(c)] for c in text)
+    except KeyError:
+        return None
 
 
 def wait_until(what, probe, seconds=WAIT_SECONDS):
@@ -365,14 +374,23 @@ def check_report(options, bench, folder):
     expected = subprocess.run([options.zoocheck, "bengal_tiger.ai", "bengal_tiger.txt"], cwd=folder,
                               capture_output=True, env=dict(os.environ, TZ="UTC"), timeout=60).stdout
     failures = []
-    try:
-        got = bytes(BYTE_OF[ord(c)] for c in text)
-    except KeyError:
-        got = None
-    if got != expected:
+    if report_bytes(text) != expected:
         failures.append("the report copied differs from zoocheck's:\n%r\n%r" % (text[:400], expected[:400]))
     if not readonly or "read-only" not in readonly:
         failures.append("typing in the report's editor gives no read-only message: %r" % readonly)
+    # The compact report, copied from its own editor.
+    bench.open_file("bengal_tiger.ai")
+    bench.command("zoolint: Show the compact forum report")
+    wait_until("the compact report's editor", lambda: bench.js(
+        "const t = document.querySelector('.editor-group-container.active .tab.active'); return t && "
+        "(t.getAttribute('aria-label') || '').startsWith('bengal_tiger.ai (compact report)')"))
+    bench.command("zoolint: Copy for the forum")
+    compact = wait_until("the copied compact report", lambda: (
+        lambda t: t if t and t != text and not t.startswith("!") else None)(bench.clipboard()))
+    expected = subprocess.run([options.zoocheck, "-c", "bengal_tiger.ai", "bengal_tiger.txt"], cwd=folder,
+                              capture_output=True, env=dict(os.environ, TZ="UTC"), timeout=60).stdout
+    if report_bytes(compact) != expected:
+        failures.append("the compact report copied differs from zoocheck -c's:\n%r\n%r" % (compact[:400], expected[:400]))
     if failures:
         raise AssertionError("\n".join(failures))
 
