@@ -28,9 +28,15 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_MAX_LEN ?= 65536
 # Which fuzz target `make fuzz` runs: checker_fuzzer (one zoocheck run), zip_reader_fuzzer (the archive
-# reader) or lint_archive_fuzzer (one zoolint run over an archive). Each keeps a corpus of its own.
+# reader), lint_archive_fuzzer (one zoolint run over an archive) or json_rpc_fuzzer (the language server
+# on what an editor sends). Each keeps a corpus of its own.
 FUZZ_TARGET ?= checker_fuzzer
-FUZZ_SEEDS ?= $(if $(filter checker_fuzzer,$(FUZZ_TARGET)),tests/cases examples,tests/lint_cases examples)
+FUZZ_SEEDS ?= $(if $(filter checker_fuzzer json_rpc_fuzzer,$(FUZZ_TARGET)),tests/cases examples,tests/lint_cases examples)
+# Each target's seed script and dictionary.
+FUZZ_SEED_SCRIPT = $(if $(filter checker_fuzzer,$(FUZZ_TARGET)),./fuzz/make_seeds.sh,$(if \
+  $(filter json_rpc_fuzzer,$(FUZZ_TARGET)),./fuzz/make_json_rpc_seeds.py,./fuzz/make_archive_seeds.sh))
+FUZZ_DICT = $(if $(filter checker_fuzzer,$(FUZZ_TARGET)),checker.dict,$(if \
+  $(filter json_rpc_fuzzer,$(FUZZ_TARGET)),json_rpc.dict,zip.dict))
 EXAMPLE := examples/bengal_tiger.ai examples/bengal_tiger.txt
 # Extra options for every build tree (`make CMAKE_OPTIONS=-DZOOCHECK_BUILD_LINT=OFF`); a change
 # configures the trees again.
@@ -151,13 +157,18 @@ web:
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DZOOCHECK_WERROR=ON -DZOOCHECK_PAGE_PYTHON=$(WEB_PYTHON)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The page in headless Chromium: every single-file golden case gives the command line's report, an
-# archive gives zoolint's findings; a screenshot is left in build-web/. Then the golden animals with
-# config files and suppression comments give the same findings in zoolint and in the page.
+# The page in the three engines (Chromium, Firefox, WebKit; `make test-web WEB_ENGINES=firefox` for
+# some): every single-file golden case gives the command line's report, a folder and an archive give
+# zoolint's findings, the table of a mod works by mouse and keyboard; screenshots at 1280 and 420 pixels
+# of each engine are left in build-web/. WebKit has no headless mode, so the run has a display of its
+# own (xvfb-run), and a time limit, since a browser that waits for ever tells nothing.
+WEB_ENGINES ?= chromium,firefox,webkit
+WEB_TEST_SECONDS ?= 1200
 test-web: web programs
 	@$(INSTALL_DEPS) webtest
-	$(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
-	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD)
+	timeout --kill-after=30 $(WEB_TEST_SECONDS) xvfb-run --auto-servernum --server-args="-screen 0 1920x2400x24" \
+	  $(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
+	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD) --engines $(WEB_ENGINES)
 	$(WEB_PYTHON) tests/lint_surfaces_test.py --surfaces zoolint,page --zoolint $(BUILD)/zoolint \
 	  --page $(WEB_BUILD)/zoocheck.html
 
@@ -172,20 +183,34 @@ vsix: dist-programs windows
 	python3 tests/vsix_test.py $(DIST) $(WINDOWS_BUILD)/wineprefix
 
 # The language server in the editors that run it: the scripted client over pipes, Neovim's built-in
-# client on the example animal, and the VS Code extension's grammar and package.
+# client on the example animal, the VS Code extension's grammar and package, and the extension inside
+# VS Code itself: code-server at the version locked in tests/code-server (installed into
+# $(CODE_SERVER_DIR) with its npm cache there, by scripts/install_code_server.sh), driven with headless
+# Chromium; a screenshot of its Problems panel is left in $(BUILD)/code-server-problems.png.
+CODE_SERVER_DIR ?= $(BUILD)/code-server
+EDITORS_TEST_SECONDS ?= 600
 test-editors: vsix
+	@$(INSTALL_DEPS) codeserver
 	python3 tests/lsp_client_test.py $(BUILD)/zoolint
-	python3 tests/nvim_lsp_test.py $(BUILD)/zoolint
+	python3 tests/nvim_lsp_test.py $(BUILD)/zoolint --zoocheck $(BUILD)/zoocheck
+	scripts/install_code_server.sh $(CODE_SERVER_DIR)
+	timeout --kill-after=30 $(EDITORS_TEST_SECONDS) $(WEB_PYTHON) tests/code_server_test.py \
+	  --code-server $(CODE_SERVER_DIR)/node_modules/.bin/code-server \
+	  --vsix $(DIST)/zoolint-linux-x64-$$(node -p "require('./editors/vscode/package.json').version").vsix \
+	  --zoolint $(BUILD)/zoolint --zoocheck $(BUILD)/zoocheck --screenshots $(BUILD)
 
 # The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), then
 # the in-process micro-benchmarks. A Release build of its own, so that `make bench` measures what ships.
-bench:
+# Then the language server from didOpen to diagnostics against `zoolint --format json` on the same files,
+# with peak memory (bench/lsp_bench.py), on the zoolint that `make programs` builds.
+bench: programs
 	@$(INSTALL_DEPS) build bench
 	@$(CONFIGURE) $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_LINT=OFF -DZOOCHECK_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zoocheck checker_bench
 	./bench/run_bench.sh $(BENCH_BUILD)/zoocheck $(BENCH_MEGABYTES)
 	$(BENCH_BUILD)/checker_bench
+	python3 bench/lsp_bench.py $(BUILD)/zoolint
 
 # libFuzzer on whole in-process runs: `make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=8 FUZZ_TARGET=...`. The corpus
 # starts from the input files of FUZZ_SEEDS and grows in $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET); crashes land
@@ -194,15 +219,15 @@ fuzz-build:
 	@$(INSTALL_DEPS) $(BUILD_DEPS) clang
 	@$(CONFIGURE) $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target checker_fuzzer zip_reader_fuzzer lint_archive_fuzzer
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target checker_fuzzer zip_reader_fuzzer lint_archive_fuzzer \
+	  json_rpc_fuzzer
 
 fuzz: fuzz-build
 	mkdir -p $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET) $(FUZZ_BUILD)/findings
 	rm -rf $(FUZZ_BUILD)/seeds-$(FUZZ_TARGET)
-	$(if $(filter checker_fuzzer,$(FUZZ_TARGET)),./fuzz/make_seeds.sh,./fuzz/make_archive_seeds.sh) \
-	  $(FUZZ_BUILD)/seeds-$(FUZZ_TARGET) $(FUZZ_SEEDS)
+	$(FUZZ_SEED_SCRIPT) $(FUZZ_BUILD)/seeds-$(FUZZ_TARGET) $(FUZZ_SEEDS)
 	cd $(FUZZ_BUILD) && ./$(FUZZ_TARGET) corpus/$(FUZZ_TARGET) seeds-$(FUZZ_TARGET) \
-	  -dict=../fuzz/$(if $(filter checker_fuzzer,$(FUZZ_TARGET)),checker.dict,zip.dict) -max_len=$(FUZZ_MAX_LEN) \
+	  -dict=../fuzz/$(FUZZ_DICT) -max_len=$(FUZZ_MAX_LEN) \
 	  -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -artifact_prefix=findings/ \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) -print_final_stats=1
 
