@@ -97,7 +97,9 @@ TEST(FixRun, FixesTheFilesOfAFolderAndKeepsTheirLineEnds) {
   LintResult result = lint({"--fix", "--backup", folder.path("mod")});
   EXPECT_EQ(0, result.status);
   EXPECT_EQ("", result.out);
-  EXPECT_EQ("zoolint: 2 files checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 1 finding fixed\n",
+  EXPECT_EQ("zoolint: " + folder.path("mod/wolf.uca") + ": original kept as " + folder.path("mod/wolf.uca.bak") +
+                "\nzoolint: 2 files checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 1 finding "
+                "fixed\n",
             result.err);
   EXPECT_EQ(withCrLf(kCleanAnimal), folder.read("mod/wolf.uca"));
   EXPECT_EQ(withCrLf(kFixable), folder.read("mod/wolf.uca.bak"));
@@ -163,12 +165,12 @@ class FailingFiles : public DiskRewriteFiles {
   enum class Failure { kFullDisk, kVanish, kChange };
   explicit FailingFiles(Failure failure) : failure_(failure) {}
   bool writeTemporary(const std::string& name, const std::string& permissionsOf, std::string_view bytes,
-                      std::string* temporary, std::string* error) override {
+                      std::string* temporary, bool* keptAll, std::string* error) override {
     if (failure_ == Failure::kFullDisk) {
       *error = "cannot be written: No space left on device";
       return false;
     }
-    if (!DiskRewriteFiles::writeTemporary(name, permissionsOf, bytes, temporary, error)) return false;
+    if (!DiskRewriteFiles::writeTemporary(name, permissionsOf, bytes, temporary, keptAll, error)) return false;
     // Between reading the file and replacing it, it goes, or an editor saves it.
     if (failure_ == Failure::kVanish) fs::remove(name);
     if (failure_ == Failure::kChange) std::ofstream(name, std::ios::binary) << "saved meanwhile\n";

@@ -37,13 +37,15 @@ FixOutcome fixDiskFile(const std::string& path, std::string_view bytes, const Te
   FixOutcome outcome = planned(path, bytes, check, wanted, options, &plan);
   if (options.mode != FixOptions::Mode::kApply || !plan.changed) return outcome;
   std::string error;
-  if (!rewriteFile(files, path, bytes, plan.edited.bytes, options.backup, &error)) {
+  Rewritten done;
+  if (!rewriteFile(files, path, bytes, plan.edited.bytes, options.backup, &done, &error)) {
     outcome.writeError = std::move(error);
     outcome.findings = check(bytes).findings;
     return outcome;
   }
   outcome.findings = std::move(plan.findings);
   outcome.fixed = plan.fixed;
+  outcome.backup = std::move(done.backup);
   return outcome;
 }
 
@@ -67,7 +69,7 @@ FixOutcome fixArchiveEntry(const std::string& shownPath, const std::string& entr
   fs::create_directories(nativePath(target).parent_path(), ec);
   if (ec) return fail("the folder for " + target + " cannot be made: " + ec.message());
   std::string error;
-  if (!writeFileAtomically(files, target, std::string(), plan.edited.bytes, &error)) {
+  if (!writeFileAtomically(files, target, plan.edited.bytes, &error)) {
     return fail(target + " " + error);
   }
   outcome.findings = std::move(plan.findings);

@@ -31,6 +31,7 @@ struct FixOutcome {
   std::vector<LeftOutFix> leftOut;  // fixes not made, and why
   std::string writeError;           // the fixed file could not be written; nothing was changed
   std::string writtenTo;            // where an archive entry's fixed copy went
+  std::string backup;               // the name the original was kept under (--backup)
 };
 
 // The fixes of a file on disk, read as bytes from path (the name it is shown and opened by), of the

@@ -304,6 +304,11 @@ JobResult fixJob(const Job& job, const FixOptions& options, const FilePolicy& po
   result.file.path = job.path;
   std::string bytes, error;
   std::error_code code;
+  // Two zoolint runs fixing one file take turns, from the reading of the file to its rewriting.
+  std::unique_ptr<FixTurn> turn;
+  if (job.source == Job::Source::kDisk && options.mode == FixOptions::Mode::kApply) {
+    turn = rewriteFiles.takeTurn(job.path);
+  }
   if (job.source == Job::Source::kDisk) {
     if (!rewriteFiles.read(job.path, &bytes, &error)) return unreadableResult(error);
   } else if (!job.archive->read(*job.entry, &bytes, &error)) {
@@ -621,6 +626,9 @@ void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions&
     out << outcome.diff;
   } else if (!outcome.writtenTo.empty()) {
     err << "zoolint: " << shown << ": fixed copy written to " << shownOnOneLine(outcome.writtenTo) << '\n';
+  }
+  if (!outcome.backup.empty()) {
+    err << "zoolint: " << shown << ": original kept as " << shownOnOneLine(outcome.backup) << '\n';
   }
 }
 
