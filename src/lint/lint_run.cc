@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -731,7 +732,7 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
   FailOn failOn = command.failOn.value_or(config.failOn.value_or(FailOn::kWarning));
   Severity minSeverity = command.minSeverity.value_or(Severity::kEfficiency);
 
-  const FixOptions& fix = command.fix;
+  FixOptions fix = command.fix;
   std::vector<Job> jobs;
   Planner planner(&jobs);
   for (const std::string& path : command.paths) {
@@ -756,6 +757,26 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
       err << "zoolint: " << shownOnOneLine(job.path)
           << ": files inside a .ztd archive are not rewritten; give --fix-out DIR to write the fixed files there\n";
       return kStatusUsage;
+    }
+  }
+  if (fix.mode != FixOptions::Mode::kOff) {
+    // A file named twice, or reached by two names, is fixed once and counted once.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+    std::erase_if(jobs, [&seen](const Job& job) {
+      std::optional<FileStamp> stamp = job.source == Job::Source::kDisk ? stampOfName(job.path) : std::nullopt;
+      return stamp && !seen.insert({stamp->device, stamp->id}).second;
+    });
+  }
+  if (fix.mode == FixOptions::Mode::kApply && fix.outFolder) {
+    // Entries whose fixed copies would land on one file are not written at all.
+    std::map<std::string, std::vector<std::string>> landings;
+    for (const Job& job : jobs) {
+      std::optional<std::string> relative =
+          job.source == Job::Source::kArchive ? relativeEntryPath(job.entry->name) : std::nullopt;
+      if (relative) landings[landingOf(*relative)].push_back(job.path);
+    }
+    for (auto& [landing, paths] : landings) {
+      if (paths.size() > 1) fix.sharedLandings.emplace(landing, std::move(paths));
     }
   }
   DiskRewriteFiles diskRewriteFiles;

@@ -629,6 +629,22 @@ std::unique_ptr<FixTurn> DiskRewriteFiles::takeTurn(const std::string& name) {
 #endif
 }
 
+std::optional<FileStamp> stampOfName(const std::string& name) {
+  FileStamp stamp;
+#ifdef _WIN32
+  HANDLE file = openShared(name, FILE_READ_ATTRIBUTES);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  bool stamped = stampOf(file, &stamp);
+  CloseHandle(file);
+  if (!stamped) return std::nullopt;
+#else
+  struct stat status;
+  if (stat(nativePath(name).c_str(), &status) != 0) return std::nullopt;
+  stamp = stampOf(status);
+#endif
+  return stamp;
+}
+
 bool writeFileAtomically(RewriteFiles& files, const std::string& name, std::string_view bytes, std::string* error) {
   std::string temporary;
   bool keptAll = false;

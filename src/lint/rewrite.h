@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -107,6 +108,9 @@ class DiskRewriteFiles : public RewriteFiles {
  private:
   std::uint64_t maxSize_;
 };
+
+// The stamp of the file name leads to; nullopt when it cannot be looked at.
+std::optional<FileStamp> stampOfName(const std::string& name);
 
 // What a rewrite did.
 struct Rewritten {
