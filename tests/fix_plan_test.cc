@@ -155,39 +155,53 @@ TEST(FixPlan, LeavesOutAFixThatWouldChangeOtherFindings) {
   EXPECT_EQ("", fixPlanProblem(animal, before, plan, checker.check(), {}));
 }
 
-// Removals that the re-check would pass but that change what the file says are left out by the meaning
-// guard, named with the reason, and the file keeps those lines.
-TEST(FixPlan, LeavesOutFixesThatWouldChangeTheAnimal) {
+// Removals that the re-check would pass but that change what the file says: the rule offers no fix for
+// them, and where it does (ZT301 picks the copy by its place in the file), the meaning guard leaves it
+// out, named with the reason. Either way the file keeps those lines.
+TEST(FixPlan, NeitherOffersNorMakesFixesThatWouldChangeTheAnimal) {
   struct Case {
     std::string_view name;
+    std::string_view rule;
     std::string animal;
-    std::string_view why;
+    std::string_view why;  // empty: the rule offers no fix
   };
   const Case kCases[] = {
-      {"a copy where the value is read",
+      {"a copy where the value is read", "ZT301",
        cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n").insert(0, "cTreePref = 12\n"),
        "fix for ZT301 left out: it would remove 'cTreePref = 12', and no copy of it stays where it is read or "
        "before it in its section"},
-      {"an LCID in [defaultLCID]", cleanWith("[defaultLCID]\n", "LCID = 1033\n").insert(0, "LCID = 1033\n"),
+      {"an LCID in [defaultLCID]", "ZT301", cleanWith("[defaultLCID]\n", "LCID = 1033\n").insert(0, "LCID = 1033\n"),
        "fix for ZT301 left out: it would remove 'LCID = 1033', and no copy of it stays where it is read or before "
        "it in its section"},
-      {"a zero pair that overrides another", cleanWith("v = 8100\nv = 30\n", "v = 9400\nv = 0\n"),
-       "fix for ZT308 left out: it would change the value of 9400 in [cSuitableObjects] from 0 to -20"},
-      {"a repeated Animations section with a setting",
+      {"a zero pair that overrides another", "ZT308", cleanWith("v = 8100\nv = 30\n", "v = 9400\nv = 0\n"), ""},
+      {"a zero pair that another overrides", "ZT309", cleanWith("[cCompatibleTerrain]\n", "v = 0\nv = 0\n"), ""},
+      {"a repeated Animations section with a setting", "ZT310",
        cleanWith("dustball = m_dust\n",
                  "[f/Animations]\nidle = m_idle\nwalk = m_walk\nbox_idle = m_box\neat = m_eat\nsleep = m_sleep\n"
                  "die = m_die\ndustball = m_dust\ncAvoidEdges = 1\n"),
-       "fix for ZT310 left out: it would remove [f/Animations] with 'cAvoidEdges = 1' in it"},
+       ""},
+      {"an iCharacteristics section with a setting", "ZT311",
+       cleanWith("cPrefIconID = 8100\n", "[f/iCharacteristics/Integers]\ncFoo = 1\ncAvoidEdges = 1\n"), ""},
   };
   Checker checker;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     CheckedText before = checker.check()(c.animal);
+    ASSERT_TRUE(hasRule(before.findings, c.rule));
+    for (const Finding& finding : before.findings) {
+      if (finding.rule->id == c.rule) {
+        EXPECT_EQ(c.why.empty(), finding.fix.empty());
+      }
+    }
     FixPlan plan = planFixes(c.animal, before, checker.check(), {});
     EXPECT_FALSE(plan.changed);
     EXPECT_EQ(c.animal, plan.edited.bytes);
-    ASSERT_EQ(1u, plan.leftOut.size());
-    EXPECT_EQ(c.why, plan.leftOut[0].why);
+    if (c.why.empty()) {
+      EXPECT_TRUE(plan.leftOut.empty());
+    } else {
+      ASSERT_EQ(1u, plan.leftOut.size());
+      EXPECT_EQ(c.why, plan.leftOut[0].why);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include "profile/fix_lines.h"
 
+#include "profile/line_keys.h"
 #include "scan/line_scanner.h"
 
 namespace zoocheck {
@@ -22,6 +23,7 @@ void FixLines::piece(const ScannedLine& line) {
   section.last = line.lineNumber;
   section.hasContent = true;
   section.whole = section.whole && removable(line.wholeLine, line.text);
+  section.readKey = section.readKey || (line.pieceStart == 0 && classifyKey(line.key).kind != KeyKind::kOther);
 }
 
 void FixLines::markSection(SectionKind kind, int subtype) {
@@ -34,9 +36,10 @@ void FixLines::zeroSetting(const Setting& setting, const ScannedLine& line) {
   zeroLines_.push_back({&setting, line.lineNumber, removable(line.wholeLine, line.text)});
 }
 
-void FixLines::zeroPair(bool objects, std::int64_t idLine, bool idWhole, const ScannedLine& valueLine) {
-  zeroPairs_.push_back(
-      {objects, idLine, valueLine.lineNumber, idWhole && removable(valueLine.wholeLine, valueLine.text)});
+void FixLines::pair(bool objects, std::string_view id, bool zero, std::int64_t idLine, bool idWhole,
+                    const ScannedLine& valueLine) {
+  pairs_.push_back({objects, std::string(id), zero, idLine, valueLine.lineNumber,
+                    idWhole && removable(valueLine.wholeLine, valueLine.text)});
 }
 
 std::vector<Edit> FixLines::emptyNamedSections() const {
@@ -54,7 +57,8 @@ std::vector<Edit> FixLines::sections(SectionKind kind, int subtype) const {
   std::vector<Edit> edits;
   for (const Section& section : sections_) {
     if (section.kind != kind || section.subtype != subtype) continue;
-    if (!section.whole) return {};
+    // A setting is read in whatever section it stands: the section goes only with nothing of the kind.
+    if (!section.whole || section.readKey) return {};
     for (std::int64_t line = section.header; line <= section.last; ++line) edits.push_back(removal(line));
   }
   return edits;
@@ -72,9 +76,13 @@ std::vector<Edit> FixLines::zeroLines(const Setting& setting) const {
 
 std::vector<Edit> FixLines::zeroPairs(bool objects) const {
   std::vector<Edit> edits;
-  for (const ZeroPair& pair : zeroPairs_) {
-    if (pair.objects != objects) continue;
+  for (const Pair& pair : pairs_) {
+    if (pair.objects != objects || !pair.zero) continue;
     if (!pair.whole || pair.idLine == 0) return {};
+    // The last pair of an id wins: a 0 pair goes only when no pair gives the id another value.
+    for (const Pair& other : pairs_) {
+      if (other.objects == objects && !other.zero && other.id == pair.id) return {};
+    }
     edits.push_back(removal(pair.idLine));
     edits.push_back(removal(pair.valueLine));
   }
