@@ -455,9 +455,11 @@ bool DiskRewriteFiles::replace(const std::string& temporary, const std::string& 
     *error = "changed on disk since it was read";
     return false;
   }
-  // ReplaceFile keeps the replaced file's attributes, ACL, creation time and streams.
-  if (!ReplaceFileW(nativePath(name).c_str(), nativePath(temporary).c_str(), nullptr, REPLACEFILE_WRITE_THROUGH,
-                    nullptr, nullptr)) {
+  // ReplaceFile keeps the replaced file's attributes, ACL, creation time and streams; it is given full
+  // paths, which it needs to find the folder of each.
+  std::error_code ec;
+  fs::path target = fs::absolute(nativePath(name), ec), source = fs::absolute(nativePath(temporary), ec);
+  if (!ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) {
     *error = "cannot be replaced: " + lastErrorText();
     return false;
   }
