@@ -12,8 +12,8 @@
 #include <streambuf>
 #include <string>
 
-#include "driver/file_system.h"
 #include "driver/run.h"
+#include "platform/file_system.h"
 #include "scan/line_scanner.h"
 
 namespace {

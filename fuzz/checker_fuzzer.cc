@@ -18,10 +18,10 @@
 #include <string>
 #include <string_view>
 
-#include "driver/file_system.h"
-#include "driver/reporter.h"
 #include "driver/run.h"
+#include "findings/finding.h"
 #include "lint/fix_plan.h"
+#include "platform/file_system.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass1/first_pass.h"
 #include "profile/animal_profile.h"
 #include "scan/line_scanner.h"

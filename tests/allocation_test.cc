@@ -11,9 +11,9 @@
 #include <streambuf>
 #include <string>
 
-#include "driver/file_system.h"
 #include "driver/run.h"
 #include "findings/finding.h"
+#include "platform/file_system.h"
 
 namespace {
 

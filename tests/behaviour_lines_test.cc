@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass2/second_pass.h"
 #include "scan/line_scanner.h"
 #include "test_util.h"
@@ -77,8 +78,9 @@ PassResult secondPassOf(const std::string& text) {
   std::istringstream in(text);
   LineScanner scanner(in);
   std::ostringstream out;
-  Reporter reporter(out);
-  runSecondPass(scanner, *result.profile, reporter);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  runSecondPass(scanner, *result.profile, emitter);
   result.messages = out.str();
   return result;
 }
@@ -90,9 +92,10 @@ std::string warningsOf(const std::string& text) {
   ScannedLine line;
   EXPECT_TRUE(scanPiece(text, &line));
   std::ostringstream out;
-  Reporter reporter(out);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
   BehaviourLines behaviour;
-  behaviour.checkBehaviourLine(line, SecondPassSection{}, *profile, reporter);
+  behaviour.checkBehaviourLine(line, SecondPassSection{}, *profile, emitter);
   return out.str();
 }
 
@@ -423,16 +426,17 @@ TEST(BehaviourLines, FindsNoNameThatDiffersFromAKnownOneInOneByteOrInLength) {
 TEST(BehaviourLines, EveryUnknownFunctionLineWarnsAndCounts) {
   auto profile = std::make_unique<AnimalProfile>();
   std::ostringstream out;
-  Reporter reporter(out);
-  reporter.setCompact();
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  printer.setCompact();
   BehaviourLines behaviour;
   std::string text = "f = fWalkFast(x)";
   ScannedLine line;
   ASSERT_TRUE(scanPiece(text, &line));
-  behaviour.checkBehaviourLine(line, SecondPassSection{}, *profile, reporter);
-  behaviour.checkBehaviourLine(line, SecondPassSection{}, *profile, reporter);
+  behaviour.checkBehaviourLine(line, SecondPassSection{}, *profile, emitter);
+  behaviour.checkBehaviourLine(line, SecondPassSection{}, *profile, emitter);
   EXPECT_EQ("", out.str());
-  EXPECT_EQ(2, reporter.warningCount());
+  EXPECT_EQ(2, emitter.counts().warnings);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass2/second_pass.h"
 #include "scan/line_scanner.h"
 
@@ -36,20 +37,22 @@ SecondPassSection behaviourSet(BehaviourSet set) {
 std::string referencesOf(const std::vector<std::string>& functions, AnimalProfile& profile,
                          SecondPassSection section = {}) {
   std::ostringstream out;
-  Reporter reporter(out);
-  for (const std::string& function : functions) checkReferences(function, section, profile, 0, reporter);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  for (const std::string& function : functions) checkReferences(function, section, profile, 0, emitter);
   return out.str();
 }
 
 // The same through the form that the behaviour lines call, which remembers the names it has checked.
 std::string rememberedReferencesOf(const std::vector<std::string>& functions, AnimalProfile& profile) {
   std::ostringstream out;
-  Reporter reporter(out);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
   CheckedNames checked;
   for (const std::string& function : functions) {
     std::size_t paren = function.find_first_of("(;");
     if (paren != std::string::npos && function[paren] != '(') paren = std::string::npos;
-    checkReferences(function, callShapeOf(function), paren, SecondPassSection{}, profile, checked, 0, reporter);
+    checkReferences(function, callShapeOf(function), paren, SecondPassSection{}, profile, checked, 0, emitter);
   }
   return out.str();
 }
@@ -292,14 +295,15 @@ TEST(CheckedNames, HoldsExactlyTheNamesAddedToEachList) {
 TEST(BehaviourReferences, CompactModeStillRemembersReportedNames) {
   auto profile = recordedAnimal();
   std::ostringstream out;
-  Reporter reporter(out);
-  reporter.setCompact();
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  printer.setCompact();
   for (int i = 0; i < 3; ++i) {
-    checkReferences("fPlayWithSound(gone, quiet)", SecondPassSection{}, *profile, 0, reporter);
-    checkReferences("fPlaySet(bGone)", SecondPassSection{}, *profile, 0, reporter);
+    checkReferences("fPlayWithSound(gone, quiet)", SecondPassSection{}, *profile, 0, emitter);
+    checkReferences("fPlaySet(bGone)", SecondPassSection{}, *profile, 0, emitter);
   }
   EXPECT_EQ("", out.str());
-  EXPECT_EQ(3, reporter.warningCount());
+  EXPECT_EQ(3, emitter.counts().warnings);
 }
 
 TEST(BehaviourReferences, AFullReportedListWarnsAgain) {
@@ -363,8 +367,9 @@ TEST(BehaviourReferences, TheWaterWarningNamesTheSetWithoutItsSubtype) {
       "f = fMoveFast(a, b, lost)\n");
   LineScanner scanner(in);
   std::ostringstream out;
-  Reporter reporter(out);
-  runSecondPass(scanner, *profile, reporter);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  runSecondPass(scanner, *profile, emitter);
   EXPECT_EQ("*** Warning: fMove in bRun for land animal that can be in water.\n" + missingAction("gone") +
                 missingAction("lost"),
             out.str());

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass2/second_pass.h"
 #include "scan/line_scanner.h"
 #include "test_util.h"
@@ -98,22 +99,23 @@ TEST(CharacteristicRules, EmptyValueWarnsAndNothingElse) {
 
 TEST(CharacteristicRules, HandlesItsKeysAndLeavesTheOthers) {
   std::ostringstream out;
-  Reporter reporter(out);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
   auto profile = profileWith();
   ScannedLine line;
   for (std::string_view key : kTableKeys) {
     std::string text = std::string(key) + " = 1\n";
     SCOPED_TRACE(text);
     ASSERT_TRUE(scanPiece(text, &line));
-    EXPECT_TRUE(checkCharacteristic(line, {}, *profile, reporter));
+    EXPECT_TRUE(checkCharacteristic(line, {}, *profile, emitter));
   }
   ASSERT_TRUE(scanPiece("cName = Lion\n", &line));
-  EXPECT_TRUE(checkCharacteristic(line, {}, *profile, reporter));
+  EXPECT_TRUE(checkCharacteristic(line, {}, *profile, emitter));
   for (std::string_view text : {"cPrefIcon = objects/bench/SE/SE\n", "v = 1\n", "f = fPlay(idle)\n", "cSwims = 1\n",
                                 "cname = Lion\n", "cCrowdx = 1\n", "CCrowd = 1\n", "cPrefIconID = 6025\n"}) {
     SCOPED_TRACE(text);
     ASSERT_TRUE(scanPiece(text, &line));
-    EXPECT_FALSE(checkCharacteristic(line, {}, *profile, reporter));
+    EXPECT_FALSE(checkCharacteristic(line, {}, *profile, emitter));
   }
 }
 

@@ -1,4 +1,4 @@
-#include "driver/console_window.h"
+#include "platform/console_window.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass1/first_pass.h"
 #include "profile/animal_profile.h"
 #include "test_util.h"
@@ -31,8 +32,9 @@ std::unique_ptr<AnimalProfile> quietProfile() {
 
 std::string checksOf(AnimalProfile& profile) {
   std::ostringstream out;
-  Reporter reporter(out);
-  firstPassChecks(profile, reporter);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  firstPassChecks(profile, emitter);
   return out.str();
 }
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass1/first_pass.h"
 #include "profile/animal_profile.h"
 #include "scan/line_scanner.h"
@@ -18,9 +19,10 @@ namespace {
 // The headers in order against one profile; returns the messages they drew.
 std::string headersOf(const std::vector<std::string>& names, AnimalProfile& profile, FirstPassSection* last = nullptr) {
   std::ostringstream out;
-  Reporter reporter(out);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
   FirstPassSection section;
-  for (const std::string& name : names) section = firstPassHeader(name, profile, reporter);
+  for (const std::string& name : names) section = firstPassHeader(name, profile, emitter);
   if (last != nullptr) *last = section;
   return out.str();
 }
@@ -324,9 +326,10 @@ TEST(FirstPassSections, HeaderNameEndsAtBlankCommentOrEquals) {
       "[defaultLCID]\r\n"
       "[]=\n");
   std::ostringstream out;
-  Reporter reporter(out);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
   LineScanner scanner(in);
-  runFirstPass(scanner, *profile, reporter);
+  runFirstPass(scanner, *profile, emitter);
   EXPECT_EQ(
       "*** Warning: There are multiple [m/Animations] sections.\n"
       "*** Warning: There are multiple [m/Animations] sections.\n",

@@ -8,11 +8,11 @@
 #include <random>
 #include <set>
 
-#include "driver/file_system.h"
 #include "driver/run.h"
 #include "findings/rule.h"
 #include "lint/fixes.h"
 #include "lint_fixtures.h"
+#include "platform/file_system.h"
 #include "test_util.h"
 
 namespace zoocheck {

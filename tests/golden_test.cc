@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_system.h"
 #include "driver/run.h"
 #include "findings/finding.h"
+#include "platform/file_system.h"
 #include "test_util.h"
 
 namespace zoocheck {

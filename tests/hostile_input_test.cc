@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "driver/file_system.h"
 #include "driver/run.h"
+#include "platform/file_system.h"
 #include "profile/name_list.h"
 #include "test_util.h"
 

@@ -7,7 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "profile/animal_profile.h"
 
 namespace zoocheck {
@@ -29,12 +30,13 @@ InfoRun runInfo(const std::string& info, bool compact = false) {
   profile->Type.text.assign("lion");
   std::istringstream in(info, std::ios::in | std::ios::binary);
   std::ostringstream out;
-  Reporter reporter(out);
-  if (compact) reporter.setCompact();
-  printIdentityAndInfo(*profile, &in, reporter, out);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  if (compact) printer.setCompact();
+  printIdentityAndInfo(*profile, &in, emitter, out);
   std::string all = out.str();
   EXPECT_EQ(kLionOpening, all.substr(0, kLionOpening.size()));
-  return {all.substr(std::min(all.size(), kLionOpening.size())), reporter.warningCount()};
+  return {all.substr(std::min(all.size(), kLionOpening.size())), emitter.counts().warnings};
 }
 
 // The bytes of a literal, NUL bytes included.
@@ -72,8 +74,9 @@ TEST(Identity, DisplayNamePrefersTypeNameThenSpeciesThenType) {
     profile->cNameID.text.assign(c.nameId);
     profile->Type.text.assign(c.type);
     std::ostringstream out;
-    Reporter reporter(out);
-    printIdentityAndInfo(*profile, nullptr, reporter, out);
+    ReportPrinter printer(out);
+    Emitter emitter(&printer);
+    printIdentityAndInfo(*profile, nullptr, emitter, out);
     EXPECT_EQ(c.expected, out.str());
   }
 }
@@ -83,8 +86,9 @@ TEST(Identity, NamesAreTextNeverFormats) {
   profile->animalTypeName.assign("%s%n%d");
   profile->Type.text.assign("%s%x");
   std::ostringstream out;
-  Reporter reporter(out);
-  printIdentityAndInfo(*profile, nullptr, reporter, out);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  printIdentityAndInfo(*profile, nullptr, emitter, out);
   EXPECT_EQ("\nAnimal Type: %s%x\n\n[u][b]%s%n%d[/b][/u]\n\n", out.str());
 }
 
@@ -92,10 +96,11 @@ TEST(InfoText, MissingFilePrintsNothing) {
   auto profile = std::make_unique<AnimalProfile>();
   profile->Type.text.assign("lion");
   std::ostringstream out;
-  Reporter reporter(out);
-  printIdentityAndInfo(*profile, nullptr, reporter, out);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  printIdentityAndInfo(*profile, nullptr, emitter, out);
   EXPECT_EQ(kLionOpening, out.str());
-  EXPECT_EQ(0, reporter.warningCount());
+  EXPECT_EQ(0, emitter.counts().warnings);
 }
 
 // A file read whole in the first chunk is shown with its line ends; one line feed follows it.

@@ -10,11 +10,11 @@
 #include <map>
 #include <sstream>
 
-#include "driver/file_system.h"
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
 #include "lint/zip_reader.h"
 #include "lint_fixtures.h"
+#include "platform/file_system.h"
 #include "test_util.h"
 #include "zip_writer.h"
 
@@ -740,6 +740,30 @@ TEST(LintRun, ConfigSetsSeveritiesAndTheThreshold) {
   LintResult broken = lint({folder.path("mod")});
   EXPECT_EQ(4, broken.status);
   EXPECT_EQ(0u, broken.err.find("zoolint: " + folder.path("mod/zoolint.toml") + ":1: ")) << broken.err;
+}
+
+// A folder reads as an empty stream on some systems; taken for an empty config it would silence nothing
+// and say nothing of the mistake.
+TEST(LintRun, ConfigThatIsAFolderOrMissingIsABadCommandLine) {
+  TempFolder folder;
+  folder.write("mod/a.uca", animalWithLine("cSwims ="));
+  folder.write("conf/zoolint.toml", "ignore = [\"ZT201\"]\n");
+  struct Case {
+    std::string config;
+    std::string reason;
+  };
+  const Case kCases[] = {
+      {folder.path("conf"), ": is a folder, not a config file\n"},
+      {folder.path("conf/none.toml"), ": cannot be read (no such file)\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.config);
+    LintResult run = lint({"--config", c.config, folder.path("mod")});
+    EXPECT_EQ(4, run.status);
+    EXPECT_EQ("zoolint: " + c.config + c.reason, run.err);
+    EXPECT_EQ("", run.out);
+  }
+  EXPECT_EQ(0, lint({"--config", folder.path("conf/zoolint.toml"), folder.path("mod")}).status);
 }
 
 TEST(LintRun, MinimumSeverityHidesWithoutChangingTheStatus) {

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "catalogue/object_catalogue.h"
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass2/second_pass.h"
 #include "scan/line_scanner.h"
 #include "test_util.h"

@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass2/second_pass.h"
 #include "scan/line_scanner.h"
 #include "test_util.h"
@@ -112,12 +113,13 @@ TEST(PreferredIcon, EveryMismatchingLineWarns) {
 TEST(PreferredIcon, TakesTheLineAsScanned) {
   // Called directly with a scanned line and a section, the check needs nothing else.
   std::ostringstream out;
-  Reporter reporter(out);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
   auto profile = profileWithIcons(0, 0, 6026);
   ScannedLine line;
   ASSERT_TRUE(scanPiece("cPrefIcon = objects/bench/SE/SE\n", &line));
   SecondPassSection strings{SecondPassKind::kCharacteristicsStrings, Subtype::kY, BehaviourSet::kNone};
-  checkPreferredIcon(line, strings, *profile, reporter);
+  checkPreferredIcon(line, strings, *profile, emitter);
   EXPECT_EQ(kMismatchY, out.str());
 }
 

@@ -16,8 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "driver/file_system.h"
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
+#include "platform/file_system.h"
 #include "test_util.h"
 
 namespace zoocheck {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass2/second_pass.h"
 #include "test_util.h"
 
@@ -54,8 +55,9 @@ std::unique_ptr<AnimalProfile> quietAnimal() {
 
 std::string checksOf(AnimalProfile& profile) {
   std::ostringstream out;
-  Reporter reporter(out);
-  secondPassChecks(profile, reporter);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  secondPassChecks(profile, emitter);
   return out.str();
 }
 
@@ -823,12 +825,13 @@ TEST(SecondPassChecks, ErrorsAreNotCountedButMarkAMessage) {
   auto p = quietAnimal();
   p->cBashStrength.text.assign("");
   std::ostringstream out;
-  Reporter reporter(out);
-  reporter.setCompact();
-  secondPassChecks(*p, reporter);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  printer.setCompact();
+  secondPassChecks(*p, emitter);
   EXPECT_EQ("***** Error: There is no cBashStrength setting.\n", out.str());
-  EXPECT_EQ(0, reporter.warningCount());
-  EXPECT_TRUE(reporter.messageShown());
+  EXPECT_EQ(0, emitter.counts().warnings);
+  EXPECT_TRUE(emitter.counts().any());
 }
 
 // The NOTE line of compact mode gives the number of lines that normal mode prints.

@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass2/second_pass.h"
 #include "scan/behaviour_set_header.h"
 #include "scan/line_scanner.h"

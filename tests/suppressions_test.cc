@@ -91,11 +91,34 @@ TEST(LintConfig, MatchesGlobs) {
       {"animals/*/x.uca", "animals/cats/x.uca", true},
       {"*", "", true},
       {"mod.ztd/**", "mod.ztd/animals/bear.uca", true},
+      {"a/**/b.uca", "a/b.uca", true},
+      {"a/**/b.uca", "a/x/y/b.uca", true},
+      {"a/**/b.uca", "a/xb.uca", false},
+      {"a**b", "ab", true},
+      {"a**b", "a/x/b", true},
+      {"a**b", "axb", false},
+      {"**", "", true},
+      {"*/*", "a/", true},
+      {"*/*", "a", false},
+      {"", "", true},
+      {"", "a", false},
+      {"?", "", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.glob) + " " + std::string(c.path));
     EXPECT_EQ(c.matches, globMatches(c.glob, c.path));
   }
+}
+
+// Patterns of many stars that a backtracking matcher takes seconds or years over; each answers at once.
+TEST(LintConfig, MatchesManyStarsWithoutBacktracking) {
+  const std::string as80(80, 'a');
+  const std::string as100(100, 'a');
+  EXPECT_FALSE(globMatches("*a*a*a*a*a*a*b", as80));
+  EXPECT_TRUE(globMatches("*a*a*a*a*a*a*", as80));
+  EXPECT_FALSE(globMatches("*a*a*a*a*a*a*a*a*a*a*b", as100));
+  EXPECT_FALSE(globMatches("**a**a**a**a**a**a**a**a**a**a**b", as100 + "/" + as100));
+  EXPECT_TRUE(globMatches("**a**a**a**a**a**a**a**a**a**a**", as100 + "/" + as100));
 }
 
 TEST(LintConfig, ReadsEverySetting) {

@@ -10,8 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/reporter.h"
 #include "driver/run.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass1/first_pass.h"
 #include "pass2/second_pass.h"
 #include "scan/line_scanner.h"
@@ -150,9 +151,10 @@ FirstPass firstPassOf(const std::string& text) {
   FirstPass result;
   std::istringstream in(text);
   std::ostringstream out;
-  Reporter reporter(out);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
   auto scanner = std::make_unique<LineScanner>(in);  // its 64 KiB buffer stays off the stack
-  runFirstPass(*scanner, *result.profile, reporter);
+  runFirstPass(*scanner, *result.profile, emitter);
   result.messages = out.str();
   return result;
 }
@@ -161,8 +163,9 @@ std::string secondPassOver(std::string_view text, AnimalProfile& profile) {
   std::istringstream in{std::string(text)};
   auto scanner = std::make_unique<LineScanner>(in);
   std::ostringstream out;
-  Reporter reporter(out);
-  runSecondPass(*scanner, profile, reporter);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  runSecondPass(*scanner, profile, emitter);
   return out.str();
 }
 

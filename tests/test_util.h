@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/file_system.h"
+#include "platform/file_system.h"
 #include "profile/animal_profile.h"
 
 namespace zoocheck {

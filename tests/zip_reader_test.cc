@@ -87,6 +87,37 @@ TEST(ZipReader, ReadsArchivesMadeByTheZipCommand) {
   fs::remove_all(root);
 }
 
+// zip -y stores a link as a link; its data is the target's name, which must not be checked as an animal.
+TEST(ZipReader, SymbolicLinkEntryIsNotARegularFile) {
+  char pattern[] = "/tmp/zoolint-zip-XXXXXX";
+  fs::path root = mkdtemp(pattern);
+  fs::create_directories(root / "mod" / "animals");
+  std::ofstream(root / "mod" / "animals" / "bear.uca", std::ios::binary) << kAnimal;
+  fs::create_symlink("bear.uca", root / "mod" / "animals" / "link.uca");
+  std::string command = "cd '" + (root / "mod").string() + "' && zip -q -r -y -X ../mod.ztd . 2>&1";
+  ASSERT_EQ(0, std::system(command.c_str())) << "the zip command is needed (.ci/run installs it)";
+  std::ifstream in(root / "mod.ztd", std::ios::binary);
+  std::ostringstream data;
+  data << in.rdbuf();
+  fs::remove_all(root);
+
+  ZipArchive archive;
+  std::string error, contents;
+  ASSERT_TRUE(archive.open(data.str(), &error)) << error;
+  ASSERT_EQ(2u, archive.entries().size());
+  for (const ZipEntry& entry : archive.entries()) {
+    SCOPED_TRACE(entry.name);
+    if (entry.name == "animals/link.uca") {
+      EXPECT_FALSE(archive.read(entry, &contents, &error));
+      EXPECT_EQ("not a regular file (a symbolic link)", error);
+      EXPECT_EQ("", contents);
+    } else {
+      ASSERT_TRUE(archive.read(entry, &contents, &error)) << error;
+      EXPECT_EQ(kAnimal, contents);
+    }
+  }
+}
+
 // Each case damages the sample archive; open or, when open still succeeds, reading the damaged entry
 // must fail with the given words in its error.
 TEST(ZipReader, RefusesDamagedArchives) {

@@ -6,8 +6,8 @@
 #include <streambuf>
 #include <utility>
 
-#include "driver/file_system.h"
 #include "driver/run.h"
+#include "platform/file_system.h"
 
 namespace zoocheck {
 namespace {

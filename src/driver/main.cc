@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/console_window.h"
-#include "driver/file_system.h"
-#include "driver/native_names.h"
 #include "driver/run.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
 #include "zoocheck_version.h"
 
 namespace {

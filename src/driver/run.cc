@@ -5,12 +5,14 @@
 #include <memory>
 #include <ostream>
 
-#include "driver/console_window.h"
-#include "driver/file_system.h"
-#include "driver/reporter.h"
+#include "findings/emitter.h"
+#include "findings/report_printer.h"
 #include "pass1/first_pass.h"
 #include "pass2/foliage_rock_evaluation.h"
 #include "pass2/second_pass.h"
+#include "platform/console_window.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
 #include "profile/animal_profile.h"
 #include "profile/fix_lines.h"
 #include "report/characteristics_block.h"
@@ -133,13 +135,13 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
 
 int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,
                        FileSystem& files, std::ostream& out, FindingSink* findings, std::ostream* notes) {
-  Reporter reporter(out);
-  if (options.compact) reporter.setCompact();
-  reporter.setSink(findings);
+  ReportPrinter printer(out);
+  if (options.compact) printer.setCompact();
+  Emitter emitter(&printer, findings);
   out << "\n[b]Results From Configuration Checking (" << kVersion << " checker version):[/b]\n\n"
       << options.configFileName << " date: " << modificationTime;
-  // Up to the tallies only the reporter writes, and a large file can give many findings.
-  reporter.bufferFindings();
+  // Up to the tallies only the printer writes, and a large file can give many findings.
+  printer.bufferFindings();
 
   // About 300 KB of fixed areas: one allocation per run, none per line.
   auto profile = std::make_unique<AnimalProfile>();
@@ -149,20 +151,20 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
     profile->fixLines = fixLines.get();
   }
   LineScanner scanner(config);
-  runFirstPass(scanner, *profile, reporter);
-  firstPassChecks(*profile, reporter);
+  runFirstPass(scanner, *profile, emitter);
+  firstPassChecks(*profile, emitter);
   scanner.rewind();
-  runSecondPass(scanner, *profile, reporter);
+  runSecondPass(scanner, *profile, emitter);
   evaluateFoliageAndRocks(*profile);
-  secondPassChecks(*profile, reporter);
-  reporter.printTallies();
+  secondPassChecks(*profile, emitter);
+  printer.printTallies(emitter.counts());
 
   // An info file that cannot be opened (a directory, a missing or empty name) leaves the report as it is
   // without one; only the note tells it apart.
   std::unique_ptr<std::istream> info;
   std::string infoReason;
   if (options.infoFileName) info = files.openInfo(*options.infoFileName, &infoReason);
-  printIdentityAndInfo(*profile, info.get(), reporter, out);
+  printIdentityAndInfo(*profile, info.get(), emitter, out);
   printCharacteristics(*profile, out);
   printPreferences(*profile, out);
   printConstructionAdvice(*profile, out);

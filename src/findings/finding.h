@@ -67,7 +67,7 @@ class FindingCollector : public FindingSink {
 // Reads message as a template (see Rule::message): calls literal(piece) for each literal piece and
 // placeholder(index) for each placeholder, with the index of the value it stands for, in the order they
 // come. The text after a '{' that is never closed is literal. Every reader of a template goes through
-// this, so that compose() and the templates that the reporter splits while compiling agree.
+// this, so that compose() and the templates that the report printer splits while compiling agree.
 template <typename Literal, typename Placeholder>
 constexpr void readTemplate(std::string_view message, Literal literal, Placeholder placeholder) {
   std::string_view names[4];

@@ -8,9 +8,9 @@
 #include <windows.h>
 #endif
 
-#include "driver/native_names.h"
 #include "lint/fixes.h"
 #include "lint/rewrite.h"
+#include "platform/platform.h"
 
 namespace zoocheck {
 namespace {

@@ -8,7 +8,7 @@
 #include <windows.h>
 #endif
 
-#include "driver/native_names.h"
+#include "platform/platform.h"
 
 namespace zoocheck {
 

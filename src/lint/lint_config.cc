@@ -2,12 +2,14 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
-#include "driver/native_names.h"
+#include "platform/platform.h"
 
 namespace zoocheck {
 namespace {
@@ -119,28 +121,75 @@ std::string absoluteGenericPath(const std::string& path) {
 
 namespace {
 
-bool matchesFrom(std::string_view glob, std::string_view path) {
-  if (glob.empty()) return path.empty();
-  if (glob.starts_with("**")) {
-    std::string_view rest = glob.substr(2);
-    if (rest.empty()) return true;  // a final ** takes everything below
-    if (rest.starts_with("/")) rest.remove_prefix(1);
-    for (std::size_t i = 0; i <= path.size(); ++i) {
-      if ((i == 0 || path[i - 1] == '/') && matchesFrom(rest, path.substr(i))) return true;
+// The glob is run as a set of positions in it, all stepped together over the path's bytes, so the time is
+// the glob's length times the path's whatever the pattern ('*a*a*a*b' would backtrack exponentially).
+// A position at '*' stays on any byte but '/'. Reaching a '**' goes on at once to what follows it (and
+// its '/'), and also wanders: it takes any byte, and past each '/' goes on to what follows it again. A
+// final '**' takes the rest of the path.
+class GlobRun {
+ public:
+  explicit GlobRun(std::string_view glob)
+      : glob_(glob), active_(glob.size() + 1), next_(glob.size() + 1), wander_(glob.size()), nextWander_(glob.size()) {}
+
+  bool matches(std::string_view path) {
+    active_[0] = 1;
+    if (close()) return true;
+    for (char c : path) {
+      std::fill(next_.begin(), next_.end(), 0);
+      std::fill(nextWander_.begin(), nextWander_.end(), 0);
+      for (std::size_t p = 0; p < glob_.size(); ++p) {
+        if (active_[p]) step(p, c);
+        if (wander_[p]) {
+          nextWander_[p] = 1;
+          if (c == '/') next_[afterDoubleStar(p)] = 1;
+        }
+      }
+      active_.swap(next_);
+      wander_.swap(nextWander_);
+      if (close()) return true;
+    }
+    return active_[glob_.size()] != 0;
+  }
+
+ private:
+  bool doubleStar(std::size_t p) const { return glob_.compare(p, 2, "**") == 0; }
+
+  // Where a '**' at p goes on to: past it and a '/' that follows it.
+  std::size_t afterDoubleStar(std::size_t p) const {
+    std::size_t q = p + 2;
+    return q < glob_.size() && glob_[q] == '/' ? q + 1 : q;
+  }
+
+  // A '**' takes bytes only as it wanders (see matches).
+  void step(std::size_t p, char c) {
+    if (doubleStar(p)) return;
+    if (glob_[p] == '*') {
+      if (c != '/') next_[p] = 1;
+    } else if (glob_[p] == '?' ? c != '/' : glob_[p] == c) {
+      next_[p + 1] = 1;
+    }
+  }
+
+  // Adds the positions reached without taking a byte (they lie ahead, so one pass in order does it); true
+  // when a final '**' is among them.
+  bool close() {
+    for (std::size_t p = 0; p < glob_.size(); ++p) {
+      if (!active_[p]) continue;
+      if (doubleStar(p)) {
+        if (p + 2 == glob_.size()) return true;
+        wander_[p] = 1;
+        active_[afterDoubleStar(p)] = 1;
+      } else if (glob_[p] == '*') {
+        active_[p + 1] = 1;
+      }
     }
     return false;
   }
-  if (glob.front() == '*') {
-    for (std::size_t i = 0; i <= path.size(); ++i) {
-      if (matchesFrom(glob.substr(1), path.substr(i))) return true;
-      if (i < path.size() && path[i] == '/') return false;
-    }
-    return false;
-  }
-  if (path.empty()) return false;
-  if (glob.front() == '?' ? path.front() == '/' : glob.front() != path.front()) return false;
-  return matchesFrom(glob.substr(1), path.substr(1));
-}
+
+  std::string_view glob_;
+  std::vector<char> active_, next_;        // positions reached, one more than the glob's bytes: the end
+  std::vector<char> wander_, nextWander_;  // the '**' positions wandering
+};
 
 }  // namespace
 
@@ -205,6 +254,17 @@ bool parseLintConfig(std::string_view text, const std::string& path, LintConfig*
 }
 
 bool readLintConfig(const std::string& path, LintConfig* config, std::string* error) {
+  // A folder opens as a stream on some systems and reads as nothing: it would pass for an empty config.
+  std::error_code status;
+  fs::file_status kind = fs::status(nativePath(path), status);
+  if (kind.type() == fs::file_type::not_found) {
+    *error = path + ": cannot be read (no such file)";
+    return false;
+  }
+  if (kind.type() == fs::file_type::directory) {
+    *error = path + ": is a folder, not a config file";
+    return false;
+  }
   std::ifstream in(nativePath(path), std::ios::in | std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -217,7 +277,7 @@ bool readLintConfig(const std::string& path, LintConfig* config, std::string* er
 
 bool globMatches(std::string_view glob, std::string_view path) {
   if (glob.starts_with("./")) glob.remove_prefix(2);
-  return matchesFrom(glob, path);
+  return GlobRun(glob).matches(path);
 }
 
 FilePolicy policyFor(LintConfig& config, std::vector<RuleEntry>& commandIgnore,

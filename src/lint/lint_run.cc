@@ -18,11 +18,9 @@
 #include <thread>
 #include <utility>
 
-#include "driver/file_system.h"
-#include "driver/native_names.h"
-#include "driver/reporter.h"
 #include "driver/run.h"
 #include "driver/version.h"
+#include "findings/finding.h"
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
 #include "lint/fix_plan.h"
@@ -33,6 +31,8 @@
 #include "lint/rewrite.h"
 #include "lint/suppressions.h"
 #include "lint/zip_reader.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
 
 namespace zoocheck {
 namespace {

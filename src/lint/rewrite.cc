@@ -22,8 +22,8 @@
 #endif
 #endif
 
-#include "driver/file_system.h"
-#include "driver/native_names.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
 
 namespace zoocheck {
 namespace {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <istream>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "findings/finding.h"
 #include "findings/rule_catalogue.h"
@@ -114,28 +117,67 @@ FileComments readFileComments(std::istream& in, const std::vector<std::int64_t>&
   return comments;
 }
 
+namespace {
+
+// The comments that name one rule for one line (0: the whole file), and whether they are marked used yet,
+// so that each comment is marked once however many findings it silences.
+struct CommentGroup {
+  std::vector<InlineSuppression*> comments;
+  bool marked = false;
+};
+
+struct CommentKey {
+  std::int64_t appliesTo;
+  const Rule* rule;
+  bool operator==(const CommentKey&) const = default;
+};
+
+struct CommentKeyHash {
+  std::size_t operator()(const CommentKey& key) const {
+    return std::hash<std::int64_t>()(key.appliesTo) * 31 + std::hash<const Rule*>()(key.rule);
+  }
+};
+
+// Whether a group silences the finding; marks the group's comments used the first time.
+bool silences(std::unordered_map<CommentKey, CommentGroup, CommentKeyHash>& groups, CommentKey key) {
+  auto group = groups.find(key);
+  if (group == groups.end()) return false;
+  if (!group->second.marked) {
+    for (InlineSuppression* comment : group->second.comments) comment->used = true;
+    group->second.marked = true;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Each comment and policy entry is looked up by its rule (and line), so that the time grows with the
+// comments plus the findings, never with their product.
 void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>& comments,
                        std::vector<LintFinding>& findings) {
+  std::unordered_map<CommentKey, CommentGroup, CommentKeyHash> groups;
+  for (InlineSuppression& comment : comments) {
+    if (comment.rule != nullptr) groups[{comment.appliesTo, comment.rule}].comments.push_back(&comment);
+  }
+  std::unordered_map<const Rule*, std::vector<RuleEntry*>> ignored;
+  for (RuleEntry* entry : policy.ignore) ignored[entry->rule].push_back(entry);
+  std::unordered_set<const Rule*> selected;
+  for (const RuleEntry* entry : policy.select) selected.insert(entry->rule);
   for (LintFinding& finding : findings) {
     const Rule* rule = finding.rule;
     if (auto severity = policy.severity.find(rule); severity != policy.severity.end()) {
       finding.severity = severity->second;
     }
-    for (InlineSuppression& comment : comments) {
-      if (comment.rule != rule || comment.rule == nullptr) continue;
-      if (comment.appliesTo != 0 && comment.appliesTo != finding.line) continue;
-      comment.used = true;
-      if (finding.suppression == Suppression::kNone) finding.suppression = Suppression::kInSource;
-    }
-    for (RuleEntry* entry : policy.ignore) {
-      if (entry->rule != rule) continue;
-      entry->used = true;
+    bool onLine = silences(groups, {finding.line, rule});
+    bool inFile = finding.line != 0 && silences(groups, {0, rule});
+    if ((onLine || inFile) && finding.suppression == Suppression::kNone) finding.suppression = Suppression::kInSource;
+    if (auto entries = ignored.find(rule); entries != ignored.end()) {
+      for (RuleEntry* entry : entries->second) entry->used = true;
+      entries->second.clear();  // marked once; the rule stays ignored
       if (finding.suppression == Suppression::kNone) finding.suppression = Suppression::kExternal;
     }
-    if (policy.selectGiven) {
-      bool selected = std::any_of(policy.select.begin(), policy.select.end(),
-                                  [rule](const RuleEntry* entry) { return entry->rule == rule; });
-      if (!selected && finding.suppression == Suppression::kNone) finding.suppression = Suppression::kExternal;
+    if (policy.selectGiven && !selected.contains(rule) && finding.suppression == Suppression::kNone) {
+      finding.suppression = Suppression::kExternal;
     }
   }
 }

@@ -153,6 +153,10 @@ bool ZipArchive::open(std::string data, std::string* error) {
     entry.compressedSize = read32(directory, at + 20);
     entry.size = read32(directory, at + 24);
     entry.localHeaderOffset = read32(directory, at + 42);
+    // A Unix host (3) or macOS (19) keeps the file's mode in the external attributes' upper half.
+    std::uint16_t host = read16(directory, at + 4) >> 8;
+    std::uint32_t mode = read32(directory, at + 38) >> 16;
+    entry.symbolicLink = (host == 3 || host == 19) && (mode & 0170000) == 0120000;
     entry.name.assign(directory.substr(at + kCentralSize, nameLength));
     at += kCentralSize + nameLength + extraLength + commentLength;
     ++records;
@@ -184,6 +188,7 @@ bool ZipArchive::open(std::string data, std::string* error) {
 bool ZipArchive::read(const ZipEntry& entry, std::string* contents, std::string* error) const {
   std::string_view bytes = data_;
   contents->clear();
+  if (entry.symbolicLink) return fail(error, "not a regular file (a symbolic link)");
   if (entry.flags & kEncryptedFlag) return fail(error, "it is encrypted");
   if (entry.method != kStored && entry.method != kDeflated) {
     return fail(error, "it is compressed with a method other than stored or deflated");

@@ -21,6 +21,7 @@ struct ZipEntry {
   std::uint32_t compressedSize = 0;
   std::uint32_t size = 0;
   std::uint32_t localHeaderOffset = 0;
+  bool symbolicLink = false;  // stored by a Unix zip as a link: its data is the link's target, not a file
 };
 
 // Inflates a raw deflate stream that must give exactly size bytes into *contents, growing it as the data
@@ -55,8 +56,8 @@ class ZipArchive {
   const std::vector<ZipEntry>& entries() const { return entries_; }
 
   // Puts the uncompressed bytes of entry into *contents. False with *error set when the entry is damaged
-  // (its data out of bounds, a size or checksum that does not match), too large, or compressed with a
-  // method other than stored or deflated. Safe to call from several threads at once.
+  // (its data out of bounds, a size or checksum that does not match), too large, compressed with a
+  // method other than stored or deflated, or a symbolic link ("not a regular file", as on disk). Safe to call from several threads at once.
   bool read(const ZipEntry& entry, std::string* contents, std::string* error) const;
 
  private:

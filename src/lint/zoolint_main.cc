@@ -22,11 +22,11 @@
 #include <unistd.h>
 #endif
 
-#include "driver/file_system.h"
-#include "driver/native_names.h"
 #include "lint/lint_command.h"
 #include "lint/lint_run.h"
 #include "lsp/language_server.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "driver/check.h"
-#include "driver/file_system.h"
 #include "driver/version.h"
 #include "findings/finding.h"
 #include "findings/rule.h"
@@ -29,6 +28,7 @@
 #include "lsp/animal_help.h"
 #include "lsp/json_rpc.h"
 #include "lsp/text_document.h"
+#include "platform/file_system.h"
 
 namespace zoocheck {
 namespace {

@@ -1,6 +1,6 @@
 #include "pass1/first_pass.h"
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "pass1/action_records.h"
 #include "pass1/preference_totals.h"
 #include "pass1/settings_survey.h"
@@ -11,7 +11,7 @@
 
 namespace zoocheck {
 
-void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Reporter& reporter) {
+void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Emitter& emitter) {
   FirstPassSection section;
   PreferenceTotals totals;
   ScannedLine line;
@@ -19,17 +19,18 @@ void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Reporter& report
     // Made as the line is read, before its key is looked at, so a header line with an "=" is still
     // tested against the section it closes.
     testIntegerSectionValue(line, section, profile);
-    if (profile.fixLines != nullptr) profile.fixLines->piece(line);
+    if (profile.fixLines != nullptr)
+      profile.fixLines->piece(line.lineNumber, line.isSectionHeader, line.wholeLine, line.text);
     KeyClass key = classifyScannedKey(line.key);
     switch (key.kind) {
       case KeyKind::kPair: totals.totalPreferencePair(line, section, profile); continue;
       case KeyKind::kSetting:
-      case KeyKind::kPrefIcon: surveySetting(line, key.row, section, profile, reporter); continue;
+      case KeyKind::kPrefIcon: surveySetting(line, key.row, section, profile, emitter); continue;
       default: break;
     }
     if (line.isSectionHeader) {
       totals.endSection();
-      section = firstPassHeader(line.key, profile, reporter, line.lineNumber);
+      section = firstPassHeader(line.key, profile, emitter, line.lineNumber);
       continue;
     }
     recordActionOrSound(line, section, profile);

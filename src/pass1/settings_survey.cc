@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
 #include "profile/fix_lines.h"
 #include "profile/line_keys.h"
@@ -30,7 +30,7 @@ enum class FlagRule {
   kPresent,  // the setting occurred, whatever its value
 };
 
-using SpecialRule = void (*)(const ScannedLine&, FirstPassSection, AnimalProfile&, Reporter&);
+using SpecialRule = void (*)(const ScannedLine&, FirstPassSection, AnimalProfile&, Emitter&);
 
 struct SettingRule {
   std::string_view key;
@@ -40,38 +40,38 @@ struct SettingRule {
   SpecialRule special;  // applied after the text and flag rules
 };
 
-void recordAvailableAtStartup(const ScannedLine& line, FirstPassSection, AnimalProfile& profile, Reporter&) {
+void recordAvailableAtStartup(const ScannedLine& line, FirstPassSection, AnimalProfile& profile, Emitter&) {
   if (isExactlyZero(line.value)) profile.availableAtStartupIsZero = true;
 }
 
-void recordPrefIcon(const ScannedLine&, FirstPassSection section, AnimalProfile& profile, Reporter&) {
+void recordPrefIcon(const ScannedLine&, FirstPassSection section, AnimalProfile& profile, Emitter&) {
   if (section.kind == FirstPassKind::kCharacteristicsStrings)
     profile.cPrefIconSeen[subtypeIndex(section.subtype)] = true;
 }
 
 // Besides its text, each subtype keeps the number of the last cPrefIconID that begins with a digit in
 // its own Characteristics/Integers section (so -5 leaves the number at 0).
-void recordPrefIconId(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile, Reporter&) {
+void recordPrefIconId(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile, Emitter&) {
   if (section.kind == FirstPassKind::kCharacteristicsIntegers && isDigit(line.value.front())) {
     profile.cPrefIconIdNumber[subtypeIndex(section.subtype)] = textNumber(line.value);
   }
 }
 
-void recordDefaultSubtype(const ScannedLine& line, FirstPassSection, AnimalProfile& profile, Reporter&) {
+void recordDefaultSubtype(const ScannedLine& line, FirstPassSection, AnimalProfile& profile, Emitter&) {
   if (profile.DefaultSubtype.text.empty()) profile.DefaultSubtype.text.assign(line.value.substr(0, 1));
 }
 
-void recordLcid(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile, Reporter& reporter) {
+void recordLcid(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile, Emitter& emitter) {
   Location key = keyLocation(line);
-  if (section.kind != FirstPassKind::kDefaultLcid) reporter.report(ruleNamed("lcid-outside-default-lcid"), key);
+  if (section.kind != FirstPassKind::kDefaultLcid) emitter.emit(ruleNamed("lcid-outside-default-lcid"), key);
   ShortText& stored = profile.LCID.text;
   if (!stored.empty()) {
     if (stored == line.value) {
-      reporter.report(
+      emitter.emit(
           ruleNamed("duplicate-lines"), key, {line.key},
-          reporter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
+          emitter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
     } else {
-      reporter.report(ruleNamed("setting-given-twice"), key, {line.key});
+      emitter.emit(ruleNamed("setting-given-twice"), key, {line.key});
     }
   }
   stored.assign(line.value);
@@ -154,7 +154,7 @@ constexpr bool matchesLineKeys() {
 }
 static_assert(matchesLineKeys());
 
-void applyTextRule(const SettingRule& rule, const ScannedLine& line, ShortText& stored, Reporter& reporter) {
+void applyTextRule(const SettingRule& rule, const ScannedLine& line, ShortText& stored, Emitter& emitter) {
   std::string_view value = line.value;
   switch (rule.text) {
     case TextRule::kNone: break;
@@ -170,7 +170,7 @@ void applyTextRule(const SettingRule& rule, const ScannedLine& line, ShortText& 
       if (stored.empty()) {
         stored.assign(value);
       } else if (stored != value) {
-        reporter.report(ruleNamed("different-settings"), keyLocation(line), {rule.key});
+        emitter.emit(ruleNamed("different-settings"), keyLocation(line), {rule.key});
         std::int64_t now = textNumber(value), before = textNumber(stored.view());
         if (rule.text == TextRule::kLarger ? now > before : now < before) stored.assign(value);
       }
@@ -217,22 +217,23 @@ void testIntegerSectionValue(const ScannedLine& line, FirstPassSection section, 
 }
 
 void surveySetting(const ScannedLine& line, std::uint8_t row, FirstPassSection section, AnimalProfile& profile,
-                   Reporter& reporter) {
+                   Emitter& emitter) {
   const SettingRule* rule = &kSettings[row];
   if (line.value.empty()) {
-    reporter.report(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
+    emitter.emit(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
     return;
   }
   if (rule->setting == nullptr) {
-    rule->special(line, section, profile, reporter);
+    rule->special(line, section, profile, emitter);
     return;
   }
   Setting& setting = profile.*(rule->setting);
   Setting before = setting;
-  applyTextRule(*rule, line, setting.text, reporter);
+  applyTextRule(*rule, line, setting.text, emitter);
   applyFlagRule(rule->flag, line.value, setting);
-  if (profile.fixLines != nullptr && isExactlyZero(line.value)) profile.fixLines->zeroSetting(setting, line);
-  if (rule->special != nullptr) rule->special(line, section, profile, reporter);
+  if (profile.fixLines != nullptr && isExactlyZero(line.value))
+    profile.fixLines->zeroSetting(setting, line.lineNumber, line.wholeLine, line.text);
+  if (rule->special != nullptr) rule->special(line, section, profile, emitter);
   if (setting.text != before.text.view() || setting.flag != before.flag || setting.present != before.present) {
     setting.line = line.lineNumber;
   }

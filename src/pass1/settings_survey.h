@@ -14,12 +14,12 @@
 
 namespace zoocheck {
 
-class Reporter;
+class Emitter;
 
 // Records a line whose key is one of the known settings: the one of `row`, as classifyKey() gives it
 // for a kSetting or kPrefIcon key.
 void surveySetting(const ScannedLine& line, std::uint8_t row, FirstPassSection section, AnimalProfile& profile,
-                   Reporter& reporter);
+                   Emitter& emitter);
 
 // The value test of the Characteristics/Integers sections, made for every first-pass line with an "="
 // before its key is looked at: a value that does not begin with a digit or "-" (an empty one included)

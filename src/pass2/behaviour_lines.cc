@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
 #include "pass2/behaviour_references.h"
 #include "pass2/content_facts.h"
@@ -369,7 +369,7 @@ void BehaviourLines::endSection(AnimalProfile& profile) {
 }
 
 void BehaviourLines::checkBehaviourLine(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
-                                        Reporter& reporter) {
+                                        Emitter& emitter) {
   BehaviourFacts& facts = profile.behaviour;
   std::string_view function = line.hasValuePart ? line.text.substr(line.valueStart) : std::string_view();
   // The name up to the first "(" is looked up once; a known name gives the shape the checks below test,
@@ -409,7 +409,7 @@ void BehaviourLines::checkBehaviourLine(const ScannedLine& line, SecondPassSecti
   if (row == nullptr && paren != std::string_view::npos && line.value.starts_with('f')) {
     std::string_view name = collectFunctionName(line);
     if (name.ends_with('(')) {
-      reporter.report(ruleNamed("unknown-function"), line.lineNumber, {name});
+      emitter.emit(ruleNamed("unknown-function"), line.lineNumber, {name});
     }
   }
 
@@ -419,7 +419,7 @@ void BehaviourLines::checkBehaviourLine(const ScannedLine& line, SecondPassSecti
       function.substr(0, paren).find(';') != std::string_view::npos) {
     actionParen = std::string_view::npos;
   }
-  checkReferences(function, shape, actionParen, section, profile, checkedNames_, line.lineNumber, reporter);
+  checkReferences(function, shape, actionParen, section, profile, checkedNames_, line.lineNumber, emitter);
 }
 
 std::vector<BehaviourFunction> behaviourFunctions() {

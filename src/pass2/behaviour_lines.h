@@ -15,7 +15,7 @@
 
 namespace zoocheck {
 
-class Reporter;
+class Emitter;
 
 // The parts of a scanned line that the behaviour checks read (each check works out only the parts it
 // needs, as behaviourText() cuts them).
@@ -32,8 +32,7 @@ class BehaviourLines {
   void contentScan(const ScannedLine& line, AnimalProfile& profile);
 
   // A line whose key is exactly "f"; ends with the check of the names the line refers to.
-  void checkBehaviourLine(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
-                          Reporter& reporter);
+  void checkBehaviourLine(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile, Emitter& emitter);
 
   // A section header, before the new section is recognised; also called at the end of the pass, which
   // ends the last section as a header would.

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
 
 namespace zoocheck {
@@ -64,8 +64,7 @@ std::size_t findBeforeComment(std::string_view text, char c, std::size_t from) {
 // checkName() for a name not remembered in `checked`. Kept out of line: nearly every name is found
 // there, and that test then needs none of the registers that the look-ups and the report take.
 [[gnu::noinline]] void lookUpName(std::string_view text, const NameList& defined, NameList& reported, const Rule& rule,
-                                  CheckedNames::List list, CheckedNames* checked, std::int64_t line,
-                                  Reporter& reporter) {
+                                  CheckedNames::List list, CheckedNames* checked, std::int64_t line, Emitter& emitter) {
   NameKey name(text);
   if (defined.contains(name) || reported.contains(name)) {
     if (checked != nullptr) checked->add(list, text);
@@ -73,29 +72,29 @@ std::size_t findBeforeComment(std::string_view text, char c, std::size_t from) {
   }
   // A full list forgets the name, so it may be reported again.
   if (reported.append(name) && checked != nullptr) checked->add(list, text);
-  reporter.report(rule, line, {text});
+  emitter.emit(rule, line, {text});
 }
 
 // Reports a name that is missing from `defined` once per run, through `reported`.
 void checkName(std::string_view text, const NameList& defined, NameList& reported, const Rule& rule,
-               CheckedNames::List list, CheckedNames* checked, std::int64_t line, Reporter& reporter) {
+               CheckedNames::List list, CheckedNames* checked, std::int64_t line, Emitter& emitter) {
   if (text.empty()) return;
   if (checked != nullptr && checked->holds(list, text)) return;
-  lookUpName(text, defined, reported, rule, list, checked, line, reporter);
+  lookUpName(text, defined, reported, rule, list, checked, line, emitter);
 }
 
 void checkAction(std::string_view name, AnimalProfile& profile, CheckedNames* checked, std::int64_t line,
-                 Reporter& reporter) {
+                 Emitter& emitter) {
   if (name == "Undefined") return;
   checkName(name, profile.actionNames, profile.reportedActions, ruleNamed("action-not-in-animations"),
-            CheckedNames::List::kActions, checked, line, reporter);
+            CheckedNames::List::kActions, checked, line, emitter);
 }
 
 void checkSound(std::string_view name, AnimalProfile& profile, CheckedNames* checked, std::int64_t line,
-                Reporter& reporter) {
+                Emitter& emitter) {
   if (name == "Undefined") return;
   checkName(name, profile.soundNames, profile.reportedSounds, ruleNamed("sound-not-in-sounds"),
-            CheckedNames::List::kSounds, checked, line, reporter);
+            CheckedNames::List::kSounds, checked, line, emitter);
 }
 
 // The next comma from `from`; kNotFound when a ")" or the end of the line comes first.
@@ -110,13 +109,13 @@ std::size_t nextArgumentComma(std::string_view text, std::size_t from) {
 // The sounds of fPlayWithSound (every argument after the action) and fMoveWithSound (every other
 // argument after the action), searched from the character that ended the action's name.
 void checkSounds(std::string_view text, std::size_t from, bool skipsArgument, AnimalProfile& profile,
-                 CheckedNames* checked, std::int64_t line, Reporter& reporter) {
+                 CheckedNames* checked, std::int64_t line, Emitter& emitter) {
   while (true) {
     std::size_t comma = nextArgumentComma(text, from);
     if (comma != kNotFound && skipsArgument) comma = nextArgumentComma(text, comma + 1);
     if (comma == kNotFound) return;
     std::size_t end;
-    checkSound(nameAt(text, comma + 1, &end), profile, checked, line, reporter);
+    checkSound(nameAt(text, comma + 1, &end), profile, checked, line, emitter);
     if (end >= text.size() || text[end] == ')') return;
     from = end + 1;
   }
@@ -125,7 +124,7 @@ void checkSounds(std::string_view text, std::size_t from, bool skipsArgument, An
 // The behaviour sets that an fPlaySet line names: its first argument, and for fPlaySetProb every
 // other argument after it.
 void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, CheckedNames* checked,
-                                 std::int64_t line, Reporter& reporter) {
+                                 std::int64_t line, Emitter& emitter) {
   bool probabilities = text.size() > 8 && text[8] == 'P';
   std::size_t i = 8;
   while (i < text.size() && text[i] != '(') {
@@ -138,7 +137,7 @@ void checkBehaviourSetReferences(std::string_view text, AnimalProfile& profile, 
     std::string_view name = nameAt(text, i + 1, &end);
     if (name.empty() && end >= text.size()) return;
     checkName(name, profile.behaviourSetNames, profile.reportedSectionReferences, ruleNamed("behaviour-set-not-found"),
-              CheckedNames::List::kBehaviourSets, checked, line, reporter);
+              CheckedNames::List::kBehaviourSets, checked, line, emitter);
     if (!probabilities) return;  // commas are passed over: only the first argument names a set
     i = end;
     while (i < text.size() && text[i] != ',') {
@@ -163,7 +162,7 @@ std::string_view readName(std::string_view text, std::size_t from, std::size_t* 
 namespace {
 
 void checkReferences(std::string_view text, const CallShape& shape, std::size_t paren, SecondPassSection section,
-                     AnimalProfile& profile, CheckedNames* checked, std::int64_t line, Reporter& reporter) {
+                     AnimalProfile& profile, CheckedNames* checked, std::int64_t line, Emitter& emitter) {
   bool play = shape.play;
   bool base = !play && shape.setBase;
   bool move = !play && !base && shape.move;
@@ -178,31 +177,31 @@ void checkReferences(std::string_view text, const CallShape& shape, std::size_t 
     }
     if (!base && section.kind == SecondPassKind::kBehaviourSet && isLandBehaviourSet(section.set) &&
         canBeInWater(profile)) {
-      reporter.report(ruleNamed("land-animal-plays-in-water"), line,
-                      {play ? "fPlay" : "fMove", behaviourSetName(section.set)});
+      emitter.emit(ruleNamed("land-animal-plays-in-water"), line,
+                   {play ? "fPlay" : "fMove", behaviourSetName(section.set)});
     }
     if (actionStart != kNotFound) {
       std::size_t end;
-      checkAction(nameAt(text, actionStart, &end), profile, checked, line, reporter);
+      checkAction(nameAt(text, actionStart, &end), profile, checked, line, emitter);
       if (shape.playWithSound || shape.moveWithSound)
-        checkSounds(text, end, !shape.playWithSound, profile, checked, line, reporter);
+        checkSounds(text, end, !shape.playWithSound, profile, checked, line, emitter);
     }
   }
-  if (shape.playSet) checkBehaviourSetReferences(text, profile, checked, line, reporter);
+  if (shape.playSet) checkBehaviourSetReferences(text, profile, checked, line, emitter);
 }
 
 }  // namespace
 
 void checkReferences(std::string_view functionText, SecondPassSection section, AnimalProfile& profile,
-                     std::int64_t line, Reporter& reporter) {
+                     std::int64_t line, Emitter& emitter) {
   checkReferences(functionText, callShapeOf(functionText), findBeforeComment(functionText, '(', 0), section, profile,
-                  nullptr, line, reporter);
+                  nullptr, line, emitter);
 }
 
 void checkReferences(std::string_view functionText, const CallShape& shape, std::size_t paren,
                      SecondPassSection section, AnimalProfile& profile, CheckedNames& checked, std::int64_t line,
-                     Reporter& reporter) {
-  checkReferences(functionText, shape, paren, section, profile, &checked, line, reporter);
+                     Emitter& emitter) {
+  checkReferences(functionText, shape, paren, section, profile, &checked, line, emitter);
 }
 
 CheckedNames::Entry CheckedNames::entryOf(List list, std::string_view name) {

@@ -13,7 +13,7 @@
 
 namespace zoocheck {
 
-class Reporter;
+class Emitter;
 
 // What the checks of an `f` line read off the start of its function text: each flag says whether the
 // text begins with the function name or prefix in its comment.
@@ -75,14 +75,14 @@ class CheckedNames {
 // Checks the references of an `f` line whose function text is functionText; its findings are about
 // line.
 void checkReferences(std::string_view functionText, SecondPassSection section, AnimalProfile& profile,
-                     std::int64_t line, Reporter& reporter);
+                     std::int64_t line, Emitter& emitter);
 
 // The same, for a text whose shape is known: `paren` is the index of its first "(" when no ";" comes
 // before it, npos otherwise. Names found in `checked` are not looked up; those found to need no
 // warning are added to it.
 void checkReferences(std::string_view functionText, const CallShape& shape, std::size_t paren,
                      SecondPassSection section, AnimalProfile& profile, CheckedNames& checked, std::int64_t line,
-                     Reporter& reporter);
+                     Emitter& emitter);
 
 // Reads a name from text[from]: blanks, tabs and double quotes are skipped, then the name runs up to a
 // blank, tab, double quote, comma, ";", ")" or the end. *end is the index of the character that ended it

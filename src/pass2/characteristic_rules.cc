@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
 #include "profile/fix_lines.h"
 #include "profile/numbers.h"
@@ -173,58 +173,57 @@ static_assert(matchesLineKeys());
 // Returns whether the value was stored as the key's text. Kept out of applyRule(), whose common path then
 // needs few registers: most lines take no report.
 [[gnu::noinline]] bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine& line,
-                                          AnimalProfile& profile, Reporter& reporter) {
+                                          AnimalProfile& profile, Emitter& emitter) {
   ShortText& text = (profile.*(rule.setting)).text;
   if (line.inDefaultSection) {
     if (!text.empty()) {
       if (text != line.value) {
-        reporter.report(ruleNamed("setting-given-twice"), line.key(), {rule.key});
+        emitter.emit(ruleNamed("setting-given-twice"), line.key(), {rule.key});
       } else {
-        reporter.report(ruleNamed("duplicate-lines"), line.key(), {rule.key},
-                        reporter.wantsFindings()
-                            ? removalOf(line.lineNumber, line.scanned->wholeLine, line.scanned->text)
-                            : std::vector<Edit>());
+        emitter.emit(ruleNamed("duplicate-lines"), line.key(), {rule.key},
+                     emitter.wantsFindings() ? removalOf(line.lineNumber, line.scanned->wholeLine, line.scanned->text)
+                                             : std::vector<Edit>());
       }
     }
     text.assign(line.value);
     return true;
   }
-  reporter.report(*rule.outsideDefault, line.key(), {rule.key});
+  emitter.emit(*rule.outsideDefault, line.key(), {rule.key});
   if (!text.empty()) return false;
   text.assign(line.value);
   return true;
 }
 
 void applyRule(const CharacteristicRule& rule, const CharacteristicLine& line, AnimalProfile& profile,
-               Reporter& reporter) {
+               Emitter& emitter) {
   switch (rule.check) {
     case Check::kNone: break;
     case Check::kChance: {
       std::int64_t number = numberOf(line);
       if (number > 100) {
-        reporter.report(ruleNamed("chance-above-100"), line.key(), {rule.key});
+        emitter.emit(ruleNamed("chance-above-100"), line.key(), {rule.key});
       } else if (number < 0) {
-        reporter.report(ruleNamed("chance-below-zero"), line.key(), {rule.key});
+        emitter.emit(ruleNamed("chance-below-zero"), line.key(), {rule.key});
       }
       break;
     }
     case Check::kCaptivity:
-      if (numberOf(line) > 20) reporter.report(ruleNamed("captivity-above-20"), line.key());
+      if (numberOf(line) > 20) emitter.emit(ruleNamed("captivity-above-20"), line.key());
       break;
     case Check::kHabitatSize:
-      if (line.value != "100") reporter.report(ruleNamed("habitat-size-not-100"), line.key());
+      if (line.value != "100") emitter.emit(ruleNamed("habitat-size-not-100"), line.key());
       break;
     case Check::kDefaultOnly:
-      if (!line.inDefaultSection) reporter.report(*rule.outsideDefault, line.key(), {rule.key});
+      if (!line.inDefaultSection) emitter.emit(*rule.outsideDefault, line.key(), {rule.key});
       break;
     case Check::kSingleDefault:
-      if (singleDefaultValue(rule, line, profile, reporter) && rule.preference != nullptr) {
+      if (singleDefaultValue(rule, line, profile, emitter) && rule.preference != nullptr) {
         std::int64_t number = numberOf(line);
         if (number > 100) {
-          reporter.report(ruleNamed("chance-above-100"), line.key(), {rule.key});
+          emitter.emit(ruleNamed("chance-above-100"), line.key(), {rule.key});
           number = 100;
         } else if (number < 0) {
-          reporter.report(ruleNamed("chance-below-zero"), line.key(), {rule.key});
+          emitter.emit(ruleNamed("chance-below-zero"), line.key(), {rule.key});
           number = 0;
         }
         profile.*(rule.preference) = number;
@@ -235,44 +234,44 @@ void applyRule(const CharacteristicRule& rule, const CharacteristicLine& line, A
 }
 
 // The animal type name: the value made whole again with the rest of its line, blanks, comments and all.
-void recordName(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile, Reporter& reporter) {
+void recordName(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile, Emitter& emitter) {
   std::string_view rest = line.text.substr(line.restPosition);
   if (section.kind == SecondPassKind::kLanguage1033 || profile.animalTypeName.empty()) {
     profile.animalTypeName.assign(line.value);
     profile.animalTypeName.append(rest);
   }
-  if (rest.starts_with(" <- User added")) reporter.report(ruleNamed("name-marked-user-added"), keyLocation(line));
+  if (rest.starts_with(" <- User added")) emitter.emit(ruleNamed("name-marked-user-added"), keyLocation(line));
 }
 
 }  // namespace
 
-bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
-                         Reporter& reporter) {
-  return checkCharacteristic(line, classifyKey(line.key), section, profile, reporter);
+bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile, Emitter& emitter) {
+  return checkCharacteristic(line, classifyKey(line.key), section, profile, emitter);
 }
 
 bool checkCharacteristic(const ScannedLine& line, KeyClass key, SecondPassSection section, AnimalProfile& profile,
-                         Reporter& reporter) {
+                         Emitter& emitter) {
   if (key.kind == KeyKind::kName) {
-    recordName(line, section, profile, reporter);
+    recordName(line, section, profile, emitter);
     return true;
   }
   if (key.kind != KeyKind::kCharacteristic) return false;
   const CharacteristicRule* rule = &kCharacteristics[key.row];
   if (line.value.empty()) {
-    reporter.report(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
+    emitter.emit(ruleNamed("setting-without-value"), keyLocation(line), {rule->key});
     return true;
   }
   CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers,
                                     line.lineNumber, &line};
   if (rule->setting == nullptr) {
-    applyRule(*rule, characteristic, profile, reporter);
+    applyRule(*rule, characteristic, profile, emitter);
     return true;
   }
   Setting& setting = profile.*(rule->setting);
   Setting before = setting;
-  applyRule(*rule, characteristic, profile, reporter);
-  if (profile.fixLines != nullptr && isExactlyZero(line.value)) profile.fixLines->zeroSetting(setting, line);
+  applyRule(*rule, characteristic, profile, emitter);
+  if (profile.fixLines != nullptr && isExactlyZero(line.value))
+    profile.fixLines->zeroSetting(setting, line.lineNumber, line.wholeLine, line.text);
   if (setting.text != before.text.view() || setting.flag != before.flag) setting.line = line.lineNumber;
   return true;
 }

@@ -14,15 +14,14 @@
 
 namespace zoocheck {
 
-class Reporter;
+class Emitter;
 
 // Applies the rule of a line whose key classifyKey() finds a characteristic (kCharacteristic or kName;
 // cPrefIcon has checks of its own); returns whether it was one, so that no other key handler looks at
 // the line. The second form classifies the key itself.
 bool checkCharacteristic(const ScannedLine& line, KeyClass key, SecondPassSection section, AnimalProfile& profile,
-                         Reporter& reporter);
-bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
-                         Reporter& reporter);
+                         Emitter& emitter);
+bool checkCharacteristic(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile, Emitter& emitter);
 
 // What the rules know of a characteristic, for the editor's help: its key, the values it takes and where
 // the game reads it. The views point into constant data; an aspect with nothing to say is empty.

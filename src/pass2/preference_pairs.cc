@@ -5,7 +5,7 @@
 
 #include "catalogue/object_catalogue.h"
 #include "catalogue/terrain_names.h"
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
 #include "profile/fix_lines.h"
 #include "profile/numbers.h"
@@ -89,8 +89,7 @@ void judgeShelter(const CatalogueEntry& row, std::int64_t value, std::int64_t li
   }
 }
 
-void objectPair(std::string_view id, std::int64_t value, AnimalProfile& profile, std::int64_t line,
-                Reporter& reporter) {
+void objectPair(std::string_view id, std::int64_t value, AnimalProfile& profile, std::int64_t line, Emitter& emitter) {
   if (isInternalName(id)) {
     if (value > 0) profile.userMadeObjectNames.add(id);
     return;
@@ -109,7 +108,7 @@ void objectPair(std::string_view id, std::int64_t value, AnimalProfile& profile,
       if (own != 0) {
         char text[24];
         char* end = std::to_chars(text, text + sizeof text, number).ptr;
-        reporter.report(ruleNamed("object-given-twice"), line, {std::string_view(text, end - text)});
+        emitter.emit(ruleNamed("object-given-twice"), line, {std::string_view(text, end - text)});
       }
       own = value;
       return;
@@ -130,10 +129,10 @@ void objectPair(std::string_view id, std::int64_t value, AnimalProfile& profile,
 }  // namespace
 
 void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
-                                          Reporter& reporter) {
+                                          Emitter& emitter) {
   if (!line.hasValuePart) {
     // Not part of any pair: an id line before it is still waiting for its value.
-    reporter.report(ruleNamed("value-without-equals"), keyLocation(line));
+    emitter.emit(ruleNamed("value-without-equals"), keyLocation(line));
     return;
   }
   if (!idPending_) {
@@ -146,7 +145,7 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
   idPending_ = false;
   std::string_view value = line.value;
   if (value.empty() || (!isDigit(value.front()) && value.front() != '-')) {
-    reporter.report(ruleNamed("value-not-a-number"), line.lineNumber, {value});
+    emitter.emit(ruleNamed("value-not-a-number"), line.lineNumber, {value});
     return;
   }
   // The walk that checks the digits reads the number too, as textNumber() would: a value holds no
@@ -156,7 +155,7 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
   std::int64_t number = 0;
   for (; end < value.size() && isDigit(value[end]); ++end) number = number * 10 + (value[end] - '0');
   if (negative) number = -number;
-  if (end < value.size()) reporter.report(ruleNamed("value-not-a-number"), line.lineNumber, {value});
+  if (end < value.size()) emitter.emit(ruleNamed("value-not-a-number"), line.lineNumber, {value});
   if (number == 0) {
     if (section.kind == SecondPassKind::kSuitableObjects) {
       profile.zeroObjectPairSeen = true;
@@ -172,14 +171,14 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
       section.kind == SecondPassKind::kSuitableObjects || section.kind == SecondPassKind::kCompatibleTerrain;
   if (pairSection && profile.fixLines != nullptr) {
     profile.fixLines->pair(section.kind == SecondPassKind::kSuitableObjects, id, number == 0, pendingIdLine_,
-                           pendingIdWhole_, line);
+                           pendingIdWhole_, line.lineNumber, line.wholeLine, line.text);
   }
   if (profile.cFamily.text == id) profile.familyValue = number;
   if (profile.cGenus.text == id) profile.genusValue = number;
   if (profile.cNameID.text == id) profile.nameIdValue = number;
   if (profile.Type.text == id) profile.typeValue = number;
   if (section.kind == SecondPassKind::kCompatibleTerrain) terrainPair(id, number, profile);
-  if (section.kind == SecondPassKind::kSuitableObjects) objectPair(id, number, profile, line.lineNumber, reporter);
+  if (section.kind == SecondPassKind::kSuitableObjects) objectPair(id, number, profile, line.lineNumber, emitter);
 }
 
 }  // namespace zoocheck

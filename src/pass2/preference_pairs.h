@@ -11,13 +11,13 @@
 
 namespace zoocheck {
 
-class Reporter;
+class Emitter;
 
 class PreferencePairs {
  public:
   // Takes a line whose key is "v", in any section.
   void checkPreferencePair(const ScannedLine& line, SecondPassSection section, AnimalProfile& profile,
-                           Reporter& reporter);
+                           Emitter& emitter);
 
   // A section header: no pair spans it.
   void endSection() { idPending_ = false; }

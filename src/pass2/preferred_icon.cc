@@ -1,7 +1,7 @@
 #include "pass2/preferred_icon.h"
 
 #include "catalogue/icon_paths.h"
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
 
 namespace zoocheck {
@@ -12,7 +12,7 @@ char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 }  // namespace
 
 void checkPreferredIcon(const ScannedLine& line, SecondPassSection section, const AnimalProfile& profile,
-                        Reporter& reporter) {
+                        Emitter& emitter) {
   if (!line.hasValuePart || section.kind != SecondPassKind::kCharacteristicsStrings) return;
   int subtype = subtypeIndex(section.subtype);
   std::int64_t number = profile.cPrefIconIdNumber[subtype];
@@ -28,8 +28,8 @@ void checkPreferredIcon(const ScannedLine& line, SecondPassSection section, cons
     for (std::size_t i = 0; same && i < path.size(); ++i) same = lowerAscii(given[i]) == lowerAscii(path[i]);
   }
   if (!same)
-    reporter.report(ruleNamed("pref-icon-path-mismatch"), keyLocation(line),
-                    {std::string_view(&kSubtypeLetters[subtype], 1)});
+    emitter.emit(ruleNamed("pref-icon-path-mismatch"), keyLocation(line),
+                 {std::string_view(&kSubtypeLetters[subtype], 1)});
 }
 
 }  // namespace zoocheck

@@ -8,13 +8,13 @@
 
 namespace zoocheck {
 
-class Reporter;
+class Emitter;
 
 // Takes a cPrefIcon line. In a subtype's Characteristics/Strings section, compares the line's text from
 // its value on with the icon path of that subtype's cPrefIconID number, ignoring the case of ASCII
 // letters, and warns when they differ.
 void checkPreferredIcon(const ScannedLine& line, SecondPassSection section, const AnimalProfile& profile,
-                        Reporter& reporter);
+                        Emitter& emitter);
 
 }  // namespace zoocheck
 

@@ -1,6 +1,6 @@
 #include "pass2/second_pass.h"
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "pass2/behaviour_lines.h"
 #include "pass2/characteristic_rules.h"
 #include "pass2/preference_pairs.h"
@@ -11,7 +11,7 @@
 
 namespace zoocheck {
 
-void runSecondPass(LineScanner& scanner, AnimalProfile& profile, Reporter& reporter) {
+void runSecondPass(LineScanner& scanner, AnimalProfile& profile, Emitter& emitter) {
   profile.mainTerrainSquares = profile.exhibitSize;
   SecondPassSection section;
   BehaviourLines behaviour;
@@ -29,10 +29,10 @@ void runSecondPass(LineScanner& scanner, AnimalProfile& profile, Reporter& repor
     KeyClass key = classifyScannedKey(line.key);
     switch (key.kind) {
       case KeyKind::kCharacteristic:
-      case KeyKind::kName: checkCharacteristic(line, key, section, profile, reporter); break;
-      case KeyKind::kPrefIcon: checkPreferredIcon(line, section, profile, reporter); break;
-      case KeyKind::kPair: pairs.checkPreferencePair(line, section, profile, reporter); break;
-      case KeyKind::kBehaviour: behaviour.checkBehaviourLine(line, section, profile, reporter); break;
+      case KeyKind::kName: checkCharacteristic(line, key, section, profile, emitter); break;
+      case KeyKind::kPrefIcon: checkPreferredIcon(line, section, profile, emitter); break;
+      case KeyKind::kPair: pairs.checkPreferencePair(line, section, profile, emitter); break;
+      case KeyKind::kBehaviour: behaviour.checkBehaviourLine(line, section, profile, emitter); break;
       case KeyKind::kSetting:
       case KeyKind::kOther: break;
     }

@@ -7,16 +7,16 @@
 namespace zoocheck {
 
 class LineScanner;
-class Reporter;
+class Emitter;
 
 // Reads every line again, from the start of the scanner's input. For each line: a header is compared
 // with the language section; every line goes through the content scan; a characteristic key, cPrefIcon,
 // `v` or `f` goes to its handler; a header then closes the section's state and opens the next section.
-void runSecondPass(LineScanner& scanner, AnimalProfile& profile, Reporter& reporter);
+void runSecondPass(LineScanner& scanner, AnimalProfile& profile, Emitter& emitter);
 
 // The checks made from what both passes recorded, including the Efficiency messages; they also put "0"
 // in place of a missing cHappyReproduceThreshold and cReproductionChance.
-void secondPassChecks(AnimalProfile& profile, Reporter& reporter);
+void secondPassChecks(AnimalProfile& profile, Emitter& emitter);
 
 }  // namespace zoocheck
 

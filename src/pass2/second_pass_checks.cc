@@ -1,4 +1,4 @@
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
 #include "pass2/content_facts.h"
 #include "pass2/second_pass.h"
@@ -12,301 +12,297 @@ using P = AnimalProfile;
 
 bool textIsNonZero(const Setting& setting) { return !setting.text.empty() && !isExactlyZero(setting.text.view()); }
 
-void reportUnless(bool condition, const Rule& rule, Location where, Reporter& reporter) {
-  if (!condition) reporter.report(rule, where);
+void reportUnless(bool condition, const Rule& rule, Location where, Emitter& emitter) {
+  if (!condition) emitter.emit(rule, where);
 }
 
 // Each finding names the line of the setting or section it is about (none for a missing one).
 
-void checkLanguageSection(const P& p, Reporter& reporter) {
+void checkLanguageSection(const P& p, Emitter& emitter) {
   if (!p.LCID.text.empty() && !p.languageSectionSeen) {
-    reporter.report(ruleNamed("language-section-missing"), p.LCID.line, {p.LCID.text.view()});
+    emitter.emit(ruleNamed("language-section-missing"), p.LCID.line, {p.LCID.text.view()});
   }
 }
 
-void checkIntegerValues(const P& p, Reporter& reporter) {
+void checkIntegerValues(const P& p, Emitter& emitter) {
   if (p.integerSectionNonNumber) {
-    reporter.report(ruleNamed("integer-setting-not-a-number"), p.lines.integerSectionNonNumber);
+    emitter.emit(ruleNamed("integer-setting-not-a-number"), p.lines.integerSectionNonNumber);
   }
 }
 
-void checkBashStrength(const P& p, Reporter& reporter) {
+void checkBashStrength(const P& p, Emitter& emitter) {
   if (p.cBashStrength.text.empty()) {
-    reporter.report(ruleNamed("no-bash-strength"), p.cBashStrength.line);
+    emitter.emit(ruleNamed("no-bash-strength"), p.cBashStrength.line);
   } else if (!p.bashStrengthInDefaultSection) {
-    reporter.report(ruleNamed("bash-strength-outside-default"), p.cBashStrength.line);
+    emitter.emit(ruleNamed("bash-strength-outside-default"), p.cBashStrength.line);
   }
 }
 
-void landChecks(const P& p, Reporter& reporter) {
+void landChecks(const P& p, Emitter& emitter) {
   std::int64_t line = p.cOnlyUnderwater.line;
-  reportUnless(p.behaviourSets.bEscaped, ruleNamed("land-animal-without-escaped"), line, reporter);
-  reportUnless(p.behaviourSets.bRattle, ruleNamed("land-animal-without-rattle"), line, reporter);
-  reportUnless(p.actionsSeen.box_idle, ruleNamed("land-animal-without-box-idle"), line, reporter);
-  reportUnless(p.actionsSeen.walk, ruleNamed("land-animal-without-walk"), line, reporter);
+  reportUnless(p.behaviourSets.bEscaped, ruleNamed("land-animal-without-escaped"), line, emitter);
+  reportUnless(p.behaviourSets.bRattle, ruleNamed("land-animal-without-rattle"), line, emitter);
+  reportUnless(p.actionsSeen.box_idle, ruleNamed("land-animal-without-box-idle"), line, emitter);
+  reportUnless(p.actionsSeen.walk, ruleNamed("land-animal-without-walk"), line, emitter);
 }
 
 // Surface and underwater animals need their own actions and sections; land animals theirs. An animal
 // that lives only under water skips the land checks.
-void checkWaterSettings(const P& p, Reporter& reporter) {
+void checkWaterSettings(const P& p, Emitter& emitter) {
   bool surface = isNonZero(p.cSurface.flag);
   bool underwater = isNonZero(p.cUnderwater.flag);
   bool onlyUnderwater = isNonZero(p.cOnlyUnderwater.flag);
   auto surfaceSection = [&] {
     if (surface && !p.ambientAnimsSurfaceSeen) {
-      reporter.report(ruleNamed("surface-animal-without-ambient-surface"), p.cSurface.line);
+      emitter.emit(ruleNamed("surface-animal-without-ambient-surface"), p.cSurface.line);
     }
   };
   if (!surface && !underwater) {
     if (onlyUnderwater) {
-      reporter.report(ruleNamed("only-underwater-without-underwater"), p.cOnlyUnderwater.line);
+      emitter.emit(ruleNamed("only-underwater-without-underwater"), p.cOnlyUnderwater.line);
     } else {
-      landChecks(p, reporter);
+      landChecks(p, emitter);
     }
     return;
   }
   std::int64_t line = underwater ? p.cUnderwater.line : p.cSurface.line;
-  reportUnless(p.actionsSeen.surfidle, ruleNamed("water-animal-without-surfidle"), line, reporter);
-  reportUnless(p.actionsSeen.surfswim, ruleNamed("water-animal-without-surfswim"), line, reporter);
+  reportUnless(p.actionsSeen.surfidle, ruleNamed("water-animal-without-surfidle"), line, emitter);
+  reportUnless(p.actionsSeen.surfswim, ruleNamed("water-animal-without-surfswim"), line, emitter);
   if (!underwater) {
     if (onlyUnderwater) {
-      reporter.report(ruleNamed("only-underwater-without-underwater"), p.cOnlyUnderwater.line);
+      emitter.emit(ruleNamed("only-underwater-without-underwater"), p.cOnlyUnderwater.line);
       surfaceSection();
     } else {
       surfaceSection();
-      landChecks(p, reporter);
+      landChecks(p, emitter);
     }
     return;
   }
   line = p.cUnderwater.line;
   if (!surface) {
-    reportUnless(p.actionsSeen.subidle, ruleNamed("underwater-animal-without-subidle"), line, reporter);
-    reportUnless(p.actionsSeen.subswim, ruleNamed("underwater-animal-without-subswim"), line, reporter);
-    reportUnless(p.actionsSeen.dive, ruleNamed("underwater-animal-without-dive"), line, reporter);
-    reportUnless(p.actionsSeen.rise, ruleNamed("underwater-animal-without-rise"), line, reporter);
+    reportUnless(p.actionsSeen.subidle, ruleNamed("underwater-animal-without-subidle"), line, emitter);
+    reportUnless(p.actionsSeen.subswim, ruleNamed("underwater-animal-without-subswim"), line, emitter);
+    reportUnless(p.actionsSeen.dive, ruleNamed("underwater-animal-without-dive"), line, emitter);
+    reportUnless(p.actionsSeen.rise, ruleNamed("underwater-animal-without-rise"), line, emitter);
     reportUnless(p.ambientAnimsUnderwaterSeen, ruleNamed("underwater-animal-without-ambient-underwater"), line,
-                 reporter);
+                 emitter);
   }
   if (onlyUnderwater) {
     std::int64_t only = p.cOnlyUnderwater.line;
-    if (p.keeper != 9552) reporter.report(ruleNamed("tank-animal-keeper-not-9552"), only);
-    if (p.behaviour.keeperArgumentSeen) reporter.report(ruleNamed("tank-animal-with-keeper-argument"), only);
+    if (p.keeper != 9552) emitter.emit(ruleNamed("tank-animal-keeper-not-9552"), only);
+    if (p.behaviour.keeperArgumentSeen) emitter.emit(ruleNamed("tank-animal-with-keeper-argument"), only);
     surfaceSection();
     return;
   }
   if (isNotGreaterThanZero(p.cEnterTankChance.text.view())) {
-    reporter.report(ruleNamed("underwater-never-enters-tank"), line);
+    emitter.emit(ruleNamed("underwater-never-enters-tank"), line);
   }
-  reportUnless(p.cUnderwaterNeeded.present, ruleNamed("underwater-without-underwater-needed"), line, reporter);
+  reportUnless(p.cUnderwaterNeeded.present, ruleNamed("underwater-without-underwater-needed"), line, emitter);
   surfaceSection();
-  landChecks(p, reporter);
+  landChecks(p, emitter);
 }
 
-void checkDustBall(const P& p, Reporter& reporter) {
+void checkDustBall(const P& p, Emitter& emitter) {
   if (!p.behaviour.fDustBallSeen) return;
   std::int64_t line = p.lines.fDustBall;
-  reportUnless(p.actionsSeen.dustball, ruleNamed("dust-ball-without-action"), line, reporter);
-  if (p.soundsHaveEntries && !p.soundDustballSeen) reporter.report(ruleNamed("dust-ball-without-sound"), line);
+  reportUnless(p.actionsSeen.dustball, ruleNamed("dust-ball-without-action"), line, emitter);
+  if (p.soundsHaveEntries && !p.soundDustballSeen) emitter.emit(ruleNamed("dust-ball-without-sound"), line);
   if (isNonZero(p.cSwims.flag)) {
-    reportUnless(p.actionsSeen.waterball, ruleNamed("swimmer-dust-ball-without-action"), line, reporter);
+    reportUnless(p.actionsSeen.waterball, ruleNamed("swimmer-dust-ball-without-action"), line, emitter);
     if (p.soundsHaveEntries && !p.soundWaterballSeen) {
-      reporter.report(ruleNamed("swimmer-dust-ball-without-sound"), line);
+      emitter.emit(ruleNamed("swimmer-dust-ball-without-sound"), line);
     }
   }
 }
 
-void checkRampage(const P& p, Reporter& reporter) {
+void checkRampage(const P& p, Emitter& emitter) {
   if (!textIsNonZero(p.cRampageChance)) return;
   std::int64_t line = p.cRampageChance.line;
-  reportUnless(p.behaviourSets.bEscapedRampage, ruleNamed("rampage-without-escaped-rampage"), line, reporter);
-  reportUnless(p.behaviourSets.bHabitatRampage, ruleNamed("rampage-without-habitat-rampage"), line, reporter);
+  reportUnless(p.behaviourSets.bEscapedRampage, ruleNamed("rampage-without-escaped-rampage"), line, emitter);
+  reportUnless(p.behaviourSets.bHabitatRampage, ruleNamed("rampage-without-habitat-rampage"), line, emitter);
 }
 
-void checkSickness(const P& p, Reporter& reporter) {
+void checkSickness(const P& p, Emitter& emitter) {
   if (!p.behaviourSets.bSick && textIsNonZero(p.cSickChance)) {
-    reporter.report(ruleNamed("sick-chance-without-sick"), p.cSickChance.line);
+    emitter.emit(ruleNamed("sick-chance-without-sick"), p.cSickChance.line);
   }
 }
 
-void checkFenceTesting(const P& p, Reporter& reporter) {
+void checkFenceTesting(const P& p, Emitter& emitter) {
   if (!p.behaviourSets.bTestFence && textIsNonZero(p.cTestFenceChance)) {
-    reporter.report(ruleNamed("test-fence-without-test-fence"), p.cTestFenceChance.line);
+    emitter.emit(ruleNamed("test-fence-without-test-fence"), p.cTestFenceChance.line);
   }
 }
 
-void checkKeeperFood(const P& p, Reporter& reporter) {
+void checkKeeperFood(const P& p, Emitter& emitter) {
   std::int64_t line = p.cKeeperFoodType.line;
   if (p.cKeeperFoodType.text.empty()) {
-    reporter.report(ruleNamed("keeper-food-not-a-number"), line);
+    emitter.emit(ruleNamed("keeper-food-not-a-number"), line);
     return;
   }
   std::int64_t food = textNumber(p.cKeeperFoodType.text.view());
   bool tankFood = food >= 9 && food <= 12;
-  if (tankFood && p.keeper != 9552) reporter.report(ruleNamed("tank-food-without-tank-keeper"), line);
-  if (!tankFood && p.keeper == 9552) reporter.report(ruleNamed("land-food-with-tank-keeper"), line);
+  if (tankFood && p.keeper != 9552) emitter.emit(ruleNamed("tank-food-without-tank-keeper"), line);
+  if (!tankFood && p.keeper == 9552) emitter.emit(ruleNamed("land-food-with-tank-keeper"), line);
 }
 
-void checkFood(const P& p, Reporter& reporter) {
+void checkFood(const P& p, Emitter& emitter) {
   if (textIsNonZero(p.cNeededFood)) {
     if (!p.secondPassSets.bFindKeeperFood) {
-      reporter.report(ruleNamed("needed-food-without-find-keeper-food"), p.cNeededFood.line);
+      emitter.emit(ruleNamed("needed-food-without-find-keeper-food"), p.cNeededFood.line);
     } else if (!p.behaviour.bFindKeeperFoodHasKeeperfood) {
-      reporter.report(ruleNamed("find-keeper-food-without-keeperfood"), p.cNeededFood.line);
+      emitter.emit(ruleNamed("find-keeper-food-without-keeperfood"), p.cNeededFood.line);
     }
   }
   if (isNonZero(p.cOtherFood.flag)) {
     if (!p.secondPassSets.bFindOtherFood) {
-      reporter.report(ruleNamed("other-food-without-find-other-food"), p.cOtherFood.line);
+      emitter.emit(ruleNamed("other-food-without-find-other-food"), p.cOtherFood.line);
     } else if (!p.behaviour.bFindOtherFoodHasOtherfood) {
-      reporter.report(ruleNamed("find-other-food-without-otherfood"), p.cOtherFood.line);
+      emitter.emit(ruleNamed("find-other-food-without-otherfood"), p.cOtherFood.line);
     }
   }
 }
 
-void checkMovementRates(const P& p, Reporter& reporter) {
+void checkMovementRates(const P& p, Emitter& emitter) {
   std::string_view fast = p.cFastRate.text.view(), medium = p.cMediumRate.text.view(), slow = p.cSlowRate.text.view();
-  if (fast.empty()) reporter.report(ruleNamed("no-fast-rate"), 0);
+  if (fast.empty()) emitter.emit(ruleNamed("no-fast-rate"), 0);
   if (medium.empty()) {
-    reporter.report(ruleNamed("no-medium-rate"), p.cMediumRate.line);
+    emitter.emit(ruleNamed("no-medium-rate"), p.cMediumRate.line);
   } else if (!fast.empty() && textNumber(medium) > textNumber(fast)) {
-    reporter.report(ruleNamed("medium-rate-above-fast"), p.cMediumRate.line);
+    emitter.emit(ruleNamed("medium-rate-above-fast"), p.cMediumRate.line);
   }
   if (slow.empty()) {
-    reporter.report(ruleNamed("no-slow-rate"), p.cSlowRate.line);
+    emitter.emit(ruleNamed("no-slow-rate"), p.cSlowRate.line);
   } else if (!medium.empty() && textNumber(slow) > textNumber(medium)) {
-    reporter.report(ruleNamed("slow-rate-above-medium"), p.cSlowRate.line);
+    emitter.emit(ruleNamed("slow-rate-above-medium"), p.cSlowRate.line);
   }
 }
 
-void checkTerrainAndPlants(const P& p, Reporter& reporter) {
+void checkTerrainAndPlants(const P& p, Emitter& emitter) {
   std::int64_t header = p.lines.compatibleTerrainHeader;
-  if (p.terrainSum != 100) reporter.report(ruleNamed("terrain-sum-not-100"), header);
-  if (p.largestTerrainValue == 0) reporter.report(ruleNamed("no-liked-terrain"), header);
+  if (p.terrainSum != 100) emitter.emit(ruleNamed("terrain-sum-not-100"), header);
+  if (p.largestTerrainValue == 0) emitter.emit(ruleNamed("no-liked-terrain"), header);
   if (p.treePreference > 0 && p.bestFoliageScore < 1) {
-    reporter.report(p.underwaterOnly ? ruleNamed("no-liked-tank-foliage") : ruleNamed("no-liked-foliage"),
-                    p.cTreePref.line);
+    emitter.emit(p.underwaterOnly ? ruleNamed("no-liked-tank-foliage") : ruleNamed("no-liked-foliage"),
+                 p.cTreePref.line);
   }
-  if (p.rockPreference > 0 && p.mostLikedRockScore < 1) reporter.report(ruleNamed("no-liked-rock"), p.cRockPref.line);
+  if (p.rockPreference > 0 && p.mostLikedRockScore < 1) emitter.emit(ruleNamed("no-liked-rock"), p.cRockPref.line);
 }
 
-void checkIdentityValues(const P& p, Reporter& reporter) {
+void checkIdentityValues(const P& p, Emitter& emitter) {
   if (p.familyValue + p.genusValue + p.nameIdValue + p.typeValue < 0) {
-    reporter.report(ruleNamed("identity-values-below-zero"), 0);
+    emitter.emit(ruleNamed("identity-values-below-zero"), 0);
   }
 }
 
-void checkPrefIconId(const P& p, Reporter& reporter) {
+void checkPrefIconId(const P& p, Emitter& emitter) {
   if (p.cPrefIconID.text.empty()) {
-    reporter.report(ruleNamed("no-pref-icon-id"), p.cPrefIconID.line);
+    emitter.emit(ruleNamed("no-pref-icon-id"), p.cPrefIconID.line);
   } else if (!p.iconObjectLiked) {
-    reporter.report(ruleNamed("pref-icon-not-liked"), p.cPrefIconID.line, {p.cPrefIconID.text.view()});
+    emitter.emit(ruleNamed("pref-icon-not-liked"), p.cPrefIconID.line, {p.cPrefIconID.text.view()});
   }
 }
 
-void checkContentFacts(const P& p, Reporter& reporter) {
+void checkContentFacts(const P& p, Emitter& emitter) {
   for (const ContentFact& row : contentFacts()) {
     if (!(p.behaviour.*(row.fact))) continue;
-    reporter.report(*row.rule, p.lines.*(row.line), {row.function});
+    emitter.emit(*row.rule, p.lines.*(row.line), {row.function});
   }
 }
 
-void checkPrey(const P& p, Reporter& reporter) {
+void checkPrey(const P& p, Emitter& emitter) {
   if (p.preysOnAnimals) {
     std::int64_t line = p.lines.preysOnAnimals;
-    reportUnless(p.secondPassSets.bChasePrey, ruleNamed("predator-without-chase-prey"), line, reporter);
+    reportUnless(p.secondPassSets.bChasePrey, ruleNamed("predator-without-chase-prey"), line, emitter);
     if (!p.secondPassSets.bCaughtPrey) {
-      reporter.report(ruleNamed("predator-without-caught-prey"), line);
+      emitter.emit(ruleNamed("predator-without-caught-prey"), line);
     } else if (!p.behaviour.bCaughtPreyHasFDustBall) {
-      reporter.report(ruleNamed("caught-prey-without-dust-ball"), line);
+      emitter.emit(ruleNamed("caught-prey-without-dust-ball"), line);
     }
   }
   if (p.secondPassSets.bChasePrey && !p.behaviour.bChasePreyHasPrey) {
-    reporter.report(ruleNamed("chase-prey-without-prey"), p.lines.bChasePreyHeader);
+    emitter.emit(ruleNamed("chase-prey-without-prey"), p.lines.bChasePreyHeader);
   }
 }
 
-void checkBreathing(const P& p, Reporter& reporter) {
+void checkBreathing(const P& p, Emitter& emitter) {
   if (!textIsNonZero(p.cBreathThreshold)) return;
   std::int64_t line = p.cBreathThreshold.line;
-  if (!textIsNonZero(p.cBreathIncrement)) reporter.report(ruleNamed("breath-threshold-without-increment"), line);
-  reportUnless(p.behaviourSets.bBreathe, ruleNamed("breath-threshold-without-breathe"), line, reporter);
+  if (!textIsNonZero(p.cBreathIncrement)) emitter.emit(ruleNamed("breath-threshold-without-increment"), line);
+  reportUnless(p.behaviourSets.bBreathe, ruleNamed("breath-threshold-without-breathe"), line, emitter);
 }
 
-void checkEggEating(const P& p, Reporter& reporter) {
+void checkEggEating(const P& p, Emitter& emitter) {
   if (!isNonZero(p.cEatsEggs.flag)) return;
   if (!p.secondPassSets.bCaughtEgg) {
-    reporter.report(ruleNamed("egg-eater-without-caught-egg"), p.cEatsEggs.line);
+    emitter.emit(ruleNamed("egg-eater-without-caught-egg"), p.cEatsEggs.line);
   } else if (!p.behaviour.bCaughtEggHasFCaughtPrey) {
-    reporter.report(ruleNamed("caught-egg-without-caught-prey"), p.cEatsEggs.line);
+    emitter.emit(ruleNamed("caught-egg-without-caught-prey"), p.cEatsEggs.line);
   }
 }
 
-void checkGuestPrey(const P& p, Reporter& reporter) {
+void checkGuestPrey(const P& p, Emitter& emitter) {
   if (p.preysOnGuests && !p.behaviourSets.bCaughtGuest) {
-    reporter.report(ruleNamed("guest-predator-without-caught-guest"), p.lines.preysOnGuests);
+    emitter.emit(ruleNamed("guest-predator-without-caught-guest"), p.lines.preysOnGuests);
   }
 }
 
-void checkDying(const P& p, Reporter& reporter) {
-  reportUnless(p.behaviourSets.bDie, ruleNamed("no-die"), 0, reporter);
-}
+void checkDying(const P& p, Emitter& emitter) { reportUnless(p.behaviourSets.bDie, ruleNamed("no-die"), 0, emitter); }
 
-void checkStayingSick(const P& p, Reporter& reporter) {
+void checkStayingSick(const P& p, Emitter& emitter) {
   if (isNonZero(p.cStaySick.flag) && !p.behaviourSets.bDoneSick) {
-    reporter.report(ruleNamed("stay-sick-without-done-sick"), p.cStaySick.line);
+    emitter.emit(ruleNamed("stay-sick-without-done-sick"), p.cStaySick.line);
   }
 }
 
-void checkEating(const P& p, Reporter& reporter) {
-  reportUnless(p.behaviourSets.bEat, ruleNamed("no-eat"), 0, reporter);
-}
+void checkEating(const P& p, Emitter& emitter) { reportUnless(p.behaviourSets.bEat, ruleNamed("no-eat"), 0, emitter); }
 
-void checkEggs(const P& p, Reporter& reporter) {
+void checkEggs(const P& p, Emitter& emitter) {
   if (!isNonZero(p.cLaysEggs.flag)) return;
   std::int64_t line = p.cLaysEggs.line;
   if (!p.secondPassSets.bEatenEgg) {
-    reporter.report(ruleNamed("egg-layer-without-eaten-egg"), line);
+    emitter.emit(ruleNamed("egg-layer-without-eaten-egg"), line);
   } else if (!p.behaviour.bEatenEggHasFPlayStopAtEnd) {
-    reporter.report(ruleNamed("eaten-egg-without-play-stop-at-end"), line);
+    emitter.emit(ruleNamed("eaten-egg-without-play-stop-at-end"), line);
   }
   if (!p.secondPassSets.bHatch) {
-    reporter.report(ruleNamed("egg-layer-without-hatch"), line);
+    emitter.emit(ruleNamed("egg-layer-without-hatch"), line);
   } else if (!p.behaviour.bHatchHasFHatch) {
-    reporter.report(ruleNamed("hatch-without-f-hatch"), line);
+    emitter.emit(ruleNamed("hatch-without-f-hatch"), line);
   }
-  reportUnless(p.actionsSeen.egg_idle, ruleNamed("egg-layer-without-egg-idle"), line, reporter);
+  reportUnless(p.actionsSeen.egg_idle, ruleNamed("egg-layer-without-egg-idle"), line, emitter);
 }
 
-void checkFlying(const P& p, Reporter& reporter) {
-  if (isNonZero(p.cFlies.flag) && !p.behaviourSets.bFly) reporter.report(ruleNamed("flier-without-fly"), p.cFlies.line);
+void checkFlying(const P& p, Emitter& emitter) {
+  if (isNonZero(p.cFlies.flag) && !p.behaviourSets.bFly) emitter.emit(ruleNamed("flier-without-fly"), p.cFlies.line);
 }
 
-void checkPreattack(const P& p, Reporter& reporter) {
+void checkPreattack(const P& p, Emitter& emitter) {
   if (!isNonZero(p.cPreattack.flag)) return;
   std::int64_t line = p.cPreattack.line;
-  reportUnless(p.behaviourSets.bPreattack, ruleNamed("preattack-without-preattack"), line, reporter);
-  reportUnless(p.behaviourSets.bDefense, ruleNamed("preattack-without-defense"), line, reporter);
+  reportUnless(p.behaviourSets.bPreattack, ruleNamed("preattack-without-preattack"), line, emitter);
+  reportUnless(p.behaviourSets.bDefense, ruleNamed("preattack-without-defense"), line, emitter);
 }
 
-void checkMovementSets(const P& p, Reporter& reporter) {
-  reportUnless(p.behaviourSets.bRun, ruleNamed("no-run"), 0, reporter);
-  reportUnless(p.behaviourSets.bRunFromPredator, ruleNamed("no-run-from-predator"), 0, reporter);
-  reportUnless(p.behaviourSets.bSleep, ruleNamed("no-sleep"), 0, reporter);
-  reportUnless(p.behaviourSets.bWalk, ruleNamed("no-walk"), 0, reporter);
+void checkMovementSets(const P& p, Emitter& emitter) {
+  reportUnless(p.behaviourSets.bRun, ruleNamed("no-run"), 0, emitter);
+  reportUnless(p.behaviourSets.bRunFromPredator, ruleNamed("no-run-from-predator"), 0, emitter);
+  reportUnless(p.behaviourSets.bSleep, ruleNamed("no-sleep"), 0, emitter);
+  reportUnless(p.behaviourSets.bWalk, ruleNamed("no-walk"), 0, emitter);
 }
 
-void checkPlayTimes(const P& p, Reporter& reporter) {
+void checkPlayTimes(const P& p, Emitter& emitter) {
   if (p.behaviour.fPlayTimeWithoutFPlayBefore) {
-    reporter.report(ruleNamed("play-time-without-play-before"), p.lines.fPlayTimeWithoutFPlayBefore);
+    emitter.emit(ruleNamed("play-time-without-play-before"), p.lines.fPlayTimeWithoutFPlayBefore);
   }
   if (p.behaviour.fPlayTimeWithoutFPlayAfter) {
-    reporter.report(ruleNamed("play-time-without-play-after"), p.lines.fPlayTimeWithoutFPlayAfter);
+    emitter.emit(ruleNamed("play-time-without-play-after"), p.lines.fPlayTimeWithoutFPlayAfter);
   }
 }
 
-void checkClimbingAndJumping(const P& p, Reporter& reporter) {
-  if (p.climber && !p.actionsSeen.climb_up) reporter.report(ruleNamed("climber-without-climb-up"), p.lines.climber);
-  if (p.jumper && !p.actionsSeen.jump_high) reporter.report(ruleNamed("jumper-without-jump-high"), p.lines.jumper);
+void checkClimbingAndJumping(const P& p, Emitter& emitter) {
+  if (p.climber && !p.actionsSeen.climb_up) emitter.emit(ruleNamed("climber-without-climb-up"), p.lines.climber);
+  if (p.jumper && !p.actionsSeen.jump_high) emitter.emit(ruleNamed("jumper-without-jump-high"), p.lines.jumper);
 }
 
 struct ZeroOnlySetting {
@@ -353,28 +349,28 @@ constexpr ZeroOnlySetting kZeroOnly[] = {
 };
 static_assert(std::size(kZeroOnly) == 30);
 
-void checkZeroOnlySettings(const P& p, Reporter& reporter) {
+void checkZeroOnlySettings(const P& p, Emitter& emitter) {
   for (const ZeroOnlySetting& row : kZeroOnly) {
     const Setting& setting = p.*(row.setting);
     if (setting.flag != SettingFlag::kZeroOnly) continue;
-    reporter.report(*row.rule, setting.line, {row.key},
-                    p.fixLines != nullptr ? p.fixLines->zeroLines(setting) : std::vector<Edit>());
+    emitter.emit(*row.rule, setting.line, {row.key},
+                 p.fixLines != nullptr ? p.fixLines->zeroLines(setting) : std::vector<Edit>());
   }
 }
 
-void checkZeroPairs(const P& p, Reporter& reporter) {
+void checkZeroPairs(const P& p, Emitter& emitter) {
   if (p.zeroObjectPairSeen) {
-    reporter.report(ruleNamed("zero-object-pair"), p.lines.zeroObjectPair, {},
-                    p.fixLines != nullptr ? p.fixLines->zeroPairs(true) : std::vector<Edit>());
+    emitter.emit(ruleNamed("zero-object-pair"), p.lines.zeroObjectPair, {},
+                 p.fixLines != nullptr ? p.fixLines->zeroPairs(true) : std::vector<Edit>());
   }
   if (p.zeroTerrainPairSeen) {
-    reporter.report(ruleNamed("zero-terrain-pair"), p.lines.zeroTerrainPair, {},
-                    p.fixLines != nullptr ? p.fixLines->zeroPairs(false) : std::vector<Edit>());
+    emitter.emit(ruleNamed("zero-terrain-pair"), p.lines.zeroTerrainPair, {},
+                 p.fixLines != nullptr ? p.fixLines->zeroPairs(false) : std::vector<Edit>());
   }
 }
 
 // A subtype whose Animations sections repeat the default subtype's, line for line, can go.
-void checkRepeatedAnimations(const P& p, Reporter& reporter) {
+void checkRepeatedAnimations(const P& p, Emitter& emitter) {
   std::string_view letter = p.DefaultSubtype.text.view();
   if (letter.empty()) return;
   int defaultSubtype;
@@ -388,23 +384,23 @@ void checkRepeatedAnimations(const P& p, Reporter& reporter) {
   if (record.empty()) return;
   for (int other = 0; other < 3; ++other) {
     if (other == defaultSubtype || p.actionRecords[other].text.view() != record) continue;
-    reporter.report(
+    emitter.emit(
         ruleNamed("animations-repeat-default-subtype"), p.lines.animationsHeader[other],
         {std::string_view(&kSubtypeLetters[other], 1)},
         p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kAnimations, other) : std::vector<Edit>());
   }
 }
 
-void checkUnusedSections(const P& p, Reporter& reporter) {
+void checkUnusedSections(const P& p, Emitter& emitter) {
   if (!p.iCharacteristicsSeen) return;
-  reporter.report(
+  emitter.emit(
       ruleNamed("unused-i-characteristics"), p.lines.iCharacteristicsHeader, {},
       p.fixLines != nullptr ? p.fixLines->sections(FixLines::SectionKind::kICharacteristics) : std::vector<Edit>());
 }
 
 struct Step {
   std::string_view name;
-  void (*run)(const AnimalProfile&, Reporter&);
+  void (*run)(const AnimalProfile&, Emitter&);
 };
 
 // The checks after the second pass, in the order of the report.
@@ -445,8 +441,8 @@ constexpr Step kSteps[] = {
 
 }  // namespace
 
-void secondPassChecks(AnimalProfile& p, Reporter& reporter) {
-  for (const Step& step : kSteps) step.run(p, reporter);
+void secondPassChecks(AnimalProfile& p, Emitter& emitter) {
+  for (const Step& step : kSteps) step.run(p, emitter);
   if (p.cHappyReproduceThreshold.text.empty()) p.cHappyReproduceThreshold.text.assign("0");
   if (p.cReproductionChance.text.empty()) p.cReproductionChance.text.assign("0");
 }

@@ -1,29 +1,36 @@
 #include "profile/fix_lines.h"
 
 #include "profile/line_keys.h"
-#include "scan/line_scanner.h"
 
 namespace zoocheck {
 namespace {
 
 Edit removal(std::int64_t line) { return Edit{Edit::Kind::kRemoveLine, line, 0, 0, {}}; }
 
+// The key of a piece: its first word, up to a blank, ";", "=" or the end.
+std::string_view keyOf(std::string_view text) {
+  std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  text.remove_prefix(start);
+  return text.substr(0, text.find_first_of(" \t;=\r\n"));
+}
+
 }  // namespace
 
-void FixLines::piece(const ScannedLine& line) {
-  if (line.isSectionHeader) {
+void FixLines::piece(std::int64_t lineNumber, bool sectionHeader, bool wholeLine, std::string_view text) {
+  if (sectionHeader) {
     Section section;
-    section.header = section.last = line.lineNumber;
-    section.whole = removable(line.wholeLine, line.text);
+    section.header = section.last = lineNumber;
+    section.whole = removable(wholeLine, text);
     sections_.push_back(section);
     return;
   }
   if (sections_.empty()) return;
   Section& section = sections_.back();
-  section.last = line.lineNumber;
+  section.last = lineNumber;
   section.hasContent = true;
-  section.whole = section.whole && removable(line.wholeLine, line.text);
-  section.readKey = section.readKey || (line.pieceStart == 0 && classifyKey(line.key).kind != KeyKind::kOther);
+  section.whole = section.whole && removable(wholeLine, text);
+  section.readKey = section.readKey || classifyKey(keyOf(text)).kind != KeyKind::kOther;
 }
 
 void FixLines::markSection(SectionKind kind, int subtype) {
@@ -32,14 +39,14 @@ void FixLines::markSection(SectionKind kind, int subtype) {
   sections_.back().subtype = subtype;
 }
 
-void FixLines::zeroSetting(const Setting& setting, const ScannedLine& line) {
-  zeroLines_.push_back({&setting, line.lineNumber, removable(line.wholeLine, line.text)});
+void FixLines::zeroSetting(const Setting& setting, std::int64_t lineNumber, bool wholeLine, std::string_view text) {
+  zeroLines_.push_back({&setting, lineNumber, removable(wholeLine, text)});
 }
 
 void FixLines::pair(bool objects, std::string_view id, bool zero, std::int64_t idLine, bool idWhole,
-                    const ScannedLine& valueLine) {
-  pairs_.push_back({objects, std::string(id), zero, idLine, valueLine.lineNumber,
-                    idWhole && removable(valueLine.wholeLine, valueLine.text)});
+                    std::int64_t valueLine, bool valueWholeLine, std::string_view valueText) {
+  pairs_.push_back(
+      {objects, std::string(id), zero, idLine, valueLine, idWhole && removable(valueWholeLine, valueText)});
 }
 
 std::vector<Edit> FixLines::emptyNamedSections() const {

@@ -13,23 +13,23 @@
 
 namespace zoocheck {
 
-struct ScannedLine;
 struct Setting;
 
 class FixLines {
  public:
   enum class SectionKind { kOther, kEmptyName, kICharacteristics, kAnimations };
 
-  // Every piece of the first pass, before its key is looked at.
-  void piece(const ScannedLine& line);
+  // Every piece of the first pass, before its key is looked at: its physical line, whether it is a
+  // section header, whether it is all of its line, and its text.
+  void piece(std::int64_t lineNumber, bool sectionHeader, bool wholeLine, std::string_view text);
   // What the header of the last piece opened (subtype 0 m, 1 f, 2 y for Animations sections).
   void markSection(SectionKind kind, int subtype = -1);
-  // A line that gave setting the value "0".
-  void zeroSetting(const Setting& setting, const ScannedLine& line);
-  // A pair of 'v' lines in [cSuitableObjects] (objects) or [cCompatibleTerrain], and whether its value
-  // is 0.
-  void pair(bool objects, std::string_view id, bool zero, std::int64_t idLine, bool idWhole,
-            const ScannedLine& valueLine);
+  // A piece (as above) that gave setting the value "0".
+  void zeroSetting(const Setting& setting, std::int64_t lineNumber, bool wholeLine, std::string_view text);
+  // A pair of 'v' lines in [cSuitableObjects] (objects) or [cCompatibleTerrain]: its id, whether its value
+  // is 0, the id's line and whether it can be removed alone, and the value's piece as above.
+  void pair(bool objects, std::string_view id, bool zero, std::int64_t idLine, bool idWhole, std::int64_t valueLine,
+            bool valueWholeLine, std::string_view valueText);
 
   // The edits that take these away; each is empty when one of the lines is not a whole line of its own,
   // for the [] sections when one of them holds anything but comments and blank lines, for the other

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "catalogue/name_tables.h"
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
 #include "profile/numbers.h"
 
@@ -25,7 +25,7 @@ class InfoPrinter {
  public:
   InfoPrinter(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
-  void print(Reporter& reporter);
+  void print(Emitter& emitter);
 
  private:
   std::size_t read(char* into, std::size_t count) {
@@ -124,7 +124,7 @@ std::int64_t InfoPrinter::countParagraphs() {
   return paragraphs;
 }
 
-void InfoPrinter::print(Reporter& reporter) {
+void InfoPrinter::print(Emitter& emitter) {
   std::int64_t totalParagraphs = 0;
   filled_ = read(chunk_, kChunk);
   if (filled_ == 0) {
@@ -190,20 +190,20 @@ void InfoPrinter::print(Reporter& reporter) {
   }
   if (std::max(longestWord_, currentWord_) > 31) {
     out_ << '\n';
-    reporter.report(ruleNamed("info-word-too-long"), 0);  // about the info text, not the animal file
+    emitter.emit(ruleNamed("info-word-too-long"), 0);  // about the info text, not the animal file
   }
 }
 
 }  // namespace
 
-void printIdentityAndInfo(const AnimalProfile& profile, std::istream* info, Reporter& reporter, std::ostream& out) {
+void printIdentityAndInfo(const AnimalProfile& profile, std::istream* info, Emitter& emitter, std::ostream& out) {
   std::string_view type = profile.Type.text.view();
   out << "\nAnimal Type: " << type << '\n';
   std::string_view name = profile.animalTypeName.view();
   if (name.empty() && !profile.cNameID.text.empty()) name = speciesName(textNumber(profile.cNameID.text.view()));
   if (name.empty()) name = type;
   out << "\n[u][b]" << name << "[/b][/u]\n\n";
-  if (info != nullptr) InfoPrinter(*info, out).print(reporter);
+  if (info != nullptr) InfoPrinter(*info, out).print(emitter);
 }
 
 }  // namespace zoocheck

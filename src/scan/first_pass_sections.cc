@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "driver/reporter.h"
+#include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
 #include "profile/fix_lines.h"
 #include "profile/key_index.h"
@@ -101,7 +101,7 @@ static_assert(findsEveryRow(kHeaderIndex, kHeaders, &HeaderRule::name));
 constexpr auto kBehaviourSetIndex = indexKeys<64>(kBehaviourSets, &BehaviourSetFact::name);
 static_assert(findsEveryRow(kBehaviourSetIndex, kBehaviourSets, &BehaviourSetFact::name));
 
-void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter, std::int64_t lineNumber) {
+void recordFact(HeaderFact fact, AnimalProfile& profile, Emitter& emitter, std::int64_t lineNumber) {
   switch (fact) {
     case HeaderFact::kNone: break;
     case HeaderFact::kCompatibleAnimals: profile.cCompatibleAnimalsSeen = true; break;
@@ -110,14 +110,14 @@ void recordFact(HeaderFact fact, AnimalProfile& profile, Reporter& reporter, std
     case HeaderFact::kStringsY: profile.characteristicsStringsSeen[2] = true; break;
     case HeaderFact::kICharacteristics: profile.iCharacteristicsSeen = true; break;
     case HeaderFact::kDefaultLcid:
-      if (profile.defaultLcidSeen) reporter.report(ruleNamed("repeated-default-lcid"), lineNumber);
+      if (profile.defaultLcidSeen) emitter.emit(ruleNamed("repeated-default-lcid"), lineNumber);
       profile.defaultLcidSeen = true;
       break;
     case HeaderFact::kAmbientSurface: profile.ambientAnimsSurfaceSeen = true; break;
     case HeaderFact::kAmbientUnderwater: profile.ambientAnimsUnderwaterSeen = true; break;
     case HeaderFact::kAmbientWater: profile.ambientAnimsWaterSeen = true; break;
     case HeaderFact::kAnimationsM:
-      if (profile.mAnimationsSeen) reporter.report(ruleNamed("repeated-m-animations"), lineNumber);
+      if (profile.mAnimationsSeen) emitter.emit(ruleNamed("repeated-m-animations"), lineNumber);
       profile.mAnimationsSeen = true;
       break;
   }
@@ -156,7 +156,7 @@ void noteHeaderLine(const HeaderRule& rule, AnimalProfile& profile, std::int64_t
 
 }  // namespace
 
-FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, Reporter& reporter,
+FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, Emitter& emitter,
                                  std::int64_t lineNumber) {
   if (name.size() >= 2 && name[1] == ']') {
     profile.emptySectionSeen = true;
@@ -174,7 +174,7 @@ FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, 
     return {};
   }
   if (const HeaderRule* rule = findKey(kHeaderIndex, kHeaders, &HeaderRule::name, name)) {
-    recordFact(rule->fact, profile, reporter, lineNumber);
+    recordFact(rule->fact, profile, emitter, lineNumber);
     noteHeaderLine(*rule, profile, lineNumber);
     return {rule->kind, rule->subtype};
   }

@@ -9,7 +9,7 @@
 
 namespace zoocheck {
 
-class Reporter;
+class Emitter;
 
 enum class FirstPassKind {
   kOther,  // before the first header, and under any header not known to the first pass
@@ -30,7 +30,7 @@ struct FirstPassSection {
 // The section that a first-pass header opens. Records the section facts and the behaviour-set name of
 // the header in the profile, and where the sections that findings name begin; reports a repeated
 // [defaultLCID] or [m/Animations].
-FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, Reporter& reporter,
+FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, Emitter& emitter,
                                  std::int64_t lineNumber = 0);
 
 }  // namespace zoocheck

@@ -1,4 +1,4 @@
-#include "driver/reporter.h"
+#include "findings/report_printer.h"
 
 #include <algorithm>
 #include <array>
@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 
+#include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
 
 namespace zoocheck {
@@ -143,27 +144,17 @@ std::string_view composeLine(const Rule& rule, std::span<const std::string_view>
 
 }  // namespace
 
-bool Reporter::count(Severity severity) {
-  messageShown_ = true;
-  switch (severity) {
-    case Severity::kError: return true;
-    case Severity::kWarning: ++warningCount_; break;
-    case Severity::kEfficiency: ++efficiencyCount_; break;
-  }
-  return !compact_;
-}
-
-void Reporter::bufferFindings() {
+void ReportPrinter::bufferFindings() {
   if (buffer_ == nullptr) buffer_.reset(new char[kBufferSize]);
 }
 
-void Reporter::flush() {
+void ReportPrinter::flush() {
   if (buffered_ == 0) return;
   out_.write(buffer_.get(), static_cast<std::streamsize>(buffered_));
   buffered_ = 0;
 }
 
-void Reporter::print(std::string_view text) {
+void ReportPrinter::print(std::string_view text) {
   if (buffer_ == nullptr) {
     out_ << text;
     return;
@@ -179,54 +170,41 @@ void Reporter::print(std::string_view text) {
   buffered_ += text.size();
 }
 
-void Reporter::report(const Rule& rule, Location where, std::initializer_list<std::string_view> values) {
-  std::span<const std::string_view> filling(values.begin(), values.size());
-  if (sink_ == nullptr) {
-    if (!count(rule.severity)) return;
-    // The usual case: the line is written straight into the buffer.
-    const LineSkeleton* skeleton = skeletonOf(rule);
-    if (skeleton != nullptr && buffer_ != nullptr) {
-      std::size_t size = lineSize(*skeleton, filling);
-      if (size > kBufferSize - buffered_) flush();
-      if (size <= kBufferSize - buffered_) {
-        buffered_ = static_cast<std::size_t>(writeLine(*skeleton, filling, buffer_.get() + buffered_) - buffer_.get());
-        return;
-      }
+void ReportPrinter::printFinding(const Rule& rule, std::span<const std::string_view> values) {
+  if (!shows(rule.severity)) return;
+  // The usual case: the line is written straight into the buffer.
+  const LineSkeleton* skeleton = skeletonOf(rule);
+  if (skeleton != nullptr && buffer_ != nullptr) {
+    std::size_t size = lineSize(*skeleton, values);
+    if (size > kBufferSize - buffered_) flush();
+    if (size <= kBufferSize - buffered_) {
+      buffered_ = static_cast<std::size_t>(writeLine(*skeleton, values, buffer_.get() + buffered_) - buffer_.get());
+      return;
     }
-    print(composeLine(rule, filling, &line_));
-    return;
   }
-  std::string_view line = composeLine(rule, filling, &line_);
-  std::size_t prefixSize = prefixOf(rule.severity).size();
-  finding_.rule = &rule;
-  finding_.text.assign(line.substr(prefixSize, line.size() - prefixSize - kLineEnd.size()));
-  finding_.line = where.line;
-  finding_.column = where.column;
-  finding_.length = where.length;
-  sink_->finding(finding_);
-  if (count(rule.severity)) print(line);
+  print(composeLine(rule, values, &line_));
 }
 
-void Reporter::report(const Rule& rule, Location where, std::initializer_list<std::string_view> values,
-                      std::vector<Edit> fix) {
-  finding_.fix = std::move(fix);
-  report(rule, where, values);
-  finding_.fix.clear();
+void ReportPrinter::finding(const Finding& finding) {
+  if (!shows(finding.rule->severity)) return;
+  line_.assign(prefixOf(finding.rule->severity)).append(finding.text).append(kLineEnd);
+  print(line_);
 }
 
-void Reporter::printTallies() {
-  if (!messageShown_) {
+void ReportPrinter::printTallies(const FindingCounts& counts) {
+  if (!counts.any()) {
     print("No Errors or Warnings to show.\n");
   } else if (compact_) {
-    if (warningCount_ == 1) {
+    if (counts.warnings == 1) {
       print("NOTE: There was 1 Warning for the configuration.\n");
-    } else if (warningCount_ > 1) {
-      print("NOTE: There were " + std::to_string(warningCount_) + " Warnings for the configuration.\n");
+    } else if (counts.warnings > 1) {
+      print("NOTE: There were " + std::to_string(counts.warnings) + " Warnings for the configuration.\n");
     }
-    if (efficiencyCount_ == 1) {
+    if (counts.efficiencyMessages == 1) {
       print("NOTE: There was 1 Efficiency message for the configuration.\n");
-    } else if (efficiencyCount_ > 1) {
-      print("NOTE: There were " + std::to_string(efficiencyCount_) + " Efficiency messages for the configuration.\n");
+    } else if (counts.efficiencyMessages > 1) {
+      print("NOTE: There were " + std::to_string(counts.efficiencyMessages) +
+            " Efficiency messages for the configuration.\n");
     }
   }
   flush();

@@ -1,18 +1,11 @@
 // What zoocheck does for a modder who starts it in a console window of its own, as a double-click in
-// Windows Explorer does: the decisions, kept apart from the Windows calls that feed them.
-#ifndef ZOOCHECK_DRIVER_CONSOLE_WINDOW_H_
-#define ZOOCHECK_DRIVER_CONSOLE_WINDOW_H_
+// Windows Explorer does: the decisions, kept apart from the console calls that feed them (platform.h).
+#ifndef ZOOCHECK_PLATFORM_CONSOLE_WINDOW_H_
+#define ZOOCHECK_PLATFORM_CONSOLE_WINDOW_H_
 
 #include <string_view>
 
 namespace zoocheck {
-
-// True where file names are Windows names, which can never hold a double quote.
-#ifdef _WIN32
-constexpr bool kWindowsNames = true;
-#else
-constexpr bool kWindowsNames = false;
-#endif
 
 // The name typed at the prompt as the file to open. With windowsNames, a name in double quotes (what
 // dragging a file into a console window types for a name with blanks) loses them; anything else, and
@@ -24,9 +17,6 @@ std::string_view typedFileName(std::string_view typed, bool windowsNames);
 // output is that console, so that the report is in the window and not in a file or a pipe.
 bool keepsWindowOpen(unsigned long processesOnConsole, bool outputIsConsole);
 
-// keepsWindowOpen() for this process; always false outside Windows.
-bool ownsItsConsoleWindow();
-
 }  // namespace zoocheck
 
-#endif  // ZOOCHECK_DRIVER_CONSOLE_WINDOW_H_
+#endif  // ZOOCHECK_PLATFORM_CONSOLE_WINDOW_H_

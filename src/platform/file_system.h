@@ -1,6 +1,6 @@
 // The files a run reads, behind an interface so that tests and the fuzzer can hand in their own.
-#ifndef ZOOCHECK_DRIVER_FILE_SYSTEM_H_
-#define ZOOCHECK_DRIVER_FILE_SYSTEM_H_
+#ifndef ZOOCHECK_PLATFORM_FILE_SYSTEM_H_
+#define ZOOCHECK_PLATFORM_FILE_SYSTEM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <system_error>
+
+#include "platform/platform.h"
 
 namespace zoocheck {
 
@@ -79,13 +81,7 @@ class DiskFileSystem : public FileSystem {
   std::string modificationTime(const std::string& name) override;
 };
 
-// What a name is, as the file functions see it (see DiskFileSystem for the form of names).
-struct NameStatus {
-  enum class Kind { kMissing, kFolder, kFile, kOther };  // kOther: a pipe, a device...
-  Kind kind = Kind::kMissing;
-  long long modificationSeconds = 0;  // since the epoch; 0 when missing
-  std::error_code error;              // why it is missing
-};
+// What name is, as the file functions see it (see DiskFileSystem for the form of names).
 NameStatus statusOf(const std::string& name);
 
 // The last-modification time of the file name, in seconds since the epoch; 0 when it cannot be read.
@@ -96,4 +92,4 @@ std::string ctimeText(long long secondsSinceEpoch);
 
 }  // namespace zoocheck
 
-#endif  // ZOOCHECK_DRIVER_FILE_SYSTEM_H_
+#endif  // ZOOCHECK_PLATFORM_FILE_SYSTEM_H_

@@ -1,4 +1,4 @@
-#include "driver/reporter.h"
+#include "findings/report_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "findings/emitter.h"
 #include "findings/finding.h"
 #include "findings/rule.h"
 #include "findings/rule_catalogue.h"
@@ -14,32 +15,34 @@
 namespace zoocheck {
 namespace {
 
-TEST(Reporter, PrintsEachKindWithItsPrefix) {
+TEST(ReportPrinter, PrintsEachKindWithItsPrefix) {
   std::ostringstream out;
-  Reporter reporter(out);
-  reporter.report(ruleNamed("no-family"), 0);
-  reporter.report(ruleNamed("no-name-id"), 3);
-  reporter.report(ruleNamed("empty-section-name"), 4);
-  reporter.report(ruleNamed("setting-without-value"), 5, {"cSwims"});
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  emitter.emit(ruleNamed("no-family"), 0);
+  emitter.emit(ruleNamed("no-name-id"), 3);
+  emitter.emit(ruleNamed("empty-section-name"), 4);
+  emitter.emit(ruleNamed("setting-without-value"), 5, {"cSwims"});
   EXPECT_EQ(
       "***** Error: There is no cFamily setting.\n"
       "*** Warning: There is no cNameID setting.\n"
       "* Efficiency: The [] section is unnecessary and could be removed.\n"
       "*** Warning: cSwims has nothing after '='.\n",
       out.str());
-  EXPECT_EQ(2, reporter.warningCount());
-  EXPECT_EQ(1, reporter.efficiencyCount());
+  EXPECT_EQ(2, emitter.counts().warnings);
+  EXPECT_EQ(1, emitter.counts().efficiencyMessages);
 }
 
 // Values come from the file: they are written as they are, placeholders, format directives and all.
-TEST(Reporter, FillsTemplatesWithValuesAsText) {
+TEST(ReportPrinter, FillsTemplatesWithValuesAsText) {
   std::ostringstream out;
-  Reporter reporter(out);
-  reporter.report(ruleNamed("value-not-a-number"), 1, {"%s%n"});
-  reporter.report(ruleNamed("object-given-twice"), 2, {"7000"});
-  reporter.report(ruleNamed("behaviour-set-not-found"), 3, {"b{set}"});
-  reporter.report(ruleNamed("language-section-missing"), 4, {"1033"});
-  reporter.report(ruleNamed("land-animal-plays-in-water"), 5, {"fMove", "bRun"});
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  emitter.emit(ruleNamed("value-not-a-number"), 1, {"%s%n"});
+  emitter.emit(ruleNamed("object-given-twice"), 2, {"7000"});
+  emitter.emit(ruleNamed("behaviour-set-not-found"), 3, {"b{set}"});
+  emitter.emit(ruleNamed("language-section-missing"), 4, {"1033"});
+  emitter.emit(ruleNamed("land-animal-plays-in-water"), 5, {"fMove", "bRun"});
   EXPECT_EQ(
       "*** Warning: 'v =' value of '%s%n' is not a valid number.\n"
       "*** Warning: Item id 7000 has multiple settings in [cSuitableObjects].\n"
@@ -47,26 +50,28 @@ TEST(Reporter, FillsTemplatesWithValuesAsText) {
       "***** Error: LCID is set to 1033, but [1033] section does not exist.\n"
       "*** Warning: fMove in bRun for land animal that can be in water.\n",
       out.str());
-  EXPECT_EQ(4, reporter.warningCount());
+  EXPECT_EQ(4, emitter.counts().warnings);
 }
 
-TEST(Reporter, TalliesInNormalMode) {
+TEST(ReportPrinter, TalliesInNormalMode) {
   {
     std::ostringstream out;
-    Reporter reporter(out);
-    reporter.printTallies();
+    ReportPrinter printer(out);
+    Emitter emitter(&printer);
+    printer.printTallies(emitter.counts());
     EXPECT_EQ("No Errors or Warnings to show.\n", out.str());
   }
   {
     std::ostringstream out;
-    Reporter reporter(out);
-    reporter.report(ruleNamed("empty-section-name"), 1);
-    reporter.printTallies();
+    ReportPrinter printer(out);
+    Emitter emitter(&printer);
+    emitter.emit(ruleNamed("empty-section-name"), 1);
+    printer.printTallies(emitter.counts());
     EXPECT_EQ("* Efficiency: The [] section is unnecessary and could be removed.\n", out.str());
   }
 }
 
-TEST(Reporter, CompactModeCountsWithoutPrinting) {
+TEST(ReportPrinter, CompactModeCountsWithoutPrinting) {
   struct Case {
     int errors, warnings, efficiencies;
     const char* tallies;
@@ -83,19 +88,20 @@ TEST(Reporter, CompactModeCountsWithoutPrinting) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.tallies);
     std::ostringstream out;
-    Reporter reporter(out);
-    reporter.setCompact();
+    ReportPrinter printer(out);
+    Emitter emitter(&printer);
+    printer.setCompact();
     std::string errors;
     for (int i = 0; i < c.errors; ++i) {
-      reporter.report(ruleNamed("no-family"), 0);
+      emitter.emit(ruleNamed("no-family"), 0);
       errors += "***** Error: There is no cFamily setting.\n";
     }
-    for (int i = 0; i < c.warnings; ++i) reporter.report(ruleNamed("unknown-function"), 1, {"fX("});
-    for (int i = 0; i < c.efficiencies; ++i) reporter.report(ruleNamed("empty-section-name"), 1);
-    reporter.printTallies();
+    for (int i = 0; i < c.warnings; ++i) emitter.emit(ruleNamed("unknown-function"), 1, {"fX("});
+    for (int i = 0; i < c.efficiencies; ++i) emitter.emit(ruleNamed("empty-section-name"), 1);
+    printer.printTallies(emitter.counts());
     EXPECT_EQ(errors + c.tallies, out.str());
-    EXPECT_EQ(c.warnings, reporter.warningCount());
-    EXPECT_EQ(c.efficiencies, reporter.efficiencyCount());
+    EXPECT_EQ(c.warnings, emitter.counts().warnings);
+    EXPECT_EQ(c.efficiencies, emitter.counts().efficiencyMessages);
   }
 }
 
@@ -105,18 +111,19 @@ class RecordingSink : public FindingSink {
   void finding(const Finding& finding) override { findings.push_back(finding); }
 };
 
-TEST(Reporter, HandsFindingsToTheSinkInBothModes) {
+TEST(ReportPrinter, HandsFindingsToTheSinkInBothModes) {
   for (bool compact : {false, true}) {
     SCOPED_TRACE(compact);
     std::ostringstream out;
-    Reporter reporter(out);
-    if (compact) reporter.setCompact();
+    ReportPrinter printer(out);
+    Emitter emitter(&printer);
+    if (compact) printer.setCompact();
     RecordingSink sink;
-    reporter.setSink(&sink);
-    reporter.report(ruleNamed("setting-without-value"), Location(12, 3, 6), {"cSwims"});
-    reporter.report(ruleNamed("behaviour-set-not-found"), 13, {"bNone"});
-    reporter.report(ruleNamed("language-section-missing"), 0, {"1033"});
-    reporter.report(ruleNamed("empty-section-name"), 2);
+    emitter.setSink(&sink);
+    emitter.emit(ruleNamed("setting-without-value"), Location(12, 3, 6), {"cSwims"});
+    emitter.emit(ruleNamed("behaviour-set-not-found"), 13, {"bNone"});
+    emitter.emit(ruleNamed("language-section-missing"), 0, {"1033"});
+    emitter.emit(ruleNamed("empty-section-name"), 2);
     ASSERT_EQ(4u, sink.findings.size());
     const Finding& first = sink.findings[0];
     EXPECT_EQ(&ruleNamed("setting-without-value"), first.rule);
@@ -137,7 +144,7 @@ TEST(Reporter, HandsFindingsToTheSinkInBothModes) {
 
 // Every rule's line is the prefix, its template filled as compose() fills it, and ".\n", on each path:
 // straight to the stream, through the buffer, and beside a sink (whose text has neither prefix nor stop).
-TEST(Reporter, PrintsEveryRuleAsItsTemplateFilled) {
+TEST(ReportPrinter, PrintsEveryRuleAsItsTemplateFilled) {
   const std::vector<std::vector<std::string_view>> kValueSets = {
       {}, {"cSwims"}, {"b{set}%s", "fPlay"}, {std::string_view(), "x"}, {"one", "two", "three"}};
   for (const Rule& rule : allRules()) {
@@ -153,14 +160,15 @@ TEST(Reporter, PrintsEveryRuleAsItsTemplateFilled) {
         std::ostringstream out;
         RecordingSink sink;
         {
-          Reporter reporter(out);
-          if (path >= 1) reporter.bufferFindings();
-          if (path == 2) reporter.setSink(&sink);
+          ReportPrinter printer(out);
+          Emitter emitter(&printer);
+          if (path >= 1) printer.bufferFindings();
+          if (path == 2) emitter.setSink(&sink);
           switch (values.size()) {
-            case 0: reporter.report(rule, 7); break;
-            case 1: reporter.report(rule, 7, {values[0]}); break;
-            case 2: reporter.report(rule, 7, {values[0], values[1]}); break;
-            default: reporter.report(rule, 7, {values[0], values[1], values[2]}); break;
+            case 0: emitter.emit(rule, 7); break;
+            case 1: emitter.emit(rule, 7, {values[0]}); break;
+            case 2: emitter.emit(rule, 7, {values[0], values[1]}); break;
+            default: emitter.emit(rule, 7, {values[0], values[1], values[2]}); break;
           }
         }
         EXPECT_EQ(expected, out.str()) << "path " << path;
@@ -174,21 +182,44 @@ TEST(Reporter, PrintsEveryRuleAsItsTemplateFilled) {
 }
 
 // A rule made outside the catalogue (as a test or a tool may make one) is written from its template.
-TEST(Reporter, PrintsARuleOutsideTheCatalogue) {
+TEST(ReportPrinter, PrintsARuleOutsideTheCatalogue) {
   const Rule own{"ZT999", "own-rule", Severity::kWarning, "An own rule", "{a} then {b} then {a}{", false};
   for (bool buffered : {false, true}) {
     std::ostringstream out;
     RecordingSink sink;
     {
-      Reporter reporter(out);
-      if (buffered) reporter.bufferFindings();
-      reporter.report(own, 1, {"x", "y"});
-      reporter.setSink(&sink);
-      reporter.report(own, 2, {"1"});
+      ReportPrinter printer(out);
+      Emitter emitter(&printer);
+      if (buffered) printer.bufferFindings();
+      emitter.emit(own, 1, {"x", "y"});
+      emitter.setSink(&sink);
+      emitter.emit(own, 2, {"1"});
     }
     EXPECT_EQ("*** Warning: x then y then x{.\n*** Warning: 1 then  then 1{.\n", out.str());
     ASSERT_EQ(1u, sink.findings.size());
     EXPECT_EQ("1 then  then 1{", sink.findings[0].text);
+  }
+}
+
+// As a sink of its own, the printer writes a finding from its composed text, and keeps Warnings and
+// Efficiency messages off a compact report as it does for the emitter.
+TEST(ReportPrinter, PrintsFindingsItIsGivenAsASink) {
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact);
+    std::ostringstream out;
+    ReportPrinter printer(out);
+    if (compact) printer.setCompact();
+    FindingSink& sink = printer;
+    Finding finding;
+    finding.rule = &ruleNamed("setting-without-value");
+    finding.text = "cSwims has nothing after '='";
+    sink.finding(finding);
+    finding.rule = &ruleNamed("no-family");
+    finding.text = "There is no cFamily setting";
+    sink.finding(finding);
+    EXPECT_EQ(std::string(compact ? "" : "*** Warning: cSwims has nothing after '='.\n") +
+                  "***** Error: There is no cFamily setting.\n",
+              out.str());
   }
 }
 
@@ -215,27 +246,29 @@ class WriteLog : public std::streambuf {
 };
 
 // Many findings, some with long values, as a large file gives them.
-void reportMany(Reporter& reporter) {
+void reportMany(Emitter& emitter) {
   for (int i = 0; i < 3000; ++i) {
     std::string name = "name" + std::to_string(i) + std::string(static_cast<std::size_t>(i % 7) * 30, 'x');
-    reporter.report(ruleNamed("action-not-in-animations"), i, {name});
-    reporter.report(ruleNamed("empty-section-name"), i);
+    emitter.emit(ruleNamed("action-not-in-animations"), i, {name});
+    emitter.emit(ruleNamed("empty-section-name"), i);
   }
 }
 
-TEST(Reporter, BufferedFindingsReachTheStreamInWholeBuffersAndInOrder) {
+TEST(ReportPrinter, BufferedFindingsReachTheStreamInWholeBuffersAndInOrder) {
   std::ostringstream direct;
-  Reporter unbuffered(direct);
+  ReportPrinter unbufferedPrinter(direct);
+  Emitter unbuffered(&unbufferedPrinter);
   reportMany(unbuffered);
-  unbuffered.printTallies();
+  unbufferedPrinter.printTallies(unbuffered.counts());
 
   WriteLog log;
   std::ostream out(&log);
-  Reporter reporter(out);
-  reporter.bufferFindings();
-  reportMany(reporter);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  printer.bufferFindings();
+  reportMany(emitter);
   std::size_t before = log.writes.size();
-  reporter.printTallies();
+  printer.printTallies(emitter.counts());
   EXPECT_GT(before, 2u);
   EXPECT_EQ(before + 1, log.writes.size()) << "the tallies go out with what is left, in one write";
   std::string all;
@@ -246,29 +279,30 @@ TEST(Reporter, BufferedFindingsReachTheStreamInWholeBuffersAndInOrder) {
     all += log.writes[i];
   }
   EXPECT_EQ(direct.str(), all);
-  // After the tallies the reporter writes straight through again.
+  // After the tallies the printer writes straight through again.
   std::size_t afterTallies = log.writes.size();
-  reporter.report(ruleNamed("no-family"), 0);
+  emitter.emit(ruleNamed("no-family"), 0);
   std::string last;
   for (std::size_t i = afterTallies; i < log.writes.size(); ++i) last += log.writes[i];
   EXPECT_EQ("***** Error: There is no cFamily setting.\n", last);
 }
 
 // A line longer than the room left in the buffer, or than the whole buffer, keeps its place among the others.
-TEST(Reporter, LongLinesKeepTheirPlace) {
+TEST(ReportPrinter, LongLinesKeepTheirPlace) {
   const std::string kLong(70000, 'v');
   const std::string kHalf(40000, 'h');
-  auto reportAll = [&](Reporter& reporter) {
-    reporter.report(ruleNamed("unknown-function"), 1, {"fA("});
-    reporter.report(ruleNamed("unknown-function"), 2, {kHalf});
-    reporter.report(ruleNamed("unknown-function"), 3, {kHalf});
-    reporter.report(ruleNamed("land-animal-plays-in-water"), 4, {kLong, "bRun"});
-    reporter.report(ruleNamed("no-family"), 5);
-    reporter.printTallies();
+  auto reportAll = [&](Emitter& emitter, ReportPrinter& printer) {
+    emitter.emit(ruleNamed("unknown-function"), 1, {"fA("});
+    emitter.emit(ruleNamed("unknown-function"), 2, {kHalf});
+    emitter.emit(ruleNamed("unknown-function"), 3, {kHalf});
+    emitter.emit(ruleNamed("land-animal-plays-in-water"), 4, {kLong, "bRun"});
+    emitter.emit(ruleNamed("no-family"), 5);
+    printer.printTallies(emitter.counts());
   };
   std::ostringstream direct;
-  Reporter unbuffered(direct);
-  reportAll(unbuffered);
+  ReportPrinter unbufferedPrinter(direct);
+  Emitter unbuffered(&unbufferedPrinter);
+  reportAll(unbuffered, unbufferedPrinter);
   std::string expected = "*** Warning: 'fA(' is not a recognized function for 'f=' lines.\n*** Warning: '" + kHalf +
                          "' is not a recognized function for 'f=' lines.\n*** Warning: '" + kHalf +
                          "' is not a recognized function for 'f=' lines.\n*** Warning: " + kLong +
@@ -277,22 +311,24 @@ TEST(Reporter, LongLinesKeepTheirPlace) {
 
   WriteLog log;
   std::ostream out(&log);
-  Reporter reporter(out);
-  reporter.bufferFindings();
-  reportAll(reporter);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  printer.bufferFindings();
+  reportAll(emitter, printer);
   std::string all;
   for (const std::string& write : log.writes) all += write;
   EXPECT_EQ(expected, all);
 }
 
-TEST(Reporter, AFailedWriteOfTheBufferLeavesTheStreamFailed) {
+TEST(ReportPrinter, AFailedWriteOfTheBufferLeavesTheStreamFailed) {
   WriteLog full(true);
   std::ostream out(&full);
-  Reporter reporter(out);
-  reporter.bufferFindings();
-  reporter.report(ruleNamed("no-family"), 0);
+  ReportPrinter printer(out);
+  Emitter emitter(&printer);
+  printer.bufferFindings();
+  emitter.emit(ruleNamed("no-family"), 0);
   EXPECT_TRUE(out.good()) << "nothing was written yet";
-  reporter.printTallies();
+  printer.printTallies(emitter.counts());
   EXPECT_TRUE(out.bad());
 }
 
