@@ -131,17 +131,20 @@ acceptance: programs
 
 # The browser page, build-web/zoocheck.html: one self-contained file (web/).
 web:
-	@$(INSTALL_DEPS) build web
+	@$(INSTALL_DEPS) build zoolint web
 	@$(WEB_ENV) $(CONFIGURE) $(WEB_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DZOOCHECK_WERROR=ON -DZOOCHECK_PAGE_PYTHON=$(WEB_PYTHON)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page in headless Chromium: every single-file golden case gives the command line's report, an
-# archive gives zoolint's findings; a screenshot is left in build-web/.
+# archive gives zoolint's findings; a screenshot is left in build-web/. Then the golden animals with
+# config files and suppression comments give the same findings in zoolint and in the page.
 test-web: web programs
 	@$(INSTALL_DEPS) webtest
 	$(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
 	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD)
+	$(WEB_PYTHON) tests/lint_surfaces_test.py --surfaces zoolint,page --zoolint $(BUILD)/zoolint \
+	  --page $(WEB_BUILD)/zoocheck.html
 
 # The VS Code extension with zoolint and the rule pages packed in: $(BUILD)/zoolint-VERSION.vsix, after
 # its grammar test (scripts/package_vscode.sh; npm installs the locked packages of editors/vscode).

@@ -503,7 +503,7 @@ TEST(LintRun, ReadsNoFileWithoutEnd) {
     std::string err;
   };
   const Case kCases[] = {
-      {{"/dev/zero"}, "zoolint: /dev/zero: " + kTooLargeToKeep + "\n"},
+      {{"/dev/zero"}, "zoolint: /dev/zero: cannot be read: it is larger than 64 MiB\n"},
       {{folder.path("zero.ztd")}, "zoolint: " + folder.path("zero.ztd") + ": " + kTooLargeToKeep + "\n"},
       {{folder.path("sparse.ztd")},
        "zoolint: " + folder.path("sparse.ztd") +

@@ -16,6 +16,7 @@
 #include "findings/finding.h"
 #include "findings/rule.h"
 #include "lint/mod_files.h"
+#include "lint/pipeline.h"
 #include "lint/zip_reader.h"
 
 namespace zoocheck {
@@ -100,6 +101,17 @@ bool inflateInPage(std::string_view compressed, std::uint32_t size, std::string*
   return true;
 }
 
+// The files given with those checked, and the zoolint.toml files among them, from zoocheckGivenFiles to
+// the next; every check takes its policy from them as zoolint does from the disk.
+struct GivenFiles {
+  HeldConfigFiles files;
+  std::unique_ptr<PolicyResolver> resolver = std::make_unique<PolicyResolver>(PolicyArguments{}, &files);
+};
+std::unique_ptr<GivenFiles>& givenFiles() {
+  static auto* given = new std::unique_ptr<GivenFiles>(std::make_unique<GivenFiles>());
+  return *given;
+}
+
 // In place of a rule's index: a finding that names no rule.
 constexpr std::uint32_t kNoRule = 0xffffffff;
 
@@ -148,37 +160,68 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckRules() {
   return answer(record);
 }
 
-// Checks one animal file. The answer: exit status, whether it configures an animal (a .uca always
-// does; an .ai when it has the sections of one), the report, the number of findings and for each its
-// rule (its index in the catalogue, see zoocheckRules), line (0: the file as a whole), column and length of
-// the key it is about (0 and 0: the whole line) and text.
+// Checks one animal file with the policy of the place policyPath (the file's own path, or for an archive's
+// entry the archive's), from the files given last (zoocheckGivenFiles). The answer: exit status, whether it
+// configures an animal (a .uca always does; an .ai when it has the sections of one), the report (zoocheck's
+// exact bytes), the number of findings and for each its rule (its index in the catalogue, see
+// zoocheckRules), line (0: the file as a whole), column and length of the key it is about (0 and 0: the
+// whole line), text, severity as the policy gives it and suppression (0 none, 1 by a comment in the file,
+// 2 by the config); then why the config that holds cannot be read (empty when it can).
 EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32_t contentsSize, const char* name,
                                                std::uint32_t nameSize, const char* modificationTime,
                                                std::uint32_t modificationTimeSize, const char* info,
-                                               std::uint32_t infoSize, int hasInfo, int compact) {
+                                               std::uint32_t infoSize, int hasInfo, int compact, const char* policyPath,
+                                               std::uint32_t policyPathSize) {
   using namespace zoocheck;
   std::string_view bytes = viewOf(contents, contentsSize);
   std::string_view fileName = viewOf(name, nameSize);
   std::optional<std::string_view> infoBytes;
   if (hasInfo) infoBytes = viewOf(info, infoSize);
-  std::vector<Finding> findings;
-  FindingCollector sink(&findings);
-  CheckResult result = check(bytes, fileName, viewOf(modificationTime, modificationTimeSize), infoBytes,
-                             CheckOptions{compact != 0}, &sink);
+  FilePolicy policy = resolvePolicy(*givenFiles()->resolver, std::string(viewOf(policyPath, policyPathSize)));
+  policy.report = true;
+  policy.compact = compact != 0;
+  policy.modificationTime = std::string(viewOf(modificationTime, modificationTimeSize));
+  FileResult result = checkFile(bytes, fileName, infoBytes, policy);
   bool animal = kindOfName(fileName) != FileKind::kAi || configuresAnimal(bytes);
   Record record;
-  record.number(static_cast<std::uint32_t>(result.status));
+  record.number(0);
   record.number(animal ? 1 : 0);
   record.bytes(result.report);
-  record.number(findings.size());
-  for (const Finding& finding : findings) {
+  record.number(result.findings.size());
+  for (const LintFinding& finding : result.findings) {
     record.number(finding.rule != nullptr ? static_cast<std::uint32_t>(finding.rule - allRules().data()) : kNoRule);
     record.number(static_cast<std::uint32_t>(finding.line));
     record.number(static_cast<std::uint32_t>(finding.column));
     record.number(static_cast<std::uint32_t>(finding.length));
     record.bytes(finding.text);
+    record.number(static_cast<std::uint32_t>(finding.severity));
+    record.number(static_cast<std::uint32_t>(finding.suppression));
   }
+  record.bytes(policy.problem);
   return answer(record);
+}
+
+// The paths of every file given ('/'-separated, relative to where they were given, each ending in a NUL
+// byte), which replace those given before; the zoolint.toml files among them follow, one
+// zoocheckGivenConfig each.
+EMSCRIPTEN_KEEPALIVE void zoocheckGivenFiles(const char* names, std::uint32_t namesSize) {
+  using namespace zoocheck;
+  auto given = std::make_unique<GivenFiles>();
+  std::string_view all = viewOf(names, namesSize);
+  while (!all.empty()) {
+    std::size_t end = all.find('\0');
+    if (end == std::string_view::npos) end = all.size();
+    given->files.addName(std::string(all.substr(0, end)));
+    all.remove_prefix(end == all.size() ? end : end + 1);
+  }
+  givenFiles() = std::move(given);
+}
+
+// The text of a zoolint.toml given, by its path.
+EMSCRIPTEN_KEEPALIVE void zoocheckGivenConfig(const char* name, std::uint32_t nameSize, const char* text,
+                                              std::uint32_t textSize) {
+  using namespace zoocheck;
+  givenFiles()->files.addConfig(std::string(viewOf(name, nameSize)), std::string(viewOf(text, textSize)));
 }
 
 // Whether an .ai file configures an animal (it has a [cSuitableObjects] or [cCompatibleTerrain] section):

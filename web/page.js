@@ -133,10 +133,13 @@
       }
     }
 
-    // name is the bytes of the file's name as the header shows it.
-    check(contents, name, modificationTime, info, compact) {
-      const answer = this.call('zoocheckCheck', [contents, name, utf8.encode(modificationTime),
-        info || new Uint8Array(0), info ? 1 : 0, compact ? 1 : 0]);
+    // name is the bytes of the file's name as the header shows it; policyPath is the place whose
+    // zoolint.toml holds for it (see giveFiles).
+    check(contents, name, modificationTime, info, compact, policyPath) {
+      const answer = this.call('zoocheckCheck', [
+        contents, name, utf8.encode(modificationTime), info || new Uint8Array(0), info ? 1 : 0, compact ? 1 : 0,
+        utf8.encode(policyPath)
+      ]);
       const result = {status: answer.number(), animal: answer.number() === 1, report: answer.text(), findings: []};
       const count = answer.number();
       for (let i = 0; i < count; ++i) {
@@ -145,10 +148,28 @@
         const column = answer.number();
         const length = answer.number();
         const text = decodeBytes(answer.text());
-        // Every finding has its rule; one without would be shown as an Error rather than lost.
-        result.findings.push({rule, severity: rule ? rule.severity : 0, line, column, length, text});
+        const severity = answer.number();
+        // What a comment in the file or the zoolint.toml silences is left out of the list and the counts.
+        if (answer.number() !== 0) continue;
+        result.findings.push({rule, severity, line, column, length, text});
       }
+      result.configProblem = decodeBytes(answer.text());
       return result;
+    }
+
+    // The paths of every file given and the zoolint.toml files among them, whose policies the checks
+    // that follow apply as zoolint does.
+    async giveFiles(files) {
+      const names = files.map((file) => utf8.encode(file.path + '\0'));
+      const all = new Uint8Array(names.reduce((size, name) => size + name.length, 0));
+      names.reduce((at, name) => {
+        all.set(name, at);
+        return at + name.length;
+      }, 0);
+      this.call('zoocheckGivenFiles', [all]);
+      for (const file of files.filter((f) => f.path.split('/').pop() === 'zoolint.toml')) {
+        this.call('zoocheckGivenConfig', [utf8.encode(file.path), await file.read()]);
+      }
     }
 
     // The rule catalogue, in id order.
@@ -320,7 +341,7 @@
       const extension = extensionOf(file.path);
       if (extension === '.ztd') {
         archives.push(file);
-      } else if (!kAnimalExtensions.includes(extension) && extension !== '.txt') {
+      } else if (!kAnimalExtensions.includes(extension) && extension !== '.txt' && file.path !== 'zoolint.toml') {
         problems.push(file.path + ' is not an animal file. zoocheck checks .ai and .uca files, their .txt ' +
           'info texts, mod folders and .ztd archives.');
       }
@@ -367,12 +388,25 @@
       info = await bytesOf(job.info, infoProblems);
       for (const text of infoProblems) job.notices.push(text + ' It was checked without its info text.');
     }
-    return {path: job.path, name: utf8.encode(job.path), contents, info, infoPath: info ? job.info.path : null,
-      modificationTime: ctimeText(job.file.lastModified), named: job.named, notices: job.notices};
+    return {
+      path: job.path,
+      name: utf8.encode(job.path),
+      contents,
+      info,
+      infoPath: info ? job.info.path : null,
+      modificationTime: ctimeText(job.file.lastModified),
+      named: job.named,
+      notices: job.notices,
+      policyPath: job.path
+    };
   }
 
   function run(loaded, compact) {
-    const result = checker.check(loaded.contents, loaded.name, loaded.modificationTime, loaded.info, compact);
+    const result =
+        checker.check(loaded.contents, loaded.name, loaded.modificationTime, loaded.info, compact, loaded.policyPath);
+    const problem =
+        result.configProblem && result.configProblem + '. The findings are shown without that zoolint.toml.';
+    if (problem && !loaded.notices.includes(problem)) loaded.notices.push(problem);
     result.loaded = loaded;
     result.counts = [0, 0, 0];
     for (const finding of result.findings) result.counts[finding.severity] += 1;
@@ -661,6 +695,7 @@
     const problems = [];
     const skipped = [];
     try {
+      await checker.giveFiles(intake.loose.concat(...intake.folders.values()));
       const plan = planJobs(intake, problems, skipped);
       const loaded = [];
       for (const job of plan.jobs) {
@@ -732,8 +767,17 @@
           skipped.push(path + ' was skipped: it configures no animal (a building, scenery or staff).');
           continue;
         }
-        const files = {path, name, contents: read.contents, info: null, infoPath: null,
-          modificationTime: entry.modificationTime, named: false, notices: []};
+        const files = {
+          path,
+          name,
+          contents: read.contents,
+          info: null,
+          infoPath: null,
+          modificationTime: entry.modificationTime,
+          named: false,
+          notices: [],
+          policyPath: archive.path
+        };
         if (item.info !== null) {
           const infoPath = displayName(withPrefix(entries[item.info].name));
           const info = await checker.readEntry(item.info);

@@ -491,6 +491,32 @@ def check_noscript(options, work):
         raise AssertionError("no noscript message in: " + text[:300])
 
 
+def check_config_given_with_the_files(options, browser, work):
+    """A zoolint.toml chosen with loose files holds for them as it does for zoolint in their folder; one that
+    cannot be read is named on the card, and the findings are shown without it."""
+    top = work / "loose"
+    (top / ".git").mkdir(parents=True)  # no config above the scratch folder counts for zoolint
+    animal = top / "bear.uca"
+    shutil.copy2(CASES / "lines_ending_in_cr_cr_lf" / "animal.ai", animal)
+    config = top / "zoolint.toml"
+    failures = []
+    for text, notice in [('ignore = ["ZT213", "ZT228", "ZT452"]\n', None), ('ignore = ["ZT999"]\n', "'ZT999' is not a rule")]:
+        config.write_text(text)
+        browser.set_compact(False)
+        browser.give([animal, config])
+        found, _ = page_findings(browser)
+        if notice is not None:
+            config.unlink()  # the page's findings are zoolint's without the config
+        failures += same_findings(lint_findings(options, animal.name, top), found)
+        notices = browser.js("return [...document.querySelectorAll('#notices li')].map(li => li.textContent)")
+        if notice is not None and not any(notice in line for line in notices):
+            failures.append("no notice names the config's problem: %r" % notices)
+        if any("zoolint.toml" in line for line in browser.problems()):
+            failures.append("the zoolint.toml is listed as a problem: %r" % browser.problems())
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--page", required=True)
@@ -500,7 +526,8 @@ def main():
     options = parser.parse_args()
 
     shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_plain_errors,
-              check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls, check_finding_leads_to_its_line, check_rule_links, check_example_and_screenshots]
+              check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls, check_finding_leads_to_its_line, check_rule_links, check_example_and_screenshots,
+              check_config_given_with_the_files]
     alone = [check_time_zone, check_noscript]
     counts = {"ok": 0, "fail": 0}
 

@@ -1,5 +1,6 @@
 #include "driver/check.h"
 
+#include <algorithm>
 #include <istream>
 #include <memory>
 #include <sstream>
@@ -74,8 +75,11 @@ CheckResult check(std::string_view contents, std::string_view name, std::string_
   BytesStream config(contents);
   std::ostringstream out;
   CheckResult result;
-  result.status = checkConfiguration(run, config, modificationTime, files, out, findings);
+  std::streamoff summaryStart = 0;
+  result.status = checkConfiguration(run, config, modificationTime, files, out, findings, nullptr, &summaryStart);
   result.report = std::move(out).str();
+  result.summaryStart = static_cast<std::size_t>(
+      std::clamp<std::streamoff>(summaryStart, 0, static_cast<std::streamoff>(result.report.size())));
   return result;
 }
 

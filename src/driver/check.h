@@ -3,6 +3,7 @@
 #ifndef ZOOCHECK_DRIVER_CHECK_H_
 #define ZOOCHECK_DRIVER_CHECK_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +17,9 @@ struct CheckOptions {
 };
 
 struct CheckResult {
-  std::string report;  // the whole report, byte for byte what zoocheck prints for this file
-  int status = 0;      // zoocheck's exit status
+  std::string report;            // the whole report, byte for byte what zoocheck prints for this file
+  std::size_t summaryStart = 0;  // where in report the summary of the animal begins, after the tallies
+  int status = 0;                // zoocheck's exit status
 };
 
 // Checks contents as the animal file called name (printed in the header as given), last modified at

@@ -134,7 +134,8 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
 }
 
 int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,
-                       FileSystem& files, std::ostream& out, FindingSink* findings, std::ostream* notes) {
+                       FileSystem& files, std::ostream& out, FindingSink* findings, std::ostream* notes,
+                       std::streamoff* summaryStart) {
   ReportPrinter printer(out);
   if (options.compact) printer.setCompact();
   Emitter emitter(&printer, findings);
@@ -164,6 +165,7 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
   std::unique_ptr<std::istream> info;
   std::string infoReason;
   if (options.infoFileName) info = files.openInfo(*options.infoFileName, &infoReason);
+  if (summaryStart != nullptr) *summaryStart = static_cast<std::streamoff>(out.tellp());
   printIdentityAndInfo(*profile, info.get(), emitter, out);
   printCharacteristics(*profile, out);
   printPreferences(*profile, out);

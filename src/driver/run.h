@@ -3,6 +3,7 @@
 #ifndef ZOOCHECK_DRIVER_RUN_H_
 #define ZOOCHECK_DRIVER_RUN_H_
 
+#include <ios>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -44,11 +45,12 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
 // Everything after the configuration file was opened: the header with the given modification time (in
 // its ctime form, ending in a newline), the two passes over config, the checks and the summary. The
 // info file, when named, is opened through files; when it cannot be, a note saying so goes to notes
-// (when given) after the report. Every finding also goes to findings when given. Returns the exit
-// status.
+// (when given) after the report. Every finding also goes to findings when given. When summaryStart is
+// given, it is set to out's position (tellp) where the summary that follows the tallies begins. Returns
+// the exit status.
 int checkConfiguration(const RunOptions& options, std::istream& config, std::string_view modificationTime,
                        FileSystem& files, std::ostream& out, FindingSink* findings = nullptr,
-                       std::ostream* notes = nullptr);
+                       std::ostream* notes = nullptr, std::streamoff* summaryStart = nullptr);
 
 }  // namespace zoocheck
 

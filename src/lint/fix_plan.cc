@@ -17,40 +17,6 @@ constexpr int kMaxChecks = 64;
 // The most rounds of fixes, each on the file the one before gave.
 constexpr int kMaxRounds = 8;
 
-// Drops the first count lines of text.
-std::string_view afterLines(std::string_view text, std::size_t count) {
-  for (; count > 0 && !text.empty(); --count) {
-    std::size_t newline = text.find('\n');
-    text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
-  }
-  return text;
-}
-
-// The summary of a compact report: what follows the four header lines (the date line is empty), one
-// line per Error and the tallies, which are "No Errors or Warnings to show." or a NOTE line per kind
-// counted.
-std::string summaryOf(std::string_view report, const std::vector<Finding>& findings) {
-  std::size_t errors = 0, warnings = 0, efficiency = 0;
-  for (const Finding& finding : findings) {
-    switch (finding.rule->severity) {
-      case Severity::kError: ++errors; break;
-      case Severity::kWarning: ++warnings; break;
-      case Severity::kEfficiency: ++efficiency; break;
-    }
-  }
-  std::size_t tallies = findings.empty() ? 1 : (warnings > 0 ? 1 : 0) + (efficiency > 0 ? 1 : 0);
-  std::string_view messages = afterLines(report, 4);
-  std::string_view summary = afterLines(messages, errors + tallies);
-  // Should the report ever be laid out otherwise, the whole of it is compared, tallies and all, and no fix
-  // passes: that fails safe.
-  std::string_view first = summary.empty() ? std::string_view() : messages.substr(0, messages.size() - summary.size());
-  std::string_view tally = afterLines(first, errors);
-  bool laidOut = (errors == 0 || first.starts_with("***** Error: ")) &&
-                 (tallies == 0 ? tally.empty()
-                               : tally.starts_with("NOTE: ") || tally.starts_with("No Errors or Warnings to show."));
-  return std::string(laidOut ? summary : report);
-}
-
 std::string described(const Finding& finding) {
   std::string text = "\"";
   text.append(finding.rule->id).append(" ").append(finding.text).append("\"");
@@ -105,14 +71,13 @@ std::string tryFixes(std::string_view bytes, const CheckedText& before, const st
 CheckedText checkText(std::string_view bytes, const RunOptions& options, FileSystem& files) {
   RunOptions compact = options;
   compact.compact = true;
-  // A newline in the name would make the header longer than summaryOf counts.
-  std::replace(compact.configFileName.begin(), compact.configFileName.end(), '\n', '?');
   CheckedText checked;
   FindingCollector sink(&checked.findings);
   std::istringstream in{std::string(bytes), std::ios::in | std::ios::binary};
   std::ostringstream out;
-  checkConfiguration(compact, in, "\n", files, out, &sink);
-  checked.summary = summaryOf(out.view(), checked.findings);
+  std::streamoff summaryStart = 0;
+  checkConfiguration(compact, in, "\n", files, out, &sink, nullptr, &summaryStart);
+  checked.summary = out.view().substr(static_cast<std::size_t>(summaryStart));
   return checked;
 }
 

@@ -17,9 +17,24 @@ namespace zoocheck {
 // The least severe finding that makes the exit status not 0.
 enum class FailOn { kError, kWarning, kEfficiency, kNever };
 
+struct FailOnName {
+  std::string_view name;
+  FailOn failOn;
+};
+inline constexpr FailOnName kFailOnNames[] = {{"efficiency", FailOn::kEfficiency},
+                                              {"error", FailOn::kError},
+                                              {"never", FailOn::kNever},
+                                              {"note", FailOn::kEfficiency},
+                                              {"warning", FailOn::kWarning}};
+
 // The word after --fail-on or `fail-on =` ("error", "warning", "note" or "efficiency", "never");
 // nullopt for any other.
-std::optional<FailOn> failOnNamed(std::string_view name);
+constexpr std::optional<FailOn> failOnNamed(std::string_view name) {
+  for (const FailOnName& row : kFailOnNames) {
+    if (row.name == name) return row.failOn;
+  }
+  return std::nullopt;
+}
 
 enum class ColorChoice { kAuto, kAlways, kNever };
 

@@ -193,28 +193,53 @@ class GlobRun {
 
 }  // namespace
 
-std::optional<std::string> findConfigFile(const std::string& folder) {
-  std::error_code ignored;
-  fs::path here = fs::absolute(nativePath(folder.empty() ? std::string(".") : folder), ignored).lexically_normal();
+std::optional<std::string> nearestConfigAbove(std::string_view path, const PathTest& isConfigFile,
+                                              const PathTest& exists) {
+  std::size_t cut = path.rfind('/');
+  std::string folder(path.substr(0, cut == std::string_view::npos ? 0 : cut));
+  // Each step takes one name off the folder, so the search ends within the path's own length.
   while (true) {
-    fs::path candidate = here / std::string(kConfigFileName);
-    if (fs::is_regular_file(candidate, ignored)) {
-      // Named as the user would: relative to the current folder when it is inside it.
-      fs::path relative = candidate.lexically_relative(fs::current_path(ignored));
-      bool inside = !relative.empty() && *relative.begin() != "..";
-      if (!inside) return nameOf(candidate);
-      std::string name = nameOf(relative);
-      for (char& c : name) {
-        if (c == '\\') c = '/';  // as the paths found in folders are shown
-      }
-      return name;
-    }
-    if (!here.has_relative_path()) return std::nullopt;
-    here = here.parent_path();
+    std::string candidate = folder + "/" + std::string(kConfigFileName);
+    if (isConfigFile(candidate)) return candidate;
+    // A repository's root ends the search: a config above it belongs to no file of the repository.
+    if (exists(folder + "/.git")) return std::nullopt;
+    cut = folder.rfind('/');
+    if (cut == std::string::npos) return std::nullopt;
+    folder.resize(cut);
   }
 }
 
+std::optional<std::string> findConfigFile(const std::string& folder) {
+  std::error_code ignored;
+  fs::path here = fs::absolute(nativePath(folder.empty() ? std::string(".") : folder), ignored).lexically_normal();
+  std::string generic = nameOf(here);
+  for (char& c : generic) {
+    if (c == '\\') c = '/';
+  }
+  while (generic.ends_with('/')) generic.pop_back();
+  std::optional<std::string> found = nearestConfigAbove(
+      generic + "/-", [&](const std::string& name) { return fs::is_regular_file(nativePath(name), ignored); },
+      [&](const std::string& name) { return fs::exists(nativePath(name), ignored); });
+  if (!found) return std::nullopt;
+  // Named as the user would: relative to the current folder when it is inside it.
+  fs::path candidate = nativePath(*found);
+  fs::path relative = candidate.lexically_relative(fs::current_path(ignored));
+  bool inside = !relative.empty() && *relative.begin() != "..";
+  if (!inside) return nameOf(candidate);
+  std::string name = nameOf(relative);
+  for (char& c : name) {
+    if (c == '\\') c = '/';  // as the paths found in folders are shown
+  }
+  return name;
+}
+
 bool parseLintConfig(std::string_view text, const std::string& path, LintConfig* config, std::string* error) {
+  std::string folder = absoluteGenericPath(path);
+  return parseLintConfigIn(text, path, folder.substr(0, folder.find_last_of('/')), config, error);
+}
+
+bool parseLintConfigIn(std::string_view text, const std::string& path, const std::string& folder, LintConfig* config,
+                       std::string* error) {
   toml::table table;
   try {
     table = toml::parse(text, path);
@@ -223,8 +248,7 @@ bool parseLintConfig(std::string_view text, const std::string& path, LintConfig*
     return false;
   }
   config->path = path;
-  std::string folder = absoluteGenericPath(path);
-  config->folder = folder.substr(0, folder.find_last_of('/'));
+  config->folder = folder;
   ConfigReader reader(path, error);
   for (auto&& [key, value] : table) {
     std::string_view name = key.str();

@@ -12,6 +12,7 @@
 #ifndef ZOOCHECK_LINT_LINT_CONFIG_H_
 #define ZOOCHECK_LINT_LINT_CONFIG_H_
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -43,12 +44,27 @@ struct LintConfig {
 // The config file's name, looked for in a folder and each folder above it.
 constexpr std::string_view kConfigFileName = "zoolint.toml";
 
-// The nearest zoolint.toml in folder or above it; nullopt when there is none.
+// Whether a file or folder of that name ('/'-separated) is there.
+using PathTest = std::function<bool(const std::string& name)>;
+
+// The nearest zoolint.toml in the folder of path (absolute, '/'-separated) or above it: the first for
+// which isConfigFile holds, the search ending at a repository's root (a folder where ".git" exists) or
+// at the root; nullopt when there is none.
+std::optional<std::string> nearestConfigAbove(std::string_view path, const PathTest& isConfigFile,
+                                              const PathTest& exists);
+
+// The nearest zoolint.toml in folder on disk or above it, the search ending at a repository's root (a folder that
+// holds .git) or the file system's root; nullopt when there is none.
 std::optional<std::string> findConfigFile(const std::string& folder);
 
 // Reads the config text (named path in messages); false with *error set to one line
 // ("zoolint.toml:3: 'ZT999' is not a rule") when it is not valid TOML or says something unknown.
 bool parseLintConfig(std::string_view text, const std::string& path, LintConfig* config, std::string* error);
+
+// The same with the folder that the globs are relative to given (absolute, '/'-separated), for a config
+// that is not on disk.
+bool parseLintConfigIn(std::string_view text, const std::string& path, const std::string& folder, LintConfig* config,
+                       std::string* error);
 
 // Reads the config file at path, as parseLintConfig.
 bool readLintConfig(const std::string& path, LintConfig* config, std::string* error);

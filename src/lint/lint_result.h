@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "findings/emitter.h"
 #include "findings/finding.h"
 
 namespace zoocheck {
@@ -73,18 +74,30 @@ struct LintFinding {
   std::int32_t column = 0;     // 1-based column of the key it is about, 0 for the whole line
   std::int32_t length = 0;     // length of that key
   std::uint64_t lineHash = 0;  // a hash of the text of its line (trimmed), for SARIF's fingerprints
+  std::vector<Edit> fix = {};  // the edits that would mend it; empty when there are none
 };
 
-// One checked file: its path as shown ("mod/bear.uca", "mod.ztd/animals/bear.uca"), for a file inside an
-// archive also the archive's path and the entry's name, its findings in the order the checker made them
-// (suppressed ones included) with their texts, and, for --report, the whole report.
+// A file's findings counted: those suppressed, and the others by severity.
+struct FileCounts : FindingCounts {
+  std::int64_t suppressed = 0;
+};
+
+// One file: its path as shown ("mod/bear.uca", "mod.ztd/animals/bear.uca"), for a file inside an archive
+// also the archive's path and the entry's name; when checked, its findings in line and column order
+// (suppressed ones included) with their texts, the summary of the animal that follows the findings in
+// zoocheck's report, the counts, and, when asked for, the whole report; else why it was not checked.
 struct FileResult {
+  enum class Outcome { kChecked, kSkipped, kUnreadable };
   std::string path;
   std::string archive;  // empty for a file of its own
   std::string member;   // the entry's name in the archive
   std::vector<LintFinding> findings;
   std::string report;
   TextArena texts = {};
+  Outcome outcome = Outcome::kChecked;
+  std::string reason = {};   // kSkipped: "not an animal file (...)"; kUnreadable: what is wrong
+  std::string summary = {};  // the report's part after the findings and tallies, byte for byte
+  FileCounts counts = {};
 };
 
 struct Totals {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "findings/emitter.h"
 #include "findings/finding.h"
 #include "findings/rule_catalogue.h"
 
@@ -172,7 +173,8 @@ void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>&
     bool inFile = finding.line != 0 && silences(groups, {0, rule});
     if ((onLine || inFile) && finding.suppression == Suppression::kNone) finding.suppression = Suppression::kInSource;
     if (auto entries = ignored.find(rule); entries != ignored.end()) {
-      for (RuleEntry* entry : entries->second) entry->used = true;
+      // Files are checked on several threads at once, each marking the entries of the policies they share.
+      for (RuleEntry* entry : entries->second) entry->used.set();
       entries->second.clear();  // marked once; the rule stays ignored
       if (finding.suppression == Suppression::kNone) finding.suppression = Suppression::kExternal;
     }
@@ -182,23 +184,31 @@ void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>&
   }
 }
 
+LintFinding keptFinding(const Finding& finding, TextArena& texts) {
+  LintFinding kept;
+  kept.rule = finding.rule;
+  kept.severity = finding.rule->severity;
+  kept.text = texts.add(finding.text);
+  kept.line = finding.line;
+  kept.column = finding.column;
+  kept.length = finding.length;
+  kept.fix = finding.fix;
+  return kept;
+}
+
 LintFinding unusedSuppression(std::string_view word, const Rule* rule, std::int64_t line, TextArena& texts) {
-  const Rule& unused = ruleNamed("unused-suppression");
-  LintFinding finding;
-  finding.rule = &unused;
-  finding.severity = unused.severity;
   std::string named;
   if (rule == nullptr) {
     named.append("'").append(word).append("', which is not a rule,");
   } else {
     named.append(rule->id).append(" (").append(rule->name).append(")");
   }
-  std::string_view values[] = {named};
-  std::string text;
-  compose(unused.message, values, &text);
-  finding.text = texts.add(text);
-  finding.line = line;
-  return finding;
+  // Through the one door, as every rule's findings.
+  std::vector<Finding> found;
+  FindingCollector collector(&found);
+  Emitter emitter(nullptr, &collector);
+  emitter.emit(ruleNamed("unused-suppression"), Location(line), {named});
+  return keptFinding(found.front(), texts);
 }
 
 std::vector<LintFinding> unusedSuppressionFindings(const std::vector<InlineSuppression>& comments, TextArena& texts) {

@@ -4,6 +4,7 @@
 #ifndef ZOOCHECK_LINT_SUPPRESSIONS_H_
 #define ZOOCHECK_LINT_SUPPRESSIONS_H_
 
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -41,12 +42,29 @@ void suppressionsOfLine(std::string_view text, std::int64_t line, std::vector<In
 // A hash of a line's text without the blanks around it, stable across runs and platforms.
 std::uint64_t lineTextHash(std::string_view text);
 
+// Whether an entry silenced anything: set by the checks of files on several threads at once, read once
+// they are done; copied by its value.
+class UsedFlag {
+ public:
+  UsedFlag(bool used = false) : used_(used) {}
+  UsedFlag(const UsedFlag& other) : used_(other.used_.load(std::memory_order_relaxed)) {}
+  UsedFlag& operator=(const UsedFlag& other) {
+    used_.store(other.used_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
+  }
+  operator bool() const { return used_.load(std::memory_order_relaxed); }
+  void set() { used_.store(true, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> used_;
+};
+
 // A rule named in a config file or on the command line, and whether it silenced anything in this run.
 struct RuleEntry {
   const Rule* rule = nullptr;
   std::string word;             // as written
   std::int64_t configLine = 0;  // its line in the config file; 0 from the command line
-  bool used = false;
+  UsedFlag used = false;
 };
 
 // What the command line and config file say about one file: the rules silenced, the only rules reported
@@ -57,6 +75,16 @@ struct FilePolicy {
   bool selectGiven = false;
   std::vector<RuleEntry*> select;
   std::map<const Rule*, Severity> severity;
+  std::string problem;  // the config that holds for the file cannot be read: why, in one line
+
+  // How the file is checked.
+  bool named = true;  // named by the user: checked whatever it configures; else an .ai configuring no
+                      // animal is skipped
+  bool reportUnusedSuppressions = false;  // give the findings of comments that silence nothing (ZT901)
+  bool lineHashes = false;                // give each finding the hash of its line's text
+  bool report = false;                    // keep the whole report
+  bool compact = false;                   // with report: the report as "-c" gives it
+  std::string modificationTime = "\n";    // for the report's header: the ctime form, ending in a newline
 };
 
 // Gives each finding its severity and suppression: a comment's first (kInSource), else a policy's
@@ -67,7 +95,11 @@ void applySuppressions(const FilePolicy& policy, std::vector<InlineSuppression>&
 // The findings of unused suppressions: one per comment word that silenced nothing, at the comment's line.
 std::vector<LintFinding> unusedSuppressionFindings(const std::vector<InlineSuppression>& comments, TextArena& texts);
 
-// The unused-suppression finding for one word at a line, its text kept in texts.
+// A finding as the pipeline keeps it: with the rule's severity, its text in texts.
+LintFinding keptFinding(const Finding& finding, TextArena& texts);
+
+// The unused-suppression finding for one word at a line, emitted through the one door, its text kept in
+// texts.
 LintFinding unusedSuppression(std::string_view word, const Rule* rule, std::int64_t line, TextArena& texts);
 
 }  // namespace zoocheck

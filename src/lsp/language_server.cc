@@ -487,6 +487,11 @@ class Server {
       const LintFinding& lint = findings[next++];
       if (lint.suppression == Suppression::kNone) document.shown.push_back({&finding, lint.severity});
     }
+    // In line and column order, as zoolint gives them.
+    std::stable_sort(document.shown.begin(), document.shown.end(), [](const auto& a, const auto& b) {
+      return a.finding->line != b.finding->line ? a.finding->line < b.finding->line
+                                                : a.finding->column < b.finding->column;
+    });
   }
 
   json rangeOf(const TextDocument& text, std::int64_t line, std::size_t begin, std::size_t end) const {

@@ -1,0 +1,152 @@
+#include "lint/formats/format_writing.h"
+
+#include <ostream>
+#include <string>
+
+#include "findings/rule.h"
+
+namespace zoocheck {
+namespace {
+
+std::size_t utf8SequenceLength(std::string_view text) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(0);
+  std::size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+  if (length == 0 || text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  // No overlong forms, no surrogates, nothing above U+10FFFF.
+  if (lead == 0xE0 && byte(1) < 0xA0) return 0;
+  if (lead == 0xED && byte(1) > 0x9F) return 0;
+  if (lead == 0xF0 && byte(1) < 0x90) return 0;
+  if (lead == 0xF4 && byte(1) > 0x8F) return 0;
+  return length;
+}
+
+void appendJsonNumber(std::string* out, std::int64_t value) { out->append(std::to_string(value)); }
+
+}  // namespace
+
+// Texts come from the animal files byte for byte and need not be UTF-8: invalid bytes become U+FFFD
+// instead of making the whole document fail.
+std::string dumped(const json& value, int indent) {
+  return value.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
+// The length of the valid UTF-8 sequence at the start of text, 0 when it is not one.
+
+// Appends text as a JSON string, escaped as nlohmann's dump() escapes it, with every byte that is not part
+// of valid UTF-8 written as U+FFFD. The findings are written this way, as the documents' bulk.
+void appendJsonString(std::string* out, std::string_view text) {
+  out->push_back('"');
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      std::size_t end = i + 1;
+      while (end < text.size()) {
+        auto next = static_cast<unsigned char>(text[end]);
+        if (next < 0x20 || next >= 0x80 || next == '"' || next == '\\') break;
+        ++end;
+      }
+      out->append(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    switch (c) {
+      case '"': out->append("\\\""); break;
+      case '\\': out->append("\\\\"); break;
+      case '\b': out->append("\\b"); break;
+      case '\f': out->append("\\f"); break;
+      case '\n': out->append("\\n"); break;
+      case '\r': out->append("\\r"); break;
+      case '\t': out->append("\\t"); break;
+      default:
+        if (c < 0x20) {
+          constexpr char kLowerHex[] = "0123456789abcdef";
+          out->append("\\u00");
+          out->push_back(kLowerHex[c >> 4]);
+          out->push_back(kLowerHex[c & 0xf]);
+        } else if (std::size_t length = utf8SequenceLength(text.substr(i)); length > 0) {
+          out->append(text.substr(i, length));
+          i += length;
+          continue;
+        } else {
+          out->append("\xEF\xBF\xBD");
+        }
+    }
+    ++i;
+  }
+  out->push_back('"');
+}
+
+// A file's output is built in a string and written whenever that holds 64 KiB, so that a file with very
+// many findings is not held twice.
+void flushIfFull(std::ostream& out, std::string* text) {
+  if (text->size() < (1 << 16)) return;
+  out << *text;
+  text->clear();
+}
+
+void appendShown(std::string* line, std::string_view text) {
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7f) {
+      line->append("\\x");
+      line->push_back(kHexDigits[byte >> 4]);
+      line->push_back(kHexDigits[byte & 0xf]);
+    } else {
+      line->push_back(c);
+    }
+  }
+}
+
+std::string_view suppressionKind(Suppression suppression) {
+  return suppression == Suppression::kInSource ? "inSource" : "external";
+}
+
+std::string_view sarifLevel(Severity severity) {
+  switch (severity) {
+    case Severity::kError: return "error";
+    case Severity::kWarning: return "warning";
+    case Severity::kEfficiency: return "note";
+  }
+  return "none";
+}
+
+json totalsJson(const Totals& totals) {
+  return {{"files", totals.filesChecked},   {"skipped", totals.filesSkipped}, {"unreadable", totals.unreadable},
+          {"errors", totals.errors},        {"warnings", totals.warnings},    {"efficiency", totals.efficiencyMessages},
+          {"suppressed", totals.suppressed}};
+}
+
+// Appends a finding's object; a JSON line's starts with its type.
+void appendFindingJson(std::string* out, const std::string& path, const LintFinding& finding, bool typed) {
+  out->append(typed ? "{\"type\":\"finding\",\"rule\":" : "{\"rule\":");
+  appendJsonString(out, finding.rule->id);
+  out->append(",\"name\":");
+  appendJsonString(out, finding.rule->name);
+  out->append(",\"path\":");
+  appendJsonString(out, path);
+  out->append(",\"severity\":\"").append(severityWord(finding.severity));
+  out->append("\",\"line\":");
+  appendJsonNumber(out, shownLine(finding));
+  out->append(",\"column\":");
+  appendJsonNumber(out, shownColumn(finding));
+  out->append(",\"text\":");
+  appendJsonString(out, finding.text);
+  if (isSuppressed(finding))
+    out->append(",\"suppression\":\"").append(suppressionKind(finding.suppression)).append("\"");
+  out->push_back('}');
+}
+
+std::string_view severityWord(Severity severity) { return sarifLevel(severity); }
+
+std::string shownOnOneLine(std::string_view text) {
+  std::string line;
+  appendShown(&line, text);
+  return line;
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,71 @@
+// GitHub workflow commands, which a workflow run shows as annotations.
+#include <ostream>
+#include <string>
+
+#include "findings/rule.h"
+#include "lint/formats/format_writing.h"
+
+namespace zoocheck {
+namespace {
+
+// A workflow command's data and property values escaped as the runner reads them.
+std::string workflowEscaped(std::string_view text, bool property) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '%': escaped += "%25"; break;
+      case '\r': escaped += "%0D"; break;
+      case '\n': escaped += "%0A"; break;
+      case ':': escaped += property ? "%3A" : ":"; break;
+      case ',': escaped += property ? "%2C" : ","; break;
+      default: escaped.push_back(c);
+    }
+  }
+  return escaped;
+}
+
+class GithubOutput : public LintOutput {
+ public:
+  explicit GithubOutput(std::ostream& out) : out_(out) {}
+  void file(const FileResult& result) override {
+    std::string text;
+    for (const LintFinding& finding : result.findings) {
+      if (!isSuppressed(finding)) text.append(workflowCommand(result.path, finding)).push_back('\n');
+      flushIfFull(out_, &text);
+    }
+    out_ << text;
+  }
+  void skipped(const ShownPath& where, std::string_view reason) override {
+    out_ << "::notice file=" << workflowEscaped(where.path, true)
+         << ",title=skipped::" << workflowEscaped(reason, false) << '\n';
+  }
+  void unreadable(const ShownPath& where, const std::string& message) override {
+    out_ << "::error file=" << workflowEscaped(where.path, true)
+         << ",title=unreadable::" << workflowEscaped(message, false) << '\n';
+  }
+  void finish(const Totals&) override {}
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace
+
+std::unique_ptr<LintOutput> makeGithubOutput(std::ostream& out, const OutputOptions&) {
+  return std::make_unique<GithubOutput>(out);
+}
+
+std::string workflowCommand(const std::string& path, const LintFinding& finding) {
+  std::string_view command = finding.severity == Severity::kEfficiency ? "notice" : severityWord(finding.severity);
+  std::string line = "::";
+  line.append(command).append(" file=").append(workflowEscaped(path, true));
+  line.append(",line=").append(std::to_string(shownLine(finding)));
+  line.append(",col=").append(std::to_string(shownColumn(finding)));
+  std::string title(finding.rule->id);
+  title.append(" ").append(finding.rule->name);
+  line.append(",title=").append(workflowEscaped(title, true)).append("::");
+  line.append(workflowEscaped(finding.text, false));
+  return line;
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,61 @@
+// zoolint's lines for people and gcc-style problem matchers: "PATH:LINE:COLUMN: SEVERITY: TEXT [ID]".
+#include <ostream>
+#include <string>
+
+#include "findings/rule.h"
+#include "lint/formats/format_writing.h"
+
+namespace zoocheck {
+namespace {
+
+// The terminal colours of gcc's diagnostics, so that zoolint's lines look like every other tool's.
+constexpr std::string_view kBold = "\x1b[1m", kReset = "\x1b[0m", kDim = "\x1b[2m";
+constexpr std::string_view kSeverityColors[] = {"\x1b[1;31m", "\x1b[1;35m", "\x1b[1;36m"};
+
+class TextOutput : public LintOutput {
+ public:
+  TextOutput(std::ostream& out, bool color) : out_(out), color_(color) {}
+  void file(const FileResult& result) override {
+    std::string text;
+    for (const LintFinding& finding : result.findings) {
+      if (!isSuppressed(finding)) text.append(findingLine(result.path, finding, color_)).push_back('\n');
+      flushIfFull(out_, &text);
+    }
+    out_ << text;
+  }
+  void skipped(const ShownPath&, std::string_view) override {}
+  void unreadable(const ShownPath&, const std::string&) override {}
+  void finish(const Totals&) override {}
+
+ private:
+  std::ostream& out_;
+  bool color_;
+};
+
+}  // namespace
+
+std::unique_ptr<LintOutput> makeTextOutput(std::ostream& out, const OutputOptions& options) {
+  return std::make_unique<TextOutput>(out, options.color);
+}
+
+std::string findingLine(const std::string& path, const LintFinding& finding, bool color) {
+  std::string line;
+  if (color) line.append(kBold);
+  appendShown(&line, path);
+  line.append(":").append(std::to_string(shownLine(finding)));
+  line.append(":").append(std::to_string(shownColumn(finding))).append(":");
+  if (color) line.append(kReset);
+  line.append(" ");
+  if (color) line.append(kSeverityColors[static_cast<int>(finding.severity)]);
+  line.append(severityWord(finding.severity)).append(":");
+  if (color) line.append(kReset);
+  line.append(" ");
+  appendShown(&line, finding.text);
+  line.append(" ");
+  if (color) line.append(kDim);
+  line.append("[").append(finding.rule->id).append("]");
+  if (color) line.append(kReset);
+  return line;
+}
+
+}  // namespace zoocheck

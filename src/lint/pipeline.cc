@@ -1,0 +1,233 @@
+#include "lint/pipeline.h"
+
+#include <algorithm>
+#include <istream>
+#include <streambuf>
+#include <utility>
+
+#include "driver/check.h"
+#include "findings/finding.h"
+#include "findings/rule.h"
+#include "lint/mod_files.h"
+
+namespace zoocheck {
+namespace {
+
+// Reads bytes in place, from the start again after a rewind.
+class ViewBuffer : public std::streambuf {
+ public:
+  explicit ViewBuffer(std::string_view bytes) {
+    char* begin = const_cast<char*>(bytes.data());  // only ever read
+    setg(begin, begin, begin + bytes.size());
+  }
+};
+
+class ViewStream : public std::istream {
+ public:
+  explicit ViewStream(std::string_view bytes) : std::istream(nullptr), buffer_(bytes) { rdbuf(&buffer_); }
+
+ private:
+  ViewBuffer buffer_;
+};
+
+// Keeps each finding as the pipeline returns it, its text in the file's arena.
+class CollectingSink : public FindingSink {
+ public:
+  explicit CollectingSink(FileResult* file) : file_(file) {}
+  void finding(const Finding& finding) override { file_->findings.push_back(keptFinding(finding, file_->texts)); }
+
+ private:
+  FileResult* file_;
+};
+
+// The distinct lines of the findings, in order, for their hashes.
+std::vector<std::int64_t> findingLines(const std::vector<LintFinding>& findings) {
+  std::vector<std::int64_t> lines;
+  for (const LintFinding& finding : findings) lines.push_back(finding.line);
+  std::sort(lines.begin(), lines.end());
+  lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+  return lines;
+}
+
+bool namesUnusedSuppression(const InlineSuppression& comment) {
+  return comment.rule != nullptr && comment.rule->name == "unused-suppression";
+}
+
+// The findings of comment words that silenced nothing, which then pass the policy as every finding does:
+// first those of words naming other rules, which a comment naming ZT901 may silence; then those of the
+// words naming ZT901 that silenced nothing, which only the policy can.
+void addUnusedSuppressions(const FilePolicy& policy, std::vector<InlineSuppression>& comments, FileResult* result) {
+  std::vector<InlineSuppression> others, aboutUnused;
+  for (InlineSuppression& comment : comments)
+    (namesUnusedSuppression(comment) ? aboutUnused : others).push_back(comment);
+  std::vector<LintFinding> unused = unusedSuppressionFindings(others, result->texts);
+  applySuppressions(policy, aboutUnused, unused);
+  std::vector<InlineSuppression> none;
+  std::vector<LintFinding> unusedAboutUnused = unusedSuppressionFindings(aboutUnused, result->texts);
+  applySuppressions(policy, none, unusedAboutUnused);
+  result->findings.insert(result->findings.end(), unused.begin(), unused.end());
+  result->findings.insert(result->findings.end(), unusedAboutUnused.begin(), unusedAboutUnused.end());
+}
+
+}  // namespace
+
+FileCounts countFindings(const std::vector<LintFinding>& findings) {
+  FileCounts counts;
+  for (const LintFinding& finding : findings) {
+    if (finding.suppression != Suppression::kNone) {
+      ++counts.suppressed;
+      continue;
+    }
+    switch (finding.severity) {
+      case Severity::kError: ++counts.errors; break;
+      case Severity::kWarning: ++counts.warnings; break;
+      case Severity::kEfficiency: ++counts.efficiencyMessages; break;
+    }
+  }
+  return counts;
+}
+
+FileComments readFileComments(std::string_view bytes, const std::vector<std::int64_t>& hashLines) {
+  ViewStream in(bytes);
+  return readFileComments(in, hashLines);
+}
+
+CheckedText checkedForFix(std::string_view bytes, std::string_view name, std::optional<std::string_view> info) {
+  CheckedText checked;
+  FindingCollector sink(&checked.findings);
+  CheckResult result = check(bytes, name, "\n", info, CheckOptions{true}, &sink);
+  checked.summary = result.report.substr(result.summaryStart);
+  return checked;
+}
+
+FileResult checkFile(std::string_view bytes, std::string_view name, std::optional<std::string_view> info,
+                     const FilePolicy& policy) {
+  FileResult result;
+  result.path = std::string(name);
+  if (bytes.size() > kMaxCheckedFileSize) {
+    result.outcome = FileResult::Outcome::kUnreadable;
+    result.reason = "cannot be read: it is larger than 64 MiB";
+    return result;
+  }
+  if (!policy.named && kindOfName(name) == FileKind::kAi) {
+    ViewStream in(bytes);
+    if (std::optional<std::string> notAnimal = notAnAnimalFile(in)) {
+      result.outcome = FileResult::Outcome::kSkipped;
+      result.reason = std::move(*notAnimal);
+      return result;
+    }
+  }
+  CollectingSink sink(&result);
+  // Without the whole report, compact mode keeps the Warnings and Efficiency messages off it.
+  CheckResult checked =
+      check(bytes, name, policy.modificationTime, info, CheckOptions{!policy.report || policy.compact}, &sink);
+  result.summary = checked.report.substr(checked.summaryStart);
+  if (policy.report) result.report = std::move(checked.report);
+
+  FileComments comments =
+      readFileComments(bytes, policy.lineHashes ? findingLines(result.findings) : std::vector<std::int64_t>());
+  for (LintFinding& finding : result.findings) {
+    auto hash = comments.lineHashes.find(finding.line);
+    if (hash != comments.lineHashes.end()) finding.lineHash = hash->second;
+  }
+  applySuppressions(policy, comments.suppressions, result.findings);
+  if (policy.reportUnusedSuppressions) addUnusedSuppressions(policy, comments.suppressions, &result);
+  std::stable_sort(result.findings.begin(), result.findings.end(), [](const LintFinding& a, const LintFinding& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  });
+  result.counts = countFindings(result.findings);
+  return result;
+}
+
+std::optional<std::string> DiskConfigFiles::nearestConfig(const std::string& path) {
+  std::size_t cut = path.find_last_of("/\\");
+  return findConfigFile(cut == std::string::npos ? std::string(".") : path.substr(0, cut + 1));
+}
+
+bool DiskConfigFiles::readConfig(const std::string& name, LintConfig* config, std::string* error) {
+  return readLintConfig(name, config, error);
+}
+
+std::string DiskConfigFiles::absolutePath(const std::string& path) { return absoluteGenericPath(path); }
+
+void HeldConfigFiles::addConfig(const std::string& name, std::string text) {
+  addName(name);
+  configs_[name] = std::move(text);
+}
+
+void HeldConfigFiles::addName(const std::string& name) {
+  std::string path = "/" + name;
+  // The file and every folder above it, each once: the names share their folders.
+  while (path.size() > 1 && names_.insert(path).second) path.resize(path.rfind('/'));
+}
+
+std::optional<std::string> HeldConfigFiles::nearestConfig(const std::string& path) {
+  std::optional<std::string> found = nearestConfigAbove(
+      "/" + path, [&](const std::string& name) { return configs_.contains(name.substr(1)); },
+      [&](const std::string& name) { return names_.contains(name); });
+  if (found) found->erase(0, 1);
+  return found;
+}
+
+bool HeldConfigFiles::readConfig(const std::string& name, LintConfig* config, std::string* error) {
+  auto found = configs_.find(name);
+  if (found == configs_.end()) {
+    *error = name + ": cannot be read (no such file)";
+    return false;
+  }
+  std::string folder = absolutePath(name);
+  folder.resize(folder.rfind('/'));
+  return parseLintConfigIn(found->second, name, folder, config, error);
+}
+
+PolicyResolver::PolicyResolver(PolicyArguments arguments, ConfigFiles* files)
+    : arguments_(std::move(arguments)), files_(files != nullptr ? files : &disk_) {}
+
+bool PolicyResolver::readArguments(std::string* error) {
+  commandIgnore_.clear();
+  commandSelect_.reset();
+  if (!ruleEntries(arguments_.ignore, &commandIgnore_, error)) return false;
+  if (arguments_.select) {
+    commandSelect_.emplace();
+    if (!ruleEntries(*arguments_.select, &*commandSelect_, error)) return false;
+  }
+  return true;
+}
+
+LintConfig* PolicyResolver::configFor(const std::string& path, std::string* error) {
+  if (arguments_.noConfig) return nullptr;
+  std::optional<std::string> name = arguments_.configPath ? arguments_.configPath : files_->nearestConfig(path);
+  if (!name) return nullptr;
+  if (auto known = byName_.find(*name); known != byName_.end()) return known->second;
+  if (auto problem = problems_.find(*name); problem != problems_.end()) {
+    *error = problem->second;
+    return nullptr;
+  }
+  auto config = std::make_unique<LintConfig>();
+  if (!files_->readConfig(*name, config.get(), error)) {
+    problems_.emplace(*name, *error);
+    return nullptr;
+  }
+  LintConfig* kept = configs_.emplace_back(std::move(config)).get();
+  byName_.emplace(*name, kept);
+  return kept;
+}
+
+FilePolicy resolvePolicy(PolicyResolver& resolver, const std::string& path) {
+  std::string problem;
+  LintConfig* config = resolver.configFor(path, &problem);
+  LintConfig none;
+  FilePolicy policy = policyFor(config != nullptr ? *config : none, resolver.commandIgnore(), resolver.commandSelect(),
+                                config != nullptr ? resolver.files().absolutePath(path) : std::string());
+  policy.problem = std::move(problem);
+  return policy;
+}
+
+void addCounts(const FileCounts& counts, Totals* totals) {
+  totals->errors += counts.errors;
+  totals->warnings += counts.warnings;
+  totals->efficiencyMessages += counts.efficiencyMessages;
+  totals->suppressed += counts.suppressed;
+}
+
+}  // namespace zoocheck
