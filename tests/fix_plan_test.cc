@@ -205,6 +205,25 @@ TEST(FixPlan, NeitherOffersNorMakesFixesThatWouldChangeTheAnimal) {
   }
 }
 
+// A line of exactly 199 bytes is a whole line, whatever its line end; one byte more and it is read in two
+// pieces, and no fix is offered.
+TEST(FixPlan, FixesALineOf199Bytes) {
+  Checker checker;
+  for (std::size_t length : {198, 199, 200}) {
+    for (bool crlf : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (crlf ? " CR LF" : ""));
+      std::string line = "cIsSpecialAnimal = 0";
+      line.append(length - line.size(), ' ');
+      std::string animal = cleanWith("cHabitat = 9405\n", line + "\n");
+      if (crlf) animal = withCrLf(animal);
+      CheckedText before = checker.check()(animal);
+      FixPlan plan = planFixes(animal, before, checker.check(), {});
+      EXPECT_EQ(length < 200, plan.changed);
+      EXPECT_EQ(length < 200 ? (crlf ? withCrLf(kCleanAnimal) : std::string(kCleanAnimal)) : animal, plan.edited.bytes);
+    }
+  }
+}
+
 // A fix that makes another possible: the [] section is empty only once its zero line is gone. One --fix
 // makes both, in two rounds, and the judge follows the rounds.
 TEST(FixPlan, MakesTheFixesThatOthersMakePossible) {
