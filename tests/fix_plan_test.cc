@@ -11,6 +11,7 @@
 #include "driver/run.h"
 #include "findings/rule.h"
 #include "lint/fixes.h"
+#include "lint/pipeline.h"
 #include "lint_fixtures.h"
 #include "platform/file_system.h"
 #include "test_util.h"
@@ -203,6 +204,30 @@ TEST(FixPlan, NeitherOffersNorMakesFixesThatWouldChangeTheAnimal) {
       EXPECT_EQ(c.why, plan.leftOut[0].why);
     }
   }
+}
+
+// What tools are offered as fixes (the JSON and SARIF formats, the language server's quick fixes) are
+// only the fixes that --fix would make: a fix the meaning guard or the re-check refuses is not offered,
+// and one that holds comes with the text of the lines it removes.
+TEST(FixPlan, OffersToToolsOnlyFixesThatHold) {
+  std::string animal =
+      cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n").insert(0, "cIsSpecialAnimal = 0\ncTreePref = 12\n");
+  FileResult result = checkFile(animal, "animal.uca", std::nullopt, FilePolicy());
+  bool sawDuplicate = false, sawZero = false;
+  for (const LintFinding& finding : result.findings) {
+    if (finding.rule->id == std::string_view("ZT301")) {
+      sawDuplicate = true;
+      EXPECT_TRUE(finding.fix.empty());
+    }
+    if (finding.rule->id == std::string_view("ZT304")) {
+      sawZero = true;
+      ASSERT_EQ(1u, finding.fix.size());
+      EXPECT_EQ(1, finding.fix[0].line);
+      EXPECT_EQ(std::vector<std::string_view>{"cIsSpecialAnimal = 0"}, finding.fixText);
+    }
+  }
+  EXPECT_TRUE(sawDuplicate);
+  EXPECT_TRUE(sawZero);
 }
 
 // A line of exactly 199 bytes is a whole line, whatever its line end; one byte more and it is read in two

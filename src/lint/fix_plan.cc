@@ -314,6 +314,17 @@ FixPlan planRound(std::string_view bytes, const CheckedText& before, const TextC
 
 }  // namespace
 
+std::vector<bool> fixesThatHold(std::string_view bytes, const CheckedText& before, const TextChecker& check) {
+  std::vector<bool> holds(before.findings.size());
+  for (std::size_t i = 0; i < before.findings.size(); ++i) {
+    if (before.findings[i].fix.empty()) continue;
+    EditedFile edited;
+    CheckedText after;
+    holds[i] = tryFixes(bytes, before, {i}, check, &edited, &after).empty();
+  }
+  return holds;
+}
+
 FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check,
                   const FixWanted& wanted) {
   FixPlan plan = planRound(bytes, before, check, wanted);

@@ -60,6 +60,10 @@ using FixWanted = std::function<bool(const Finding&)>;
 // possible, further rounds plan those on the fixed file, up to 8 rounds in all.
 FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check, const FixWanted& wanted);
 
+// For each of before's findings, whether it has a fix that holds alone: made by itself, it passes the
+// meaning guard and the re-check. Only those are offered to tools that show fixes.
+std::vector<bool> fixesThatHold(std::string_view bytes, const CheckedText& before, const TextChecker& check);
+
 // What is wrong with plan as the fixes of bytes, judged afresh rather than trusted: empty when every line
 // the fixes kept has its bytes (only a new last line may lose its line end), the fixed file's findings
 // are those of the plan, each of them is one of before's at its moved line, the findings gone are as
