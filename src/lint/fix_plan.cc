@@ -325,6 +325,13 @@ std::vector<bool> fixesThatHold(std::string_view bytes, const CheckedText& befor
   return holds;
 }
 
+bool fixHolds(const CheckedText& before, const std::vector<bool>& holds, const Rule* rule, std::int64_t line) {
+  for (std::size_t i = 0; i < before.findings.size() && i < holds.size(); ++i) {
+    if (holds[i] && before.findings[i].rule == rule && before.findings[i].line == line) return true;
+  }
+  return false;
+}
+
 FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check,
                   const FixWanted& wanted) {
   FixPlan plan = planRound(bytes, before, check, wanted);

@@ -64,6 +64,9 @@ FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextC
 // meaning guard and the re-check. Only those are offered to tools that show fixes.
 std::vector<bool> fixesThatHold(std::string_view bytes, const CheckedText& before, const TextChecker& check);
 
+// Whether fixesThatHold's holds (for before's findings) lets through the fix of rule's finding at line.
+bool fixHolds(const CheckedText& before, const std::vector<bool>& holds, const Rule* rule, std::int64_t line);
+
 // What is wrong with plan as the fixes of bytes, judged afresh rather than trusted: empty when every line
 // the fixes kept has its bytes (only a new last line may lose its line end), the fixed file's findings
 // are those of the plan, each of them is one of before's at its moved line, the findings gone are as

@@ -117,11 +117,7 @@ void offerFixesThatHold(std::string_view bytes, std::string_view name, std::opti
   std::vector<std::string_view> lines = physicalLines(bytes);
   for (LintFinding& finding : result->findings) {
     if (finding.fix.empty()) continue;
-    bool held = false;
-    for (std::size_t i = 0; i < before.findings.size() && !held; ++i) {
-      held = holds[i] && before.findings[i].rule == finding.rule && before.findings[i].line == finding.line;
-    }
-    if (!held) {
+    if (!fixHolds(before, holds, finding.rule, finding.line)) {
       finding.fix.clear();
       continue;
     }

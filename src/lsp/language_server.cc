@@ -20,10 +20,12 @@
 #include "driver/version.h"
 #include "findings/finding.h"
 #include "findings/rule.h"
+#include "lint/fix_plan.h"
 #include "lint/folder_entries.h"
 #include "lint/lint_config.h"
 #include "lint/lint_result.h"
 #include "lint/mod_files.h"
+#include "lint/pipeline.h"
 #include "lint/suppressions.h"
 #include "lsp/animal_help.h"
 #include "lsp/json_rpc.h"
@@ -444,8 +446,18 @@ class Server {
     std::optional<std::string> info = infoText(document);
     FindingCollector sink(&document.findings);
     // The report's header is not shown, so no modification time is needed.
-    zoocheck::check(document.text.text(), name, "\n", info ? std::optional<std::string_view>(*info) : std::nullopt,
-                    CheckOptions{}, &sink);
+    std::optional<std::string_view> infoBytes = info ? std::optional<std::string_view>(*info) : std::nullopt;
+    zoocheck::check(document.text.text(), name, "\n", infoBytes, CheckOptions{}, &sink);
+    // Only the fixes that --fix would make are offered.
+    if (std::any_of(document.findings.begin(), document.findings.end(),
+                    [](const Finding& finding) { return !finding.fix.empty(); })) {
+      TextChecker recheck = [&](std::string_view text) { return checkedForFix(text, name, infoBytes); };
+      CheckedText before = recheck(document.text.text());
+      std::vector<bool> holds = fixesThatHold(document.text.text(), before, recheck);
+      for (Finding& finding : document.findings) {
+        if (!fixHolds(before, holds, finding.rule, finding.line)) finding.fix.clear();
+      }
+    }
     suppress(document);
     document.stale = false;
   }
