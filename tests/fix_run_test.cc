@@ -330,6 +330,19 @@ TEST(FixRun, RefusesFixedCopiesThatWouldLandOnOneFile) {
   EXPECT_EQ((std::vector<std::string>{"a.ztd", "b.ztd", "out/animals/own.uca", "twice.ztd"}), folder.names());
 }
 
+// The reasons quote names and lines of the file: what would drive a terminal is shown escaped.
+TEST(FixRun, ShowsReasonsWithoutControlCharacters) {
+  TempFolder folder;
+  std::string name = "animals/\x1b[2Jwolf\x07.uca";
+  folder.write("mod.ztd", zipArchive({{name, kFixable}, {name, kFixable}}));
+  LintResult result = lint({"--fix", "--fix-out", folder.path("out"), folder.path("mod.ztd")});
+  EXPECT_EQ(3, result.status);
+  EXPECT_EQ(std::string::npos, result.err.find_first_of("\x1b\x07")) << result.err;
+  EXPECT_NE(std::string::npos,
+            result.err.find("that of " + folder.path("mod.ztd") + "/animals/\\x1B[2Jwolf\\x07.uca\n"))
+      << result.err;
+}
+
 // The same file named twice, or by another name, is fixed once and counted once.
 TEST(FixRun, FixesAFileNamedTwiceOnce) {
   TempFolder folder;

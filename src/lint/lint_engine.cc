@@ -88,10 +88,11 @@ void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions&
   for (const LeftOutFix& note : outcome.leftOut) {
     err << "zoolint: " << shown;
     if (note.line > 0) err << ':' << note.line;
-    err << ": " << note.why << '\n';
+    // A reason may quote the file's lines or an entry's name: shown on one line, control characters escaped.
+    err << ": " << shownOnOneLine(note.why) << '\n';
   }
   if (!outcome.writeError.empty()) {
-    err << "zoolint: " << shown << ": not fixed, the file is unchanged: " << outcome.writeError << '\n';
+    err << "zoolint: " << shown << ": not fixed, the file is unchanged: " << shownOnOneLine(outcome.writeError) << '\n';
     ++totals->notWritten;
     return;
   }
