@@ -596,6 +596,8 @@ class ReportCommandTest(unittest.TestCase):
                     with self.subTest(flags=flags):
                         expected = subprocess.run(RUNNER + [str(zoocheck), *flags, "tiger.ai", "tiger.txt"],
                                                   cwd=folder, capture_output=True, timeout=TIMEOUT).stdout
+                        if RUNNER:  # the Windows program's standard output ends its lines in CR LF
+                            expected = expected.replace(b"\r\n", b"\n")
                         got = windows_1252_bytes(self.report(client, uri, *options))
                         self.assertIn(b"\x93Striped\x94 cats \x80 \x81", got)
                         self.assertEqual(got, expected)

@@ -304,8 +304,9 @@ void publishDiagnostics(ServerState& server, const std::string& uri, OpenDocumen
     if (findings.heldBack > 0) {
       if (!diagnostics.empty()) diagnostics.push_back(',');
       std::string message = std::to_string(findings.heldBack) +
-                            " more findings from this line on are not shown: " + "the editor gets the first " +
-                            std::to_string(kMaxDiagnostics) +
+                            (findings.heldBack == 1 ? " more finding from this line on is not shown"
+                                                    : " more findings from this line on are not shown") +
+                            ": the editor gets the first " + std::to_string(kMaxDiagnostics) +
                             " in line order; zoolint on the command line lists them all";
       std::int64_t line = findings.firstHeldBackLine > 0 ? findings.firstHeldBackLine - 1 : 0;
       appendNote(document.text, line, kSeverityInformation, message, server.encoding, &diagnostics);
