@@ -18,7 +18,7 @@ Rows:
   server    `zoolint --lsp` from the didOpen of a file to its diagnostics, then from a one-character
             change to the next diagnostics, with the size of each message and the server's peak RSS,
             against `zoolint --format json` on the same file;
-  page      the browser page in headless Chromium (selenium, as web/test_page.py drives it): from the
+  page      the browser page in headless Chromium (selenium, through web/test_page.py's Browser): from the
             file input's change event to the state "done" (check) and to the second animation frame after
             it (painted), with the peak RSS of the renderer processes as the kernel keeps it for them
             (VmHWM), against zoocheck on the same file (zoolint for the archive).
@@ -375,17 +375,18 @@ def page_once(options, path):
     from selenium.webdriver.common.by import By
     from selenium.webdriver.support.ui import WebDriverWait
     import test_page
-    browser = test_page.Browser(options.page)
+    browser = test_page.Browser("chromium", options.page)
+    driver = browser.engine.driver
     try:
         browser.js(MARKS)
-        browser.driver.find_element(By.ID, "file-input").send_keys(str(path))
-        WebDriverWait(browser.driver, 900, poll_frequency=0.05).until(
+        driver.find_element(By.ID, "file-input").send_keys(str(path))
+        WebDriverWait(driver, 900, poll_frequency=0.05).until(
             lambda d: browser.js("return window.benchMarks.painted !== undefined"))
         marks = browser.js("return window.benchMarks")
         state = browser.js("return document.body.dataset.state")
         if state != "done":
             raise RuntimeError("the page ended in state %r" % state)
-        peak = peak_of_tree(browser.driver.service.process.pid, renderer_only=True)
+        peak = peak_of_tree(driver.service.process.pid, renderer_only=True)
         return (marks["done"] - marks["change"]) / 1000, (marks["painted"] - marks["change"]) / 1000, peak
     finally:
         browser.close()

@@ -197,6 +197,29 @@ class DenseDocumentTest(unittest.TestCase):
             self.assertEqual(client.close(), 0)
 
 
+class HugeInfoTextTest(unittest.TestCase):
+    def test_an_info_text_is_read_up_to_the_limit_and_one_past_it_not_at_all(self):
+        limit = 64 << 20
+        for size, read in ((limit, True), (limit + 1, False)):
+            with self.subTest(size=size), tempfile.TemporaryDirectory() as folder:
+                animal = pathlib.Path(folder) / "tiger.ai"
+                animal.write_bytes(EXAMPLE.read_bytes())
+                with open(pathlib.Path(folder) / "tiger.txt", "wb") as info:
+                    info.truncate(size)  # NUL bytes: one word longer than the report allows
+                client = Client()
+                try:
+                    uri = client.open(animal)
+                    codes = [d["code"] for d in client.diagnostics(uri, version=1)["diagnostics"]]
+                    self.assertEqual("ZT262" in codes, read)
+                    if not read:
+                        note = client.wait(lambda m: m.get("method") == "window/logMessage")
+                        self.assertIn("tiger.txt is not read: it is larger than 64 MiB", note["params"]["message"])
+                    if not sanitized(lsp_client_test.ZOOLINT):
+                        self.assertLess(peak_kib(client.process.pid), 512 << 10)
+                finally:
+                    self.assertEqual(client.close(), 0)
+
+
 class DiagnosticsBoundTest(unittest.TestCase):
     def test_the_bound_on_diagnostics_at_and_past_it(self):
         # The example has 11 findings and one [m/Animations] section; each more of them is one more.
