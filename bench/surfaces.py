@@ -405,8 +405,8 @@ def bench_page(options, files, table):
         peak = max(r[2] for r in results)
         against = "zoolint" if archive else "zoocheck"
         base = statistics.median(s for s, _ in baseline)
-        table.add("page, check", name, check, against, base, "")
-        table.add("page, check and paint", name, painted, against, base, mib(peak) + " (renderer)")
+        table.add("page, to its report", name, check, against, base, "")
+        table.add("page, to painted", name, painted, against, base, mib(peak) + " (renderer)")
 
 
 # --- main --------------------------------------------------------------------------------------------
