@@ -100,7 +100,6 @@ CheckedText checkedForFix(std::string_view bytes, std::string_view name, std::op
   return checked;
 }
 
-
 FileResult checkFile(std::string_view bytes, std::string_view name, std::optional<std::string_view> info,
                      const FilePolicy& policy) {
   FileResult result;
