@@ -64,7 +64,7 @@ std::string systemOpenFailure(const std::filesystem::path& native);
 // Reads the time zone again, so that a TZ set after start-up counts, as it does for ctime().
 void readTimeZone();
 
-// when in the process's local time zone; false when it cannot be shown. Thread-safe.
+// The moment when in the process's local time zone, into *out; false when it cannot be shown. Thread-safe.
 bool localTime(std::time_t when, std::tm* out);
 
 // Whether this process should wait for Enter before exiting: see keepsWindowOpen (console_window.h),

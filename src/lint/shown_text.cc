@@ -1,0 +1,97 @@
+#include "lint/shown_text.h"
+
+#include <cstdint>
+
+namespace zoocheck {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void appendEscaped(std::string* out, std::string_view bytes) {
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    out->append("\\x");
+    out->push_back(kHexDigits[byte >> 4]);
+    out->push_back(kHexDigits[byte & 0xf]);
+  }
+}
+
+// The length of the valid UTF-8 sequence at the start of text and its code point, or 0 when it is not
+// one (an overlong form, a surrogate, past U+10FFFF, cut short).
+std::size_t utf8Sequence(std::string_view text, std::uint32_t* codePoint) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(0);
+  if (lead < 0x80) {
+    *codePoint = lead;
+    return 1;
+  }
+  std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                       : lead >= 0xe0 && lead <= 0xef ? 3
+                       : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                      : 0;
+  if (length == 0 || text.size() < length) return 0;
+  std::uint32_t value = lead & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xc0) != 0x80) return 0;
+    value = (value << 6) | (byte(i) & 0x3f);
+  }
+  if ((length == 3 && value < 0x800) || (length == 4 && (value < 0x10000 || value > 0x10ffff)) ||
+      (value >= 0xd800 && value <= 0xdfff)) {
+    return 0;
+  }
+  *codePoint = value;
+  return length;
+}
+
+bool isControlOrBidi(std::uint32_t c) {
+  return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x61c || c == 0x200e || c == 0x200f ||
+         (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void appendShownName(std::string* out, std::string_view name) {
+  while (!name.empty()) {
+    std::uint32_t codePoint = 0;
+    std::size_t length = utf8Sequence(name, &codePoint);
+    if (length == 0) {
+      appendEscaped(out, name.substr(0, 1));
+      name.remove_prefix(1);
+      continue;
+    }
+    std::string_view sequence = name.substr(0, length);
+    if (isControlOrBidi(codePoint) || (codePoint == ':' && name.size() > 1 && isDigit(name[1]))) {
+      appendEscaped(out, sequence);
+    } else {
+      out->append(sequence);
+    }
+    name.remove_prefix(length);
+  }
+}
+
+void appendShownText(std::string* out, std::string_view text) {
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t') || byte == 0x7f) {
+      appendEscaped(out, std::string_view(&c, 1));
+    } else {
+      out->push_back(c);
+    }
+  }
+}
+
+std::string shownName(std::string_view name) {
+  std::string shown;
+  appendShownName(&shown, name);
+  return shown;
+}
+
+std::string shownText(std::string_view text) {
+  std::string shown;
+  appendShownText(&shown, text);
+  return shown;
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,29 @@
+// How names and a file's own text are written where a person reads them (a terminal, a CI log) and where
+// a problem matcher reads them: nothing they hold can start a control sequence, reorder a line, break it
+// in two or be taken for a line number.
+#ifndef ZOOCHECK_LINT_SHOWN_TEXT_H_
+#define ZOOCHECK_LINT_SHOWN_TEXT_H_
+
+#include <string>
+#include <string_view>
+
+namespace zoocheck {
+
+// Appends a name (UTF-8) as shown: a code point U+0000-U+001F, U+007F-U+009F or a bidirectional
+// control (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069), and every byte that is not part of
+// valid UTF-8, is written as \xHH for each of its bytes; so is a ':' followed by a digit, which a
+// matcher of "PATH:LINE:COLUMN:" lines would read as the end of the name. Any other name (ě, ß, 老虎,
+// C:\mods\bear.uca) is written as it is.
+void appendShownName(std::string* out, std::string_view name);
+
+// Appends a file's own text (Windows-1252, where 0x80-0x9F are printable letters) as shown: the C0
+// controls but the tab, and DEL, as \xHH.
+void appendShownText(std::string* out, std::string_view text);
+
+// The same, returned.
+std::string shownName(std::string_view name);
+std::string shownText(std::string_view text);
+
+}  // namespace zoocheck
+
+#endif  // ZOOCHECK_LINT_SHOWN_TEXT_H_
