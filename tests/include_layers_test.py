@@ -40,11 +40,7 @@ LAYERS = [
 GENERATED = {"zoocheck_version.h"}
 
 # (including file, included header): what must move for the arrow to point down.
-KNOWN_EXCEPTIONS = {
-    ("src/lint/zoolint_main.cc", "lsp/language_server.h"):
-        "zoolint's command line is a surface: zoolint_main.cc moves out of src/lint into src/zoolint, "
-        "above the language server it starts",
-}
+KNOWN_EXCEPTIONS = {}
 
 # Quoted includes, and bracketed ones that name a folder of a layer (src/ is on the include path, so
 # <scan/line_scanner.h> finds the scanner too).

@@ -75,202 +75,231 @@ std::optional<std::vector<std::string>> fixOnlyRules(const std::vector<std::stri
   return ids;
 }
 
+// The command line as CLI11 reads it, in groups of options, and the steps that turn what it read into
+// the command; each step says what is wrong, or nothing.
+class CommandReader {
+ public:
+  CommandReader() : app_{std::string(kDescription), "zoolint"} {
+    app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    // Options are only ever "-x" and "--name"; on Windows a path may begin with "/" ("/mods/bear"), and
+    // must not be read as a "/name" option there.
+    app_.allow_windows_style_options(false);
+    app_.set_help_flag("-h,--help", "Show this text and exit");
+    app_.add_flag("--version", version_, "Show zoolint's version and exit");
+    app_.footer(std::string(kFooter));
+    app_.get_formatter()->column_width(34);
+    addOutputOptions();
+    addRuleOptions();
+    addFixOptions();
+    addRunOptions();
+    addEditorOptions();
+    app_.add_option("paths", command_.paths, "Files, folders and .ztd archives to check")->option_text("PATH...");
+  }
+
+  LintCommand read(std::span<const std::string> arguments) {
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+      app_.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+      command_.kind = LintCommand::Kind::kHelp;
+      command_.help = app_.help();
+      return command_;
+    } catch (const CLI::ParseError& error) {
+      return bad(error.what());
+    }
+    std::string problem = readMode();
+    if (!problem.empty()) return bad(problem);
+    if (command_.kind != LintCommand::Kind::kCheck) return command_;
+    for (auto step : {&CommandReader::readOutput, &CommandReader::readFixes, &CommandReader::readPaths}) {
+      problem = (this->*step)();
+      if (!problem.empty()) return bad(problem);
+    }
+    return command_;
+  }
+
+ private:
+  void addOutputOptions() {
+    const std::string output = "Output";
+    app_.add_option("--format", formatName_,
+                    "How findings are written (default text: PATH:LINE:COLUMN: SEVERITY: TEXT [ID])")
+        ->option_text("text|github|json|jsonl|sarif")
+        ->check(CLI::IsMember(outputFormatNames()))
+        ->group(output);
+    app_.add_flag("--report", report_, "Print each file's whole zoocheck report instead")->group(output);
+    app_.add_option("--color", colorName_,
+                    "Colour in the text format (default auto: on a terminal, unless NO_COLOR is set)")
+        ->option_text("auto|always|never")
+        ->check(CLI::IsMember({"auto", "always", "never"}))
+        ->group(output);
+    app_.add_flag("-q,--quiet", quiet_, "Show errors only (the same as --min-severity error)")->group(output);
+    app_.add_option("--min-severity", minSeverityName_, "The least severe findings shown (default note: all)")
+        ->option_text("error|warning|note")
+        ->check(CLI::IsMember(namesOf(kSeverityNames)))
+        ->group(output);
+  }
+
+  void addRuleOptions() {
+    const std::string rules = "Rules and suppressions";
+    app_.add_flag("--list-rules", listRules_, "List every rule: id, severity, name and summary")->group(rules);
+    app_.add_option("--explain", command_.rule, "Show the page of a rule (ZT457 or land-animal-plays-in-water)")
+        ->option_text("ID|NAME")
+        ->group(rules);
+    app_.add_option("--ignore", ignore_, "Suppress these rules (ids or names, comma-separated)")
+        ->option_text("ID,...")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false)
+        ->group(rules);
+    app_.add_option("--select", select_, "Report only these rules (ids or names, comma-separated)")
+        ->option_text("ID,...")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false)
+        ->group(rules);
+    app_.add_option("--config", command_.configPath, "Read this config file instead of looking for zoolint.toml")
+        ->option_text("FILE")
+        ->group(rules);
+    app_.add_flag("--no-config", command_.noConfig, "Read no config file")->group(rules);
+    app_.add_flag("--report-unused-suppressions", command_.reportUnusedSuppressions,
+                  "Report each suppression that silences nothing (a note)")
+        ->group(rules);
+  }
+
+  void addFixOptions() {
+    const std::string fixes = "Fixes";
+    app_.add_flag("--fix", fixApply_, "Make the automatic fixes: remove the lines that findings name")->group(fixes);
+    app_.add_flag("--fix-dry-run,--diff", fixDiff_, "Print the fixes as a unified diff and change nothing")
+        ->group(fixes);
+    app_.add_option("--fix-only", fixOnly_, "Fix only these rules (ids or names, comma-separated)")
+        ->option_text("RULE,...")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->allow_extra_args(false)
+        ->group(fixes);
+    app_.add_flag("--backup", command_.fix.backup, "With --fix, keep each original as NAME.bak")->group(fixes);
+    app_.add_option("--fix-out", command_.fix.outFolder, "With --fix, write the fixed files of .ztd archives into DIR")
+        ->option_text("DIR")
+        ->group(fixes);
+  }
+
+  void addRunOptions() {
+    const std::string run = "Running";
+    app_.add_option("--fail-on", failOnName_,
+                    "The least severe finding that makes the exit status not 0 (default warning)")
+        ->option_text("error|warning|note|never")
+        ->check(CLI::IsMember(namesOf(kFailOnNames)))
+        ->group(run);
+    app_.add_option("--stdin-filename", command_.stdinFileName, "Check standard input, given as -, as this file")
+        ->option_text("NAME")
+        ->group(run);
+    app_.add_option("-j,--jobs", command_.threads, "Check N files at a time (default: one per core)")
+        ->option_text("N")
+        ->check(CLI::Range(1, 1024))
+        ->group(run);
+  }
+
+  void addEditorOptions() {
+    lspOption_ =
+        app_.add_flag("--lsp", languageServer_, "Serve an editor as its language server, on standard input and output")
+            ->group("Editors");
+    // What editors add to say which transport they use; standard input and output is the only one.
+    stdioOption_ = app_.add_flag("--stdio", stdio_)->group("");
+  }
+
+  // Which mode the command asks for: the language server, the version, the rule list or a rule's page, or
+  // (as it stays) a check.
+  std::string readMode() {
+    if (languageServer_) {
+      std::vector<CLI::Option*> options = app_.get_options();
+      bool others = std::any_of(options.begin(), options.end(), [&](const CLI::Option* option) {
+        return option->count() > 0 && option != lspOption_ && option != stdioOption_;
+      });
+      if (others) return "--lsp takes no other option and no path";
+      command_.kind = LintCommand::Kind::kLanguageServer;
+    } else if (stdio_) {
+      return "--stdio needs --lsp";
+    } else if (version_) {
+      command_.kind = LintCommand::Kind::kVersion;
+    } else if (listRules_) {
+      command_.kind = LintCommand::Kind::kListRules;
+    } else if (app_.count("--explain") > 0) {
+      command_.kind = LintCommand::Kind::kExplain;
+    }
+    return {};
+  }
+
+  std::string readOutput() {
+    command_.format = *outputFormatNamed(formatName_);
+    if (report_) {
+      if (app_.count("--format") > 0 && command_.format != OutputFormat::kText) {
+        return "--report cannot be combined with --format";
+      }
+      command_.format = OutputFormat::kReport;
+    }
+    command_.color = colorName_ == "always"  ? ColorChoice::kAlways
+                     : colorName_ == "never" ? ColorChoice::kNever
+                                             : ColorChoice::kAuto;
+    if (!failOnName_.empty()) command_.failOn = failOnNamed(failOnName_);
+    for (const SeverityName& row : kSeverityNames) {
+      if (row.name == minSeverityName_) command_.minSeverity = row.severity;
+    }
+    if (quiet_) command_.minSeverity = Severity::kError;
+    command_.ignore = listOf(ignore_);
+    if (app_.count("--select") > 0) command_.select = listOf(select_);
+    if (command_.noConfig && command_.configPath) return "--config cannot be combined with --no-config";
+    return {};
+  }
+
+  std::string readFixes() {
+    FixOptions& fix = command_.fix;
+    if (fixApply_ && fixDiff_) return "--fix cannot be combined with --fix-dry-run or --diff";
+    if (fixApply_) fix.mode = FixOptions::Mode::kApply;
+    if (fixDiff_) fix.mode = FixOptions::Mode::kDiff;
+    if (app_.count("--fix-only") > 0) {
+      if (fix.mode == FixOptions::Mode::kOff) return "--fix-only needs --fix or --fix-dry-run";
+      std::string problem;
+      std::optional<std::vector<std::string>> ids = fixOnlyRules(listOf(fixOnly_), &problem);
+      if (!ids) return problem;
+      fix.only = std::move(*ids);
+    }
+    if (fix.mode != FixOptions::Mode::kApply && (fix.backup || fix.outFolder)) {
+      return std::string(fix.backup ? "--backup" : "--fix-out") + " needs --fix";
+    }
+    if (fix.outFolder && fix.outFolder->empty()) return "--fix-out needs a folder";
+    if (fix.mode == FixOptions::Mode::kOff) return {};
+    if (report_) return "--report cannot be combined with --fix or --diff";
+    if (fix.mode == FixOptions::Mode::kDiff && app_.count("--format") > 0 && command_.format != OutputFormat::kText) {
+      return "--fix-dry-run prints a diff and cannot be combined with --format";
+    }
+    return {};
+  }
+
+  std::string readPaths() {
+    if (command_.paths.empty()) return "no path given";
+    std::size_t dashes = static_cast<std::size_t>(std::count(command_.paths.begin(), command_.paths.end(), "-"));
+    if (dashes > 1) return "- (standard input) can be given only once";
+    if (dashes == 0 && command_.stdinFileName) return "--stdin-filename is for -, which is not given";
+    if (dashes == 1 && command_.fix.mode != FixOptions::Mode::kOff) {
+      return "- (standard input) cannot be fixed; give the file's path to --fix";
+    }
+    return {};
+  }
+
+  LintCommand bad(std::string problem) {
+    command_.kind = LintCommand::Kind::kBadUsage;
+    command_.problem = std::move(problem);
+    return command_;
+  }
+
+  LintCommand command_;
+  CLI::App app_;
+  bool version_ = false, listRules_ = false, report_ = false, quiet_ = false;
+  std::string formatName_ = "text", colorName_ = "auto", failOnName_, minSeverityName_;
+  std::vector<std::string> ignore_, select_, fixOnly_;
+  bool fixApply_ = false, fixDiff_ = false, languageServer_ = false, stdio_ = false;
+  CLI::Option* lspOption_ = nullptr;
+  CLI::Option* stdioOption_ = nullptr;
+};
+
 }  // namespace
 
-LintCommand readLintCommandLine(std::span<const std::string> arguments) {
-  LintCommand command;
-  CLI::App app{std::string(kDescription), "zoolint"};
-  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  // Options are only ever "-x" and "--name"; on Windows a path may begin with "/" ("/mods/bear"), and
-  // must not be read as a "/name" option there.
-  app.allow_windows_style_options(false);
-  app.set_help_flag("-h,--help", "Show this text and exit");
-  bool version = false, listRules = false;
-  app.add_flag("--version", version, "Show zoolint's version and exit");
-
-  app.footer(std::string(kFooter));
-  app.get_formatter()->column_width(34);
-
-  std::string formatName = "text", colorName = "auto", failOnName, minSeverityName;
-  bool report = false, quiet = false;
-  std::vector<std::string> ignore, select;
-
-  const std::string output = "Output";
-  app.add_option("--format", formatName,
-                 "How findings are written (default text: PATH:LINE:COLUMN: SEVERITY: TEXT [ID])")
-      ->option_text("text|github|json|jsonl|sarif")
-      ->check(CLI::IsMember(outputFormatNames()))
-      ->group(output);
-  app.add_flag("--report", report, "Print each file's whole zoocheck report instead")->group(output);
-  app.add_option("--color", colorName,
-                 "Colour in the text format (default auto: on a terminal, unless NO_COLOR is set)")
-      ->option_text("auto|always|never")
-      ->check(CLI::IsMember({"auto", "always", "never"}))
-      ->group(output);
-  app.add_flag("-q,--quiet", quiet, "Show errors only (the same as --min-severity error)")->group(output);
-  app.add_option("--min-severity", minSeverityName, "The least severe findings shown (default note: all)")
-      ->option_text("error|warning|note")
-      ->check(CLI::IsMember(namesOf(kSeverityNames)))
-      ->group(output);
-
-  const std::string rules = "Rules and suppressions";
-  app.add_flag("--list-rules", listRules, "List every rule: id, severity, name and summary")->group(rules);
-  app.add_option("--explain", command.rule, "Show the page of a rule (ZT457 or land-animal-plays-in-water)")
-      ->option_text("ID|NAME")
-      ->group(rules);
-  app.add_option("--ignore", ignore, "Suppress these rules (ids or names, comma-separated)")
-      ->option_text("ID,...")
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      ->allow_extra_args(false)
-      ->group(rules);
-  app.add_option("--select", select, "Report only these rules (ids or names, comma-separated)")
-      ->option_text("ID,...")
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      ->allow_extra_args(false)
-      ->group(rules);
-  app.add_option("--config", command.configPath, "Read this config file instead of looking for zoolint.toml")
-      ->option_text("FILE")
-      ->group(rules);
-  app.add_flag("--no-config", command.noConfig, "Read no config file")->group(rules);
-  app.add_flag("--report-unused-suppressions", command.reportUnusedSuppressions,
-               "Report each suppression that silences nothing (a note)")
-      ->group(rules);
-
-  const std::string fixes = "Fixes";
-  bool fixApply = false, fixDiff = false;
-  std::vector<std::string> fixOnly;
-  app.add_flag("--fix", fixApply, "Make the automatic fixes: remove the lines that findings name")->group(fixes);
-  app.add_flag("--fix-dry-run,--diff", fixDiff, "Print the fixes as a unified diff and change nothing")->group(fixes);
-  app.add_option("--fix-only", fixOnly, "Fix only these rules (ids or names, comma-separated)")
-      ->option_text("RULE,...")
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      ->allow_extra_args(false)
-      ->group(fixes);
-  app.add_flag("--backup", command.fix.backup, "With --fix, keep each original as NAME.bak")->group(fixes);
-  app.add_option("--fix-out", command.fix.outFolder, "With --fix, write the fixed files of .ztd archives into DIR")
-      ->option_text("DIR")
-      ->group(fixes);
-
-  const std::string run = "Running";
-  app.add_option("--fail-on", failOnName, "The least severe finding that makes the exit status not 0 (default warning)")
-      ->option_text("error|warning|note|never")
-      ->check(CLI::IsMember(namesOf(kFailOnNames)))
-      ->group(run);
-  app.add_option("--stdin-filename", command.stdinFileName, "Check standard input, given as -, as this file")
-      ->option_text("NAME")
-      ->group(run);
-  app.add_option("-j,--jobs", command.threads, "Check N files at a time (default: one per core)")
-      ->option_text("N")
-      ->check(CLI::Range(1, 1024))
-      ->group(run);
-
-  const std::string editors = "Editors";
-  bool languageServer = false, stdio = false;
-  CLI::Option* lspOption =
-      app.add_flag("--lsp", languageServer, "Serve an editor as its language server, on standard input and output")
-          ->group(editors);
-  // What editors add to say which transport they use; standard input and output is the only one.
-  CLI::Option* stdioOption = app.add_flag("--stdio", stdio)->group("");
-
-  app.add_option("paths", command.paths, "Files, folders and .ztd archives to check")->option_text("PATH...");
-
-  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-  try {
-    app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
-    command.kind = LintCommand::Kind::kHelp;
-    command.help = app.help();
-    return command;
-  } catch (const CLI::ParseError& error) {
-    command.kind = LintCommand::Kind::kBadUsage;
-    command.problem = error.what();
-    return command;
-  }
-  if (languageServer) {
-    std::vector<CLI::Option*> options = app.get_options();
-    bool others = std::any_of(options.begin(), options.end(), [&](const CLI::Option* option) {
-      return option->count() > 0 && option != lspOption && option != stdioOption;
-    });
-    if (others) {
-      command.kind = LintCommand::Kind::kBadUsage;
-      command.problem = "--lsp takes no other option and no path";
-      return command;
-    }
-    command.kind = LintCommand::Kind::kLanguageServer;
-    return command;
-  }
-  if (stdio) {
-    command.kind = LintCommand::Kind::kBadUsage;
-    command.problem = "--stdio needs --lsp";
-    return command;
-  }
-  if (version) {
-    command.kind = LintCommand::Kind::kVersion;
-    return command;
-  }
-  if (listRules) {
-    command.kind = LintCommand::Kind::kListRules;
-    return command;
-  }
-  if (app.count("--explain") > 0) {
-    command.kind = LintCommand::Kind::kExplain;
-    return command;
-  }
-  auto bad = [&command](std::string problem) {
-    command.kind = LintCommand::Kind::kBadUsage;
-    command.problem = std::move(problem);
-    return command;
-  };
-
-  command.format = *outputFormatNamed(formatName);
-  if (report) {
-    if (app.count("--format") > 0 && command.format != OutputFormat::kText) {
-      return bad("--report cannot be combined with --format");
-    }
-    command.format = OutputFormat::kReport;
-  }
-  command.color = colorName == "always"  ? ColorChoice::kAlways
-                  : colorName == "never" ? ColorChoice::kNever
-                                         : ColorChoice::kAuto;
-  if (!failOnName.empty()) command.failOn = failOnNamed(failOnName);
-  for (const SeverityName& row : kSeverityNames) {
-    if (row.name == minSeverityName) command.minSeverity = row.severity;
-  }
-  if (quiet) command.minSeverity = Severity::kError;
-  command.ignore = listOf(ignore);
-  if (app.count("--select") > 0) command.select = listOf(select);
-  if (command.noConfig && command.configPath) return bad("--config cannot be combined with --no-config");
-
-  if (fixApply && fixDiff) return bad("--fix cannot be combined with --fix-dry-run or --diff");
-  if (fixApply) command.fix.mode = FixOptions::Mode::kApply;
-  if (fixDiff) command.fix.mode = FixOptions::Mode::kDiff;
-  if (app.count("--fix-only") > 0) {
-    if (command.fix.mode == FixOptions::Mode::kOff) return bad("--fix-only needs --fix or --fix-dry-run");
-    std::string problem;
-    std::optional<std::vector<std::string>> ids = fixOnlyRules(listOf(fixOnly), &problem);
-    if (!ids) return bad(problem);
-    command.fix.only = std::move(*ids);
-  }
-  if (command.fix.mode != FixOptions::Mode::kApply && (command.fix.backup || command.fix.outFolder)) {
-    return bad(std::string(command.fix.backup ? "--backup" : "--fix-out") + " needs --fix");
-  }
-  if (command.fix.outFolder && command.fix.outFolder->empty()) return bad("--fix-out needs a folder");
-  if (command.fix.mode != FixOptions::Mode::kOff) {
-    if (report) return bad("--report cannot be combined with --fix or --diff");
-    if (command.fix.mode == FixOptions::Mode::kDiff && app.count("--format") > 0 &&
-        command.format != OutputFormat::kText) {
-      return bad("--fix-dry-run prints a diff and cannot be combined with --format");
-    }
-  }
-
-  if (command.paths.empty()) return bad("no path given");
-  std::size_t dashes = static_cast<std::size_t>(std::count(command.paths.begin(), command.paths.end(), "-"));
-  if (dashes > 1) return bad("- (standard input) can be given only once");
-  if (dashes == 0 && command.stdinFileName) return bad("--stdin-filename is for -, which is not given");
-  if (dashes == 1 && command.fix.mode != FixOptions::Mode::kOff) {
-    return bad("- (standard input) cannot be fixed; give the file's path to --fix");
-  }
-  return command;
-}
+LintCommand readLintCommandLine(std::span<const std::string> arguments) { return CommandReader().read(arguments); }
 
 }  // namespace zoocheck

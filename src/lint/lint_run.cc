@@ -1,507 +1,16 @@
 #include "lint/lint_run.h"
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <map>
-#include <memory>
-#include <optional>
 #include <ostream>
-#include <sstream>
-#include <streambuf>
-#include <system_error>
-#include <thread>
-#include <utility>
+#include <string>
 
-#include "driver/run.h"
 #include "driver/version.h"
-#include "findings/finding.h"
 #include "findings/rule.h"
 #include "findings/rule_docs.h"
-#include "lint/fix_plan.h"
-#include "lint/folder_entries.h"
-#include "lint/lint_config.h"
-#include "lint/mod_files.h"
-#include "lint/ordered_pool.h"
-#include "lint/pipeline.h"
-#include "lint/rewrite.h"
-#include "lint/suppressions.h"
-#include "lint/zip_reader.h"
-#include "platform/file_system.h"
-#include "platform/platform.h"
+#include "lint/output_formats.h"
 
 namespace zoocheck {
 namespace {
-
-namespace fs = std::filesystem;
-
-// What the archive reader can address: its offsets have 32 bits without ZIP64.
-constexpr std::uint64_t kMaxArchiveSize = 0xffffffff;
-
-// How often a job that ran out of memory beside others is tried again.
-constexpr int kOutOfMemoryRetries = 4;
-
-// Below this many files a run is over too soon for a progress line to help.
-constexpr std::size_t kProgressMinimum = 20;
-
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
-
-// One file to check, or a path that could not be read, in output order.
-struct Job {
-  enum class Source { kDisk, kArchive, kStdin, kUnreadable };
-  Source source = Source::kUnreadable;
-  std::string path;    // as shown; for kDisk also the name it is opened by
-  bool named = false;  // named on the command line: checked whatever it configures
-  FileKind kind = FileKind::kOther;
-  std::optional<std::string> infoPath;  // as shown; for kDisk also the name it is opened by
-  std::shared_ptr<const ZipArchive> archive;
-  const ZipEntry* entry = nullptr;
-  const ZipEntry* infoEntry = nullptr;
-  std::string archivePath;                      // for kArchive: the archive as shown
-  std::shared_ptr<const std::string> contents;  // for kStdin: what standard input held
-  std::string error;                            // for kUnreadable
-};
-
-struct JobResult {
-  FileResult file;
-  bool outOfMemory = false;  // for kUnreadable: the check ran out of memory
-  std::string infoError;     // the info text could not be read; the file was checked without it
-  FixOutcome fix;            // with --fix or --fix-dry-run
-};
-
-// What every job is asked for besides its policy.
-struct JobSettings {
-  bool report = false;  // --format report: the whole report, with the file's modification time
-  bool hashes = false;  // SARIF: the hashes of the findings' lines
-  bool reportUnusedSuppressions = false;
-  FixOptions fix;
-};
-
-// A file's modification time as DiskFileSystem gives it, but without setting up the time zone again: that
-// is done once, before the workers start, as the time zone is process-wide state.
-std::string modificationTimeOf(const std::string& path) { return ctimeText(modificationSeconds(path)); }
-
-// A job's path as the formats name it: an archive's entry with its archive and name.
-ShownPath shownPath(const Job& job) {
-  if (job.entry == nullptr) return {job.path};
-  return {job.path, job.archivePath, job.entry->name};
-}
-ShownPath shownInfoPath(const Job& job) {
-  if (job.infoEntry == nullptr) return {*job.infoPath};
-  return {*job.infoPath, job.archivePath, job.infoEntry->name};
-}
-
-// Standard input was written just now.
-std::string currentTimeText() { return ctimeText(static_cast<long long>(std::time(nullptr))); }
-
-void setUpTimeZone() {
-#ifdef _WIN32
-  _tzset();
-#else
-  tzset();
-#endif
-}
-
-JobResult unreadableResult(std::string error) {
-  JobResult result;
-  result.file.outcome = FileResult::Outcome::kUnreadable;
-  result.file.reason = std::move(error);
-  return result;
-}
-
-// "cannot be read" and the reason.
-std::string cannotBeRead(const std::string& path, const std::error_code& error) {
-  if (error == makeFileError(FileError::kTooLarge)) return "cannot be read: it is larger than 64 MiB";
-  return "cannot be read: " + openFailureReason(path, error);
-}
-
-// A job's bytes and those of its info text, each read once and whole, up to the largest file checked.
-struct JobBytes {
-  std::string bytes;
-  std::optional<std::string> info;
-  std::string modificationTime = "\n";
-};
-
-// Reads the job's file (with --fix a disk file through rewriteFiles, which reads only regular files, as
-// only they can be rewritten), or says why it cannot be read (false).
-bool readFileOf(const Job& job, bool report, bool fixing, RewriteFiles& rewriteFiles, JobBytes* read,
-                JobResult* result) {
-  std::string error;
-  std::error_code code;
-  switch (job.source) {
-    case Job::Source::kUnreadable: *result = unreadableResult(job.error); return false;
-    case Job::Source::kStdin:
-      read->bytes = *job.contents;
-      if (report) read->modificationTime = currentTimeText();
-      return true;
-    case Job::Source::kDisk:
-      if (fixing) {
-        if (rewriteFiles.read(job.path, &read->bytes, &error)) return true;
-        *result = unreadableResult(error);
-        return false;
-      }
-      // A file named on the command line is read as zoocheck reads it; one found in a folder only when it
-      // is a regular file, so that a FIFO in its place cannot make the run wait.
-      if (!readWholeFile(job.path, job.named ? FileUse::kConfiguration : FileUse::kFoundFile, kMaxCheckedFileSize,
-                         &read->bytes, &code)) {
-        *result = unreadableResult(cannotBeRead(job.path, code));
-        return false;
-      }
-      if (report) read->modificationTime = modificationTimeOf(job.path);
-      return true;
-    case Job::Source::kArchive:
-      if (!job.archive->read(*job.entry, &read->bytes, &error)) {
-        *result = unreadableResult("cannot be read: " + error);
-        return false;
-      }
-      if (report) read->modificationTime = dosTimeText(job.entry->dosDate, job.entry->dosTime);
-      return true;
-  }
-  return false;
-}
-
-// Reads the job's info text; one that cannot be read leaves the file to be checked without it, the reason
-// in result.
-void readInfoOf(const Job& job, JobBytes* read, JobResult* result) {
-  if (!job.infoPath) return;
-  std::string info, error;
-  std::error_code code;
-  bool readInfo = job.infoEntry != nullptr
-                      ? job.archive->read(*job.infoEntry, &info, &error)
-                      : readWholeFile(*job.infoPath, FileUse::kFoundFile, kMaxCheckedFileSize, &info, &code);
-  if (readInfo) {
-    read->info = std::move(info);
-  } else {
-    result->infoError = job.infoEntry != nullptr ? "cannot be read: " + error : cannotBeRead(*job.infoPath, code);
-  }
-}
-
-// Whether a suppression keeps a finding as it stands, so that --fix leaves it: a comment in the file, or an
-// --ignore or --select of the command line or the config file. Reads the entries without marking them.
-bool keptBySuppression(const FilePolicy& policy, const std::vector<InlineSuppression>& comments,
-                       const Finding& finding) {
-  for (const InlineSuppression& comment : comments) {
-    if (comment.rule == finding.rule && (comment.appliesTo == 0 || comment.appliesTo == finding.line)) return true;
-  }
-  auto names = [&finding](const RuleEntry* entry) { return entry->rule == finding.rule; };
-  if (std::any_of(policy.ignore.begin(), policy.ignore.end(), names)) return true;
-  return policy.selectGiven && std::none_of(policy.select.begin(), policy.select.end(), names);
-}
-
-// The fixes of one file: its bytes are what the fixes edit and what a rewrite compares the file with
-// before replacing it. What the file's suppressions or the policy keep is not fixed. Returns the bytes of
-// the file as it now is: the fixed ones when they were written.
-std::string fixFile(const Job& job, std::string bytes, const std::optional<std::string>& info, const FilePolicy& policy,
-                    const FixOptions& options, RewriteFiles& rewriteFiles, FixOutcome* fix) {
-  std::optional<std::string_view> infoBytes;
-  if (info) infoBytes = *info;
-  TextChecker check = [&](std::string_view text) { return checkedForFix(text, job.path, infoBytes); };
-  std::vector<InlineSuppression> comments = readFileComments(bytes, {}).suppressions;
-  FixWanted only = rulesIn(options.only);
-  FixWanted wanted = [&](const Finding& finding) {
-    return (!only || only(finding)) && !keptBySuppression(policy, comments, finding);
-  };
-  *fix = job.source == Job::Source::kDisk
-             ? fixDiskFile(job.path, bytes, check, wanted, options, rewriteFiles)
-             : fixArchiveEntry(job.path, job.entry->name, bytes, check, wanted, options, rewriteFiles);
-  fix->findings.clear();  // the file is checked as it now is, below
-  std::string now, error;
-  if (options.mode == FixOptions::Mode::kApply && fix->fixed > 0 && fix->writeError.empty() &&
-      rewriteFiles.read(fix->writtenTo.empty() ? job.path : fix->writtenTo, &now, &error)) {
-    return now;
-  }
-  return bytes;
-}
-
-JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const FilePolicy& filePolicy,
-                          RewriteFiles& rewriteFiles) {
-  JobResult result;
-  JobBytes read;
-  bool fixing = settings.fix.mode != FixOptions::Mode::kOff &&
-                (job.source == Job::Source::kDisk || job.source == Job::Source::kArchive);
-  if (!readFileOf(job, settings.report, fixing, rewriteFiles, &read, &result)) return result;
-  readInfoOf(job, &read, &result);
-  FilePolicy policy = filePolicy;
-  policy.named = job.named;
-  policy.report = settings.report;
-  policy.lineHashes = settings.hashes;
-  policy.reportUnusedSuppressions = settings.reportUnusedSuppressions;
-  policy.modificationTime = read.modificationTime;
-  std::optional<std::string_view> info;
-  if (read.info) info = *read.info;
-  result.file = checkFile(read.bytes, job.path, info, policy);
-  if (fixing && result.file.outcome == FileResult::Outcome::kChecked) {
-    // The findings are those of the file as it now is.
-    std::string now = fixFile(job, std::move(read.bytes), read.info, policy, settings.fix, rewriteFiles, &result.fix);
-    result.file = checkFile(now, job.path, info, policy);
-  }
-  if (job.source == Job::Source::kArchive) {
-    result.file.archive = job.archivePath;
-    result.file.member = job.entry->name;
-  }
-  return result;
-}
-
-// A job that runs out of memory fails alone: it is named as unreadable and the run goes on.
-JobResult runJob(const Job& job, const JobSettings& settings, const FilePolicy& policy, RewriteFiles& rewriteFiles) {
-  try {
-    return runJobUnguarded(job, settings, policy, rewriteFiles);
-  } catch (const std::bad_alloc&) {
-    JobResult result = unreadableResult("could not be checked: there was not enough memory");
-    result.outOfMemory = true;
-    return result;
-  }
-}
-
-std::string joined(const std::string& folder, const std::string& relative) {
-  if (!folder.empty() && isSeparator(folder.back())) return folder + relative;
-  return folder + "/" + relative;
-}
-
-Job unreadableJob(std::string path, std::string error) {
-  Job job;
-  job.path = std::move(path);
-  job.error = std::move(error);
-  return job;
-}
-
-// Finds the jobs of every path in turn. Paths and names are kept as the command line gives them (UTF-8 on
-// Windows) and reach the file functions through nativePath.
-class Planner {
- public:
-  explicit Planner(std::vector<Job>* jobs) : jobs_(jobs) {}
-
-  void addPath(const std::string& path) {
-    NameStatus status = statusOf(path);
-    if (status.kind == NameStatus::Kind::kMissing) {
-      jobs_->push_back(unreadableJob(path, "cannot be read: " + status.error.message()));
-    } else if (status.kind == NameStatus::Kind::kFolder) {
-      addFolder(path);
-    } else if (kindOfName(path) == FileKind::kArchive) {
-      addArchive(path, true);
-    } else {
-      addNamedFile(path);
-    }
-  }
-
-  // Standard input, checked as the file name says, with the info text beside that name on disk.
-  void addStandardInput(const std::string& name, std::shared_ptr<const std::string> contents) {
-    Job job;
-    job.source = Job::Source::kStdin;
-    job.path = name;
-    job.named = true;
-    job.kind = kindOfName(name);
-    job.infoPath = infoBeside(name);
-    job.contents = std::move(contents);
-    jobs_->push_back(std::move(job));
-  }
-
- private:
-  // A folder's files and the subfolders that could not be listed, by path relative to it.
-  struct Listing {
-    std::vector<std::string> files;
-    std::vector<std::pair<std::string, std::string>> errors;
-  };
-
-  // Symbolic links to folders are not followed, so that a link cannot make the walk go round for ever.
-  static void list(const std::string& folder, const std::string& relative, Listing* listing) {
-    std::vector<FolderEntry> entries;
-    std::string error;
-    bool complete = readFolder(folder, &entries, &error);
-    for (const FolderEntry& entry : entries) {
-      std::string path = relative.empty() ? entry.name : relative + "/" + entry.name;
-      if (entry.kind == FolderEntry::Kind::kFolder) {
-        list(entryName(folder, entry.name), path, listing);
-      } else if (entry.kind == FolderEntry::Kind::kFile) {
-        listing->files.push_back(path);
-      }
-    }
-    if (!complete) listing->errors.emplace_back(relative, "cannot be read: " + error);
-  }
-
-  void addFolder(const std::string& folder) {
-    Listing listing;
-    list(folder, "", &listing);
-    // Files and unreadable subfolders go out merged, in path order.
-    std::vector<std::pair<std::string, std::function<void()>>> steps;
-    for (const TreeItem& item : planTree(listing.files)) {
-      std::string path = joined(folder, listing.files[item.path]);
-      std::optional<std::string> info;
-      if (item.info) info = joined(folder, listing.files[*item.info]);
-      steps.emplace_back(listing.files[item.path], [this, path, info, kind = item.kind] {
-        if (kind == FileKind::kArchive) {
-          addArchive(path, false);
-        } else {
-          addDiskFile(path, kind, info, false);
-        }
-      });
-    }
-    for (auto& [relative, error] : listing.errors) {
-      std::string path = relative.empty() ? folder : joined(folder, relative);
-      steps.emplace_back(relative, [this, path, error = error] { jobs_->push_back(unreadableJob(path, error)); });
-    }
-    std::stable_sort(steps.begin(), steps.end(),
-                     [](const auto& a, const auto& b) { return pathLess(a.first, b.first); });
-    for (auto& step : steps) step.second();
-  }
-
-  void addDiskFile(const std::string& path, FileKind kind, std::optional<std::string> info, bool named) {
-    Job job;
-    job.source = Job::Source::kDisk;
-    job.path = path;
-    job.named = named;
-    job.kind = kind;
-    job.infoPath = std::move(info);
-    jobs_->push_back(std::move(job));
-  }
-
-  void addNamedFile(const std::string& path) { addDiskFile(path, kindOfName(path), infoBeside(path), true); }
-
-  // The info text beside a file named on its own.
-  std::optional<std::string> infoBeside(const std::string& path) {
-    std::size_t cut = path.find_last_of("/\\");
-    std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
-    if (kindOfName(name) != FileKind::kUca && kindOfName(name) != FileKind::kAi) return std::nullopt;
-    std::optional<std::string> infoName = infoNameFor(name, namesIn(folder));
-    if (!infoName) return std::nullopt;
-    return folder + *infoName;
-  }
-
-  // The names of the files in a folder ("" is the current one), listed once per run.
-  const std::vector<std::string>& namesIn(const std::string& folder) {
-    auto [found, added] = folderNames_.try_emplace(folder);
-    if (added) {
-      std::vector<FolderEntry> entries;
-      std::string error;
-      readFolder(folder.empty() ? std::string(".") : folder, &entries, &error);
-      // Only regular files can be info texts: a FIFO or a device would make the run wait or never end.
-      for (FolderEntry& entry : entries) {
-        if (entry.kind == FolderEntry::Kind::kFile) found->second.push_back(std::move(entry.name));
-      }
-    }
-    return found->second;
-  }
-
-  void addArchive(const std::string& path, bool named) {
-    std::string data;
-    std::error_code readError;
-    bool read = false;
-    try {
-      read = readWholeFile(path, named ? FileUse::kConfiguration : FileUse::kFoundFile, kMaxArchiveSize, &data,
-                           &readError);
-    } catch (const std::bad_alloc&) {
-      jobs_->push_back(unreadableJob(path, "cannot be read: there was not enough memory to hold it"));
-      return;
-    }
-    if (!read) {
-      jobs_->push_back(unreadableJob(path, readError == makeFileError(FileError::kTooLarge)
-                                               ? "cannot be read: it is larger than 4 GiB, which a ZIP archive "
-                                                 "cannot be without ZIP64 (not supported)"
-                                               : cannotBeRead(path, readError)));
-      return;
-    }
-    auto archive = std::make_shared<ZipArchive>();
-    std::string error;
-    if (!archive->open(std::move(data), &error)) {
-      jobs_->push_back(unreadableJob(path, "cannot be read as an archive: " + error));
-      return;
-    }
-    std::vector<std::string> names;
-    for (const ZipEntry& entry : archive->entries()) names.push_back(entry.name);
-    for (const TreeItem& item : planTree(names)) {
-      if (item.kind == FileKind::kArchive) continue;  // archives inside archives are not opened
-      Job job;
-      job.source = Job::Source::kArchive;
-      job.path = joined(path, names[item.path]);
-      job.kind = item.kind;
-      job.archive = archive;
-      job.archivePath = path;
-      job.entry = &archive->entries()[item.path];
-      if (item.info) {
-        job.infoEntry = &archive->entries()[*item.info];
-        job.infoPath = joined(path, names[*item.info]);
-      }
-      jobs_->push_back(std::move(job));
-    }
-  }
-
-  std::vector<Job>* jobs_;
-  std::map<std::string, std::vector<std::string>> folderNames_;
-};
-
-// "N things" with the plural made by adding "s".
-std::string counted(std::int64_t count, std::string_view thing) {
-  std::string text = std::to_string(count);
-  text.append(" ").append(thing);
-  if (count != 1) text.push_back('s');
-  return text;
-}
-
-// The line "zoolint: checked N of M files" on a terminal, kept below everything else that is written
-// there and redrawn when the share done grows by a percent.
-class Progress {
- public:
-  Progress(std::ostream& out, std::ostream& err, std::size_t total, bool enabled)
-      : out_(out), err_(err), total_(total), enabled_(enabled && total > kProgressMinimum) {}
-
-  // Takes the line away before something else is written to the terminal.
-  void clear() {
-    if (!shown_) return;
-    err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
-    shown_ = false;
-  }
-
-  void update(std::size_t done) {
-    if (!enabled_) return;
-    std::size_t percent = done * 100 / total_;
-    if (shown_ && percent == percent_) return;
-    clear();
-    out_.flush();
-    std::string line = "zoolint: checked " + std::to_string(done) + " of " + std::to_string(total_) + " files";
-    width_ = line.size();
-    percent_ = percent;
-    err_ << line << std::flush;
-    shown_ = true;
-  }
-
- private:
-  std::ostream& out_;
-  std::ostream& err_;
-  std::size_t total_;
-  bool enabled_;
-  bool shown_ = false;
-  std::size_t percent_ = 0;
-  std::size_t width_ = 0;
-};
-
-// What --fix or --fix-dry-run did to one file: the diff on out, the fixes left out and a write that
-// failed on err.
-void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions& options, std::ostream& out,
-                 std::ostream& err, Totals* totals) {
-  if (options.mode == FixOptions::Mode::kOff) return;
-  std::string shown = shownOnOneLine(path);
-  for (const LeftOutFix& note : outcome.leftOut) {
-    err << "zoolint: " << shown;
-    if (note.line > 0) err << ':' << note.line;
-    err << ": " << note.why << '\n';
-  }
-  if (!outcome.writeError.empty()) {
-    err << "zoolint: " << shown << ": not fixed, the file is unchanged: " << outcome.writeError << '\n';
-    ++totals->notWritten;
-    return;
-  }
-  totals->fixed += outcome.fixed;
-  if (options.mode == FixOptions::Mode::kDiff) {
-    out << outcome.diff;
-  } else if (!outcome.writtenTo.empty()) {
-    err << "zoolint: " << shown << ": fixed copy written to " << shownOnOneLine(outcome.writtenTo) << '\n';
-  }
-}
 
 // One line per rule, in id order, the columns lined up: "ZT101  error       no-family  The animal has ...".
 void listRules(std::ostream& out) {
@@ -514,230 +23,58 @@ void listRules(std::ostream& out) {
   }
 }
 
-}  // namespace
+// zoolint's modes, each one small step over the command line read.
+using ModeStep = int (*)(const LintCommand& command, const LintStreams& streams);
 
-int exitStatus(const Totals& totals, FailOn failOn) {
-  if (totals.unreadable > 0 || totals.notWritten > 0 || totals.filesChecked == 0) return kStatusUnreadable;
-  if (failOn == FailOn::kNever) return kStatusClean;
-  if (totals.errors > 0) return kStatusErrors;
-  if (failOn == FailOn::kError) return kStatusClean;
-  if (totals.warnings > 0) return kStatusWarnings;
-  if (failOn == FailOn::kEfficiency && totals.efficiencyMessages > 0) return kStatusWarnings;
+int showHelp(const LintCommand& command, const LintStreams& streams) {
+  streams.out << command.help;
   return kStatusClean;
 }
 
-std::string summaryLine(const Totals& totals) {
-  std::string line = counted(totals.filesChecked, "file") + " checked, " + std::to_string(totals.filesSkipped) +
-                     " skipped, " + counted(totals.errors, "error") + ", " + counted(totals.warnings, "warning") +
-                     ", " + counted(totals.efficiencyMessages, "efficiency message");
-  if (totals.suppressed > 0) line += ", " + std::to_string(totals.suppressed) + " suppressed";
-  if (totals.unreadable > 0) line += ", " + std::to_string(totals.unreadable) + " unreadable";
-  return line;
+int showVersion(const LintCommand&, const LintStreams& streams) {
+  streams.out << "zoolint " << projectVersion() << "\n";
+  return kStatusClean;
 }
 
-namespace {
-
-int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
-                        bool outputOnTerminal, const LintEnvironment& environment) {
-  LintCommand command = readLintCommandLine(arguments);
-  if (command.kind == LintCommand::Kind::kHelp) {
-    out << command.help;
-    return kStatusClean;
-  }
-  if (command.kind == LintCommand::Kind::kVersion) {
-    out << "zoolint " << projectVersion() << "\n";
-    return kStatusClean;
-  }
-  if (command.kind == LintCommand::Kind::kBadUsage) {
-    err << "zoolint: " << shownOnOneLine(command.problem) << "\nTry 'zoolint --help' for more information.\n";
-    return kStatusUsage;
-  }
-  if (command.kind == LintCommand::Kind::kListRules) {
-    listRules(out);
-    return kStatusClean;
-  }
-  if (command.kind == LintCommand::Kind::kLanguageServer) {
-    // The executable serves it before a run is made (src/lint/zoolint_main.cc).
-    err << "zoolint: --lsp is served by the zoolint executable only\n";
-    return kStatusUsage;
-  }
-  if (command.kind == LintCommand::Kind::kExplain) {
-    const Rule* rule = findRule(command.rule);
-    std::string_view page = rule != nullptr ? ruleDoc(rule->id) : std::string_view();
-    if (page.empty()) {
-      err << "zoolint: there is no rule " << shownOnOneLine(command.rule)
-          << " (zoolint --list-rules lists every rule)\n";
-      return kStatusUsage;
-    }
-    out << page;
-    return kStatusClean;
-  }
-
-  // Each file's policy: its nearest config file's (or --config's), then the command line's.
-  PolicyResolver resolver({command.configPath, command.noConfig, command.ignore, command.select});
-  std::string problem;
-  if (!resolver.readArguments(&problem)) {
-    err << "zoolint: " << shownOnOneLine(problem) << "\nTry 'zoolint --help' for more information.\n";
-    return kStatusUsage;
-  }
-  // The threshold, when the command line does not give it: that of the config of the first path.
-  std::string firstPath = command.paths.front() == "-" ? command.stdinFileName.value_or("-") : command.paths.front();
-  if (statusOf(firstPath).kind == NameStatus::Kind::kFolder)
-    firstPath = joined(firstPath, std::string(kConfigFileName));
-  LintConfig* firstConfig = resolver.configFor(firstPath, &problem);
-  if (!problem.empty()) {
-    err << "zoolint: " << shownOnOneLine(problem) << '\n';
-    return kStatusUsage;
-  }
-  LintConfig noConfig;
-  const LintConfig& config = firstConfig != nullptr ? *firstConfig : noConfig;
-  FailOn failOn = command.failOn.value_or(config.failOn.value_or(FailOn::kWarning));
-  Severity minSeverity = command.minSeverity.value_or(Severity::kEfficiency);
-
-  const FixOptions& fix = command.fix;
-  std::vector<Job> jobs;
-  Planner planner(&jobs);
-  for (const std::string& path : command.paths) {
-    if (path == "-") {
-      std::istream* in = environment.in;
-      auto contents = std::make_shared<std::string>();
-      if (in != nullptr) contents->assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
-      if (in == nullptr || in->bad()) {
-        jobs.push_back(unreadableJob(command.stdinFileName.value_or("-"), "standard input cannot be read"));
-      } else {
-        planner.addStandardInput(command.stdinFileName.value_or("-"), std::move(contents));
-      }
-    } else {
-      planner.addPath(path);
-    }
-  }
-
-  if (fix.mode == FixOptions::Mode::kApply && !fix.outFolder) {
-    // Nothing is fixed at all rather than the loose files only.
-    for (const Job& job : jobs) {
-      if (job.source != Job::Source::kArchive) continue;
-      err << "zoolint: " << shownOnOneLine(job.path)
-          << ": files inside a .ztd archive are not rewritten; give --fix-out DIR to write the fixed files there\n";
-      return kStatusUsage;
-    }
-  }
-  std::vector<FilePolicy> policies;
-  policies.reserve(jobs.size());
-  for (const Job& job : jobs) {
-    // An archive's entries take the policy of the archive's own place.
-    policies.push_back(resolvePolicy(resolver, job.source == Job::Source::kArchive ? job.archivePath : job.path));
-    if (!policies.back().problem.empty()) {
-      err << "zoolint: " << shownOnOneLine(policies.back().problem) << '\n';
-      return kStatusUsage;
-    }
-  }
-  DiskRewriteFiles diskRewriteFiles;
-  RewriteFiles& rewrite = environment.rewriteFiles != nullptr ? *environment.rewriteFiles : diskRewriteFiles;
-
-  JobSettings settings{command.format == OutputFormat::kReport, command.format == OutputFormat::kSarif,
-                       command.reportUnusedSuppressions, fix};
-  if (settings.report) setUpTimeZone();
-  OutputOptions outputOptions;
-  outputOptions.color = command.color == ColorChoice::kAlways ||
-                        (command.color == ColorChoice::kAuto && outputOnTerminal && !environment.noColor);
-  outputOptions.toolVersion = std::string(projectVersion());
-  std::unique_ptr<LintOutput> output = makeOutput(command.format, out, outputOptions);
-  Totals totals;
-  Progress progress(out, err, jobs.size(), showProgress);
-  std::vector<JobResult> results(jobs.size());
-  auto unreadable = [&](const ShownPath& where, const std::string& error) {
-    progress.clear();
-    err << "zoolint: " << shownOnOneLine(where.path) << ": " << error << '\n';
-    output->unreadable(where, error);
-    ++totals.unreadable;
-  };
-  auto deliver = [&](FileResult& file, bool show) {
-    addCounts(file.counts, &totals);
-    // Below --min-severity a finding is counted, for the exit status, but not shown.
-    std::erase_if(file.findings, [&](const LintFinding& finding) {
-      return static_cast<int>(finding.severity) > static_cast<int>(minSeverity);
-    });
-    if (show) output->file(file);
-  };
-  unsigned threads = command.threads == 0 ? defaultThreadCount() : command.threads;
-  runInOrder(
-      jobs.size(), threads,
-      [&](std::size_t i) {
-        results[i] = runJob(jobs[i], settings, policies[i], rewrite);
-        // Beside other jobs memory may run out for a moment: the job is tried again once they had time
-        // to end, a few times, before it is named as too big.
-        for (int attempt = 0; attempt < kOutOfMemoryRetries && results[i].outOfMemory && threads > 1; ++attempt) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
-          results[i] = runJob(jobs[i], settings, policies[i], rewrite);
-        }
-      },
-      [&](std::size_t i) {
-        JobResult result = std::move(results[i]);
-        // A job that ran out of memory beside others is tried once more alone, on this thread.
-        if (result.outOfMemory && threads > 1) result = runJob(jobs[i], settings, policies[i], rewrite);
-        switch (result.file.outcome) {
-          case FileResult::Outcome::kUnreadable: unreadable(shownPath(jobs[i]), result.file.reason); break;
-          case FileResult::Outcome::kSkipped:
-            if (minSeverity == Severity::kEfficiency) {
-              progress.clear();
-              err << "zoolint: " << shownOnOneLine(jobs[i].path) << ": skipped: " << result.file.reason << '\n';
-            }
-            output->skipped(shownPath(jobs[i]), result.file.reason);
-            ++totals.filesSkipped;
-            break;
-          case FileResult::Outcome::kChecked: {
-            if (!result.infoError.empty()) unreadable(shownInfoPath(jobs[i]), result.infoError);
-            if (outputOnTerminal) progress.clear();
-            ++totals.filesChecked;
-            reportFixes(jobs[i].path, result.fix, fix, out, err, &totals);
-            deliver(result.file, fix.mode != FixOptions::Mode::kDiff);
-            break;
-          }
-        }
-        progress.update(i + 1);
-      });
-  progress.clear();
-  if (command.reportUnusedSuppressions) {
-    // Entries of the config files that silenced nothing in the whole run, as findings in each config file,
-    // which pass that file's policy as every finding does; then those of the command line.
-    for (const std::unique_ptr<LintConfig>& unusedIn : resolver.configs()) {
-      FileResult file;
-      file.path = unusedIn->path;
-      auto note = [&](const RuleEntry& entry) {
-        if (!entry.used)
-          file.findings.push_back(unusedSuppression(entry.word, entry.rule, entry.configLine, file.texts));
-      };
-      for (const RuleEntry& entry : unusedIn->ignore) note(entry);
-      for (const PathOverride& entry : unusedIn->overrides) {
-        for (const RuleEntry& ignore : entry.ignore) note(ignore);
-      }
-      if (file.findings.empty()) continue;
-      std::vector<InlineSuppression> noComments;
-      applySuppressions(resolvePolicy(resolver, unusedIn->path), noComments, file.findings);
-      std::stable_sort(file.findings.begin(), file.findings.end(),
-                       [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
-      file.counts = countFindings(file.findings);
-      deliver(file, true);
-    }
-    for (const RuleEntry& entry : resolver.commandIgnore()) {
-      if (!entry.used) err << "zoolint: --ignore " << shownOnOneLine(entry.word) << " matched no finding\n";
-    }
-  }
-  output->finish(totals);
-  out.flush();
-  if (!out) {
-    err << "zoolint: the results could not be written to standard output\n";
-    return kStatusUsage;
-  }
-  if (totals.filesChecked == 0 && totals.unreadable == 0) {
-    err << "zoolint: no animal file was checked\n";
-  }
-  std::string summary = summaryLine(totals);
-  if (fix.mode == FixOptions::Mode::kApply) summary += ", " + counted(totals.fixed, "finding") + " fixed";
-  if (fix.mode == FixOptions::Mode::kDiff) summary += ", " + counted(totals.fixed, "finding") + " fixable";
-  err << "zoolint: " << summary << '\n';
-  return exitStatus(totals, failOn);
+int sayBadUsage(const LintCommand& command, const LintStreams& streams) {
+  streams.err << "zoolint: " << shownOnOneLine(command.problem) << "\nTry 'zoolint --help' for more information.\n";
+  return kStatusUsage;
 }
+
+int showRules(const LintCommand&, const LintStreams& streams) {
+  listRules(streams.out);
+  return kStatusClean;
+}
+
+// The executable serves it before a run is made (src/zoolint/main.cc).
+int refuseLanguageServer(const LintCommand&, const LintStreams& streams) {
+  streams.err << "zoolint: --lsp is served by the zoolint executable only\n";
+  return kStatusUsage;
+}
+
+int explainRule(const LintCommand& command, const LintStreams& streams) {
+  const Rule* rule = findRule(command.rule);
+  std::string_view page = rule != nullptr ? ruleDoc(rule->id) : std::string_view();
+  if (page.empty()) {
+    streams.err << "zoolint: there is no rule " << shownOnOneLine(command.rule)
+                << " (zoolint --list-rules lists every rule)\n";
+    return kStatusUsage;
+  }
+  streams.out << page;
+  return kStatusClean;
+}
+
+struct Mode {
+  LintCommand::Kind kind;
+  ModeStep step;
+};
+constexpr Mode kModes[] = {{LintCommand::Kind::kHelp, showHelp},
+                           {LintCommand::Kind::kVersion, showVersion},
+                           {LintCommand::Kind::kBadUsage, sayBadUsage},
+                           {LintCommand::Kind::kListRules, showRules},
+                           {LintCommand::Kind::kLanguageServer, refuseLanguageServer},
+                           {LintCommand::Kind::kExplain, explainRule},
+                           {LintCommand::Kind::kCheck, lintPaths}};
 
 }  // namespace
 
@@ -745,7 +82,12 @@ int runZoolintUnguarded(std::span<const std::string> arguments, std::ostream& ou
 int runZoolint(std::span<const std::string> arguments, std::ostream& out, std::ostream& err, bool showProgress,
                bool outputOnTerminal, const LintEnvironment& environment) {
   try {
-    return runZoolintUnguarded(arguments, out, err, showProgress, outputOnTerminal, environment);
+    LintCommand command = readLintCommandLine(arguments);
+    LintStreams streams{out, err, showProgress, outputOnTerminal, environment};
+    for (const Mode& mode : kModes) {
+      if (mode.kind == command.kind) return mode.step(command, streams);
+    }
+    return sayBadUsage(command, streams);
   } catch (const std::bad_alloc&) {
     out.flush();
     err << "zoolint: there was not enough memory to go on\n";

@@ -1,5 +1,5 @@
-// One zoolint run: the command line, finding the files of every path, checking them in parallel through
-// the checker's own run, and the output, summary and exit status.
+// zoolint's command line: its modes (help, version, the rule list and pages, a check of paths) as one
+// table, each a small step; a check of paths is the lint engine's (lint_engine.h).
 #ifndef ZOOCHECK_LINT_LINT_RUN_H_
 #define ZOOCHECK_LINT_LINT_RUN_H_
 
@@ -11,36 +11,13 @@
 
 #include "lint/fix_run.h"
 #include "lint/lint_command.h"
+#include "lint/lint_engine.h"
 #include "lint/lint_result.h"
 #include "lint/output_formats.h"
 
 namespace zoocheck {
 
 class RewriteFiles;
-
-// The exit statuses.
-constexpr int kStatusClean = 0;       // nothing at or above the threshold
-constexpr int kStatusWarnings = 1;    // Warnings (or, with --fail-on efficiency, Efficiency messages), no Error
-constexpr int kStatusErrors = 2;      // some Error
-constexpr int kStatusUnreadable = 3;  // some path, archive or entry could not be read, no file was checked, or a
-                                      // fixed file could not be written
-constexpr int kStatusUsage = 4;       // a bad command line or config file, or the output could not be written
-
-// What a run may take from its surroundings besides the command line: standard input (for "-") and
-// whether NO_COLOR is set, and the files that --fix writes through (nullptr: the real ones).
-struct LintEnvironment {
-  std::istream* in = nullptr;
-  bool noColor = false;
-  RewriteFiles* rewriteFiles = nullptr;
-};
-
-// The exit status for these totals: kStatusUnreadable when something could not be read or no file was
-// checked, else by the findings (suppressed ones aside) against the threshold.
-int exitStatus(const Totals& totals, FailOn failOn);
-
-// The summary line, without its newline: "3 files checked, 1 skipped, 2 errors, 4 warnings, 1 efficiency
-// message", with ", 1 unreadable" when something could not be read.
-std::string summaryLine(const Totals& totals);
 
 // A whole run: results to out, messages about unreadable paths and the summary to err, and, when
 // showProgress (err is a terminal), a progress line on err while more than a few files are checked, taken

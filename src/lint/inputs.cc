@@ -1,0 +1,226 @@
+#include "lint/inputs.h"
+
+#include <algorithm>
+#include <functional>
+#include <istream>
+#include <iterator>
+#include <map>
+#include <utility>
+
+#include "lint/folder_entries.h"
+#include "platform/file_system.h"
+#include "platform/platform.h"
+
+namespace zoocheck {
+namespace {
+
+// What the archive reader can address: its offsets have 32 bits without ZIP64.
+constexpr std::uint64_t kMaxArchiveSize = 0xffffffff;
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+Job unreadableJob(std::string path, std::string error) {
+  Job job;
+  job.path = std::move(path);
+  job.error = std::move(error);
+  return job;
+}
+
+// "cannot be read" and the reason.
+std::string cannotBeRead(const std::string& path, const std::error_code& error) {
+  return "cannot be read: " + openFailureReason(path, error);
+}
+
+// Finds the jobs of every path in turn. Paths and names are kept as the command line gives them (UTF-8 on
+// Windows) and reach the file functions through nativePath.
+class Planner {
+ public:
+  explicit Planner(std::vector<Job>* jobs) : jobs_(jobs) {}
+
+  void addPath(const std::string& path) {
+    NameStatus status = statusOf(path);
+    if (status.kind == NameStatus::Kind::kMissing) {
+      jobs_->push_back(unreadableJob(path, "cannot be read: " + status.error.message()));
+    } else if (status.kind == NameStatus::Kind::kFolder) {
+      addFolder(path);
+    } else if (kindOfName(path) == FileKind::kArchive) {
+      addArchive(path, true);
+    } else {
+      addNamedFile(path);
+    }
+  }
+
+  // Standard input, checked as the file name says, with the info text beside that name on disk.
+  void addStandardInput(const std::string& name, std::shared_ptr<const std::string> contents) {
+    Job job;
+    job.source = Job::Source::kStdin;
+    job.path = name;
+    job.named = true;
+    job.kind = kindOfName(name);
+    job.infoPath = infoBeside(name);
+    job.contents = std::move(contents);
+    jobs_->push_back(std::move(job));
+  }
+
+ private:
+  // A folder's files and the subfolders that could not be listed, by path relative to it.
+  struct Listing {
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> errors;
+  };
+
+  // Symbolic links to folders are not followed, so that a link cannot make the walk go round for ever.
+  static void list(const std::string& folder, const std::string& relative, Listing* listing) {
+    std::vector<FolderEntry> entries;
+    std::string error;
+    bool complete = readFolder(folder, &entries, &error);
+    for (const FolderEntry& entry : entries) {
+      std::string path = relative.empty() ? entry.name : relative + "/" + entry.name;
+      if (entry.kind == FolderEntry::Kind::kFolder) {
+        list(entryName(folder, entry.name), path, listing);
+      } else if (entry.kind == FolderEntry::Kind::kFile) {
+        listing->files.push_back(path);
+      }
+    }
+    if (!complete) listing->errors.emplace_back(relative, "cannot be read: " + error);
+  }
+
+  void addFolder(const std::string& folder) {
+    Listing listing;
+    list(folder, "", &listing);
+    // Files and unreadable subfolders go out merged, in path order.
+    std::vector<std::pair<std::string, std::function<void()>>> steps;
+    for (const TreeItem& item : planTree(listing.files)) {
+      std::string path = joined(folder, listing.files[item.path]);
+      std::optional<std::string> info;
+      if (item.info) info = joined(folder, listing.files[*item.info]);
+      steps.emplace_back(listing.files[item.path], [this, path, info, kind = item.kind] {
+        if (kind == FileKind::kArchive) {
+          addArchive(path, false);
+        } else {
+          addDiskFile(path, kind, info, false);
+        }
+      });
+    }
+    for (auto& [relative, error] : listing.errors) {
+      std::string path = relative.empty() ? folder : joined(folder, relative);
+      steps.emplace_back(relative, [this, path, error = error] { jobs_->push_back(unreadableJob(path, error)); });
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const auto& a, const auto& b) { return pathLess(a.first, b.first); });
+    for (auto& step : steps) step.second();
+  }
+
+  void addDiskFile(const std::string& path, FileKind kind, std::optional<std::string> info, bool named) {
+    Job job;
+    job.source = Job::Source::kDisk;
+    job.path = path;
+    job.named = named;
+    job.kind = kind;
+    job.infoPath = std::move(info);
+    jobs_->push_back(std::move(job));
+  }
+
+  void addNamedFile(const std::string& path) { addDiskFile(path, kindOfName(path), infoBeside(path), true); }
+
+  // The info text beside a file named on its own.
+  std::optional<std::string> infoBeside(const std::string& path) {
+    std::size_t cut = path.find_last_of("/\\");
+    std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (kindOfName(name) != FileKind::kUca && kindOfName(name) != FileKind::kAi) return std::nullopt;
+    std::optional<std::string> infoName = infoNameFor(name, namesIn(folder));
+    if (!infoName) return std::nullopt;
+    return folder + *infoName;
+  }
+
+  // The names of the files in a folder ("" is the current one), listed once per run.
+  const std::vector<std::string>& namesIn(const std::string& folder) {
+    auto [found, added] = folderNames_.try_emplace(folder);
+    if (added) {
+      std::vector<FolderEntry> entries;
+      std::string error;
+      readFolder(folder.empty() ? std::string(".") : folder, &entries, &error);
+      // Only regular files can be info texts: a FIFO or a device would make the run wait or never end.
+      for (FolderEntry& entry : entries) {
+        if (entry.kind == FolderEntry::Kind::kFile) found->second.push_back(std::move(entry.name));
+      }
+    }
+    return found->second;
+  }
+
+  void addArchive(const std::string& path, bool named) {
+    std::string data;
+    std::error_code readError;
+    bool read = false;
+    try {
+      read = readWholeFile(path, named ? FileUse::kConfiguration : FileUse::kFoundFile, kMaxArchiveSize, &data,
+                           &readError);
+    } catch (const std::bad_alloc&) {
+      jobs_->push_back(unreadableJob(path, "cannot be read: there was not enough memory to hold it"));
+      return;
+    }
+    if (!read) {
+      jobs_->push_back(unreadableJob(path, readError == makeFileError(FileError::kTooLarge)
+                                               ? "cannot be read: it is larger than 4 GiB, which a ZIP archive "
+                                                 "cannot be without ZIP64 (not supported)"
+                                               : cannotBeRead(path, readError)));
+      return;
+    }
+    auto archive = std::make_shared<ZipArchive>();
+    std::string error;
+    if (!archive->open(std::move(data), &error)) {
+      jobs_->push_back(unreadableJob(path, "cannot be read as an archive: " + error));
+      return;
+    }
+    std::vector<std::string> names;
+    for (const ZipEntry& entry : archive->entries()) names.push_back(entry.name);
+    for (const TreeItem& item : planTree(names)) {
+      if (item.kind == FileKind::kArchive) continue;  // archives inside archives are not opened
+      Job job;
+      job.source = Job::Source::kArchive;
+      job.path = joined(path, names[item.path]);
+      job.kind = item.kind;
+      job.archive = archive;
+      job.archivePath = path;
+      job.entry = &archive->entries()[item.path];
+      if (item.info) {
+        job.infoEntry = &archive->entries()[*item.info];
+        job.infoPath = joined(path, names[*item.info]);
+      }
+      jobs_->push_back(std::move(job));
+    }
+  }
+
+  std::vector<Job>* jobs_;
+  std::map<std::string, std::vector<std::string>> folderNames_;
+};
+
+}  // namespace
+
+std::string joined(const std::string& folder, const std::string& relative) {
+  if (!folder.empty() && isSeparator(folder.back())) return folder + relative;
+  return folder + "/" + relative;
+}
+
+std::vector<Job> planInputs(const std::vector<std::string>& paths, const std::optional<std::string>& stdinName,
+                            std::istream* in) {
+  std::vector<Job> jobs;
+  Planner planner(&jobs);
+  for (const std::string& path : paths) {
+    if (path != "-") {
+      planner.addPath(path);
+      continue;
+    }
+    auto contents = std::make_shared<std::string>();
+    if (in != nullptr) contents->assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
+    if (in == nullptr || in->bad()) {
+      jobs.push_back(unreadableJob(stdinName.value_or("-"), "standard input cannot be read"));
+    } else {
+      planner.addStandardInput(stdinName.value_or("-"), std::move(contents));
+    }
+  }
+  return jobs;
+}
+
+}  // namespace zoocheck

@@ -1,0 +1,327 @@
+#include "lint/lint_engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "driver/version.h"
+#include "lint/inputs.h"
+#include "lint/job_check.h"
+#include "lint/lint_config.h"
+#include "lint/ordered_pool.h"
+#include "lint/output_formats.h"
+#include "lint/pipeline.h"
+#include "lint/rewrite.h"
+#include "lint/suppressions.h"
+#include "platform/file_system.h"
+
+namespace zoocheck {
+namespace {
+
+// How often a job that ran out of memory beside others is tried again.
+constexpr int kOutOfMemoryRetries = 4;
+
+// Below this many files a run is over too soon for a progress line to help.
+constexpr std::size_t kProgressMinimum = 20;
+
+// "N things" with the plural made by adding "s".
+std::string counted(std::int64_t count, std::string_view thing) {
+  std::string text = std::to_string(count);
+  text.append(" ").append(thing);
+  if (count != 1) text.push_back('s');
+  return text;
+}
+
+// The line "zoolint: checked N of M files" on a terminal, kept below everything else that is written
+// there and redrawn when the share done grows by a percent.
+class Progress {
+ public:
+  Progress(std::ostream& out, std::ostream& err, std::size_t total, bool enabled)
+      : out_(out), err_(err), total_(total), enabled_(enabled && total > kProgressMinimum) {}
+
+  // Takes the line away before something else is written to the terminal.
+  void clear() {
+    if (!shown_) return;
+    err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+    shown_ = false;
+  }
+
+  void update(std::size_t done) {
+    if (!enabled_) return;
+    std::size_t percent = done * 100 / total_;
+    if (shown_ && percent == percent_) return;
+    clear();
+    out_.flush();
+    std::string line = "zoolint: checked " + std::to_string(done) + " of " + std::to_string(total_) + " files";
+    width_ = line.size();
+    percent_ = percent;
+    err_ << line << std::flush;
+    shown_ = true;
+  }
+
+ private:
+  std::ostream& out_;
+  std::ostream& err_;
+  std::size_t total_;
+  bool enabled_;
+  bool shown_ = false;
+  std::size_t percent_ = 0;
+  std::size_t width_ = 0;
+};
+
+// What --fix or --fix-dry-run did to one file: the diff on out, the fixes left out and a write that
+// failed on err.
+void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions& options, std::ostream& out,
+                 std::ostream& err, Totals* totals) {
+  if (options.mode == FixOptions::Mode::kOff) return;
+  std::string shown = shownOnOneLine(path);
+  for (const LeftOutFix& note : outcome.leftOut) {
+    err << "zoolint: " << shown;
+    if (note.line > 0) err << ':' << note.line;
+    err << ": " << note.why << '\n';
+  }
+  if (!outcome.writeError.empty()) {
+    err << "zoolint: " << shown << ": not fixed, the file is unchanged: " << outcome.writeError << '\n';
+    ++totals->notWritten;
+    return;
+  }
+  totals->fixed += outcome.fixed;
+  if (options.mode == FixOptions::Mode::kDiff) {
+    out << outcome.diff;
+  } else if (!outcome.writtenTo.empty()) {
+    err << "zoolint: " << shown << ": fixed copy written to " << shownOnOneLine(outcome.writtenTo) << '\n';
+  }
+}
+
+// One run over the paths of a command, step by step.
+class Engine {
+ public:
+  Engine(const LintCommand& command, const LintStreams& streams)
+      : command_(command),
+        out_(streams.out),
+        err_(streams.err),
+        streams_(streams),
+        resolver_({command.configPath, command.noConfig, command.ignore, command.select}),
+        rewrite_(streams.environment.rewriteFiles != nullptr ? *streams.environment.rewriteFiles : diskRewrite_) {}
+
+  int run() {
+    if (!readThreshold()) return kStatusUsage;
+    jobs_ = planInputs(command_.paths, command_.stdinFileName, streams_.environment.in);
+    if (!refuseArchiveRewrites() || !resolvePolicies()) return kStatusUsage;
+    makeOutput();
+    checkJobs();
+    if (command_.reportUnusedSuppressions) reportUnusedEntries();
+    return finish();
+  }
+
+ private:
+  // The command line's rules, and the threshold when the command line does not give it: that of the
+  // config of the first path. False when either is wrong, which is said.
+  bool readThreshold() {
+    std::string problem;
+    if (!resolver_.readArguments(&problem)) {
+      err_ << "zoolint: " << shownOnOneLine(problem) << "\nTry 'zoolint --help' for more information.\n";
+      return false;
+    }
+    std::string first = command_.paths.front() == "-" ? command_.stdinFileName.value_or("-") : command_.paths.front();
+    if (statusOf(first).kind == NameStatus::Kind::kFolder) first = joined(first, std::string(kConfigFileName));
+    LintConfig* config = resolver_.configFor(first, &problem);
+    if (!problem.empty()) {
+      err_ << "zoolint: " << shownOnOneLine(problem) << '\n';
+      return false;
+    }
+    std::optional<FailOn> configured = config != nullptr ? config->failOn : std::nullopt;
+    failOn_ = command_.failOn.value_or(configured.value_or(FailOn::kWarning));
+    minSeverity_ = command_.minSeverity.value_or(Severity::kEfficiency);
+    return true;
+  }
+
+  // Nothing is fixed at all rather than the loose files only.
+  bool refuseArchiveRewrites() {
+    if (command_.fix.mode != FixOptions::Mode::kApply || command_.fix.outFolder) return true;
+    for (const Job& job : jobs_) {
+      if (job.source != Job::Source::kArchive) continue;
+      err_ << "zoolint: " << shownOnOneLine(job.path)
+           << ": files inside a .ztd archive are not rewritten; give --fix-out DIR to write the fixed files there\n";
+      return false;
+    }
+    return true;
+  }
+
+  // Each job's policy, before anything is checked, so that a config that cannot be read stops the run.
+  bool resolvePolicies() {
+    policies_.reserve(jobs_.size());
+    for (const Job& job : jobs_) {
+      // An archive's entries take the policy of the archive's own place.
+      policies_.push_back(resolvePolicy(resolver_, job.source == Job::Source::kArchive ? job.archivePath : job.path));
+      if (!policies_.back().problem.empty()) {
+        err_ << "zoolint: " << shownOnOneLine(policies_.back().problem) << '\n';
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void makeOutput() {
+    settings_ = {command_.format == OutputFormat::kReport, command_.format == OutputFormat::kSarif,
+                 command_.reportUnusedSuppressions, command_.fix};
+    if (settings_.report) setUpTimeZone();
+    OutputOptions options;
+    options.color =
+        command_.color == ColorChoice::kAlways ||
+        (command_.color == ColorChoice::kAuto && streams_.outputOnTerminal && !streams_.environment.noColor);
+    options.toolVersion = std::string(projectVersion());
+    output_ = zoocheck::makeOutput(command_.format, out_, options);
+    progress_ = std::make_unique<Progress>(out_, err_, jobs_.size(), streams_.showProgress);
+  }
+
+  // The jobs on the pool, their results delivered in order on this thread.
+  void checkJobs() {
+    std::vector<JobResult> results(jobs_.size());
+    unsigned threads = command_.threads == 0 ? defaultThreadCount() : command_.threads;
+    runInOrder(
+        jobs_.size(), threads,
+        [&](std::size_t i) {
+          results[i] = runJob(jobs_[i], settings_, policies_[i], rewrite_);
+          // Beside other jobs memory may run out for a moment: the job is tried again once they had time
+          // to end, a few times, before it is named as too big.
+          for (int attempt = 0; attempt < kOutOfMemoryRetries && results[i].outOfMemory && threads > 1; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
+            results[i] = runJob(jobs_[i], settings_, policies_[i], rewrite_);
+          }
+        },
+        [&](std::size_t i) {
+          JobResult result = std::move(results[i]);
+          // A job that ran out of memory beside others is tried once more alone, on this thread.
+          if (result.outOfMemory && threads > 1) result = runJob(jobs_[i], settings_, policies_[i], rewrite_);
+          deliverJob(jobs_[i], result);
+          progress_->update(i + 1);
+        });
+    progress_->clear();
+  }
+
+  void deliverJob(const Job& job, JobResult& result) {
+    switch (result.file.outcome) {
+      case FileResult::Outcome::kUnreadable: unreadable(shownPath(job), result.file.reason); break;
+      case FileResult::Outcome::kSkipped:
+        if (minSeverity_ == Severity::kEfficiency) {
+          progress_->clear();
+          err_ << "zoolint: " << shownOnOneLine(job.path) << ": skipped: " << result.file.reason << '\n';
+        }
+        output_->skipped(shownPath(job), result.file.reason);
+        ++totals_.filesSkipped;
+        break;
+      case FileResult::Outcome::kChecked:
+        if (!result.infoError.empty()) unreadable(shownInfoPath(job), result.infoError);
+        if (streams_.outputOnTerminal) progress_->clear();
+        ++totals_.filesChecked;
+        reportFixes(job.path, result.fix, command_.fix, out_, err_, &totals_);
+        deliver(result.file, command_.fix.mode != FixOptions::Mode::kDiff);
+        break;
+    }
+  }
+
+  void unreadable(const ShownPath& where, const std::string& error) {
+    progress_->clear();
+    err_ << "zoolint: " << shownOnOneLine(where.path) << ": " << error << '\n';
+    output_->unreadable(where, error);
+    ++totals_.unreadable;
+  }
+
+  void deliver(FileResult& file, bool show) {
+    addCounts(file.counts, &totals_);
+    // Below --min-severity a finding is counted, for the exit status, but not shown.
+    std::erase_if(file.findings, [&](const LintFinding& finding) {
+      return static_cast<int>(finding.severity) > static_cast<int>(minSeverity_);
+    });
+    if (show) output_->file(file);
+  }
+
+  // Entries of the config files that silenced nothing in the whole run, as findings in each config file,
+  // which pass that file's policy as every finding does; then those of the command line.
+  void reportUnusedEntries() {
+    for (const std::unique_ptr<LintConfig>& config : resolver_.configs()) {
+      FileResult file;
+      file.path = config->path;
+      auto note = [&](const RuleEntry& entry) {
+        if (!entry.used)
+          file.findings.push_back(unusedSuppression(entry.word, entry.rule, entry.configLine, file.texts));
+      };
+      for (const RuleEntry& entry : config->ignore) note(entry);
+      for (const PathOverride& entry : config->overrides) {
+        for (const RuleEntry& ignore : entry.ignore) note(ignore);
+      }
+      if (file.findings.empty()) continue;
+      std::vector<InlineSuppression> noComments;
+      applySuppressions(resolvePolicy(resolver_, config->path), noComments, file.findings);
+      std::stable_sort(file.findings.begin(), file.findings.end(),
+                       [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
+      file.counts = countFindings(file.findings);
+      deliver(file, true);
+    }
+    for (const RuleEntry& entry : resolver_.commandIgnore()) {
+      if (!entry.used) err_ << "zoolint: --ignore " << shownOnOneLine(entry.word) << " matched no finding\n";
+    }
+  }
+
+  int finish() {
+    output_->finish(totals_);
+    out_.flush();
+    if (!out_) {
+      err_ << "zoolint: the results could not be written to standard output\n";
+      return kStatusUsage;
+    }
+    if (totals_.filesChecked == 0 && totals_.unreadable == 0) err_ << "zoolint: no animal file was checked\n";
+    std::string summary = summaryLine(totals_);
+    if (command_.fix.mode == FixOptions::Mode::kApply) summary += ", " + counted(totals_.fixed, "finding") + " fixed";
+    if (command_.fix.mode == FixOptions::Mode::kDiff) summary += ", " + counted(totals_.fixed, "finding") + " fixable";
+    err_ << "zoolint: " << summary << '\n';
+    return exitStatus(totals_, failOn_);
+  }
+
+  const LintCommand& command_;
+  std::ostream& out_;
+  std::ostream& err_;
+  const LintStreams& streams_;
+  PolicyResolver resolver_;
+  DiskRewriteFiles diskRewrite_;
+  RewriteFiles& rewrite_;
+  FailOn failOn_ = FailOn::kWarning;
+  Severity minSeverity_ = Severity::kEfficiency;
+  std::vector<Job> jobs_;
+  std::vector<FilePolicy> policies_;
+  JobSettings settings_;
+  std::unique_ptr<LintOutput> output_;
+  std::unique_ptr<Progress> progress_;
+  Totals totals_;
+};
+
+}  // namespace
+
+int exitStatus(const Totals& totals, FailOn failOn) {
+  if (totals.unreadable > 0 || totals.notWritten > 0 || totals.filesChecked == 0) return kStatusUnreadable;
+  if (failOn == FailOn::kNever) return kStatusClean;
+  if (totals.errors > 0) return kStatusErrors;
+  if (failOn == FailOn::kError) return kStatusClean;
+  if (totals.warnings > 0) return kStatusWarnings;
+  if (failOn == FailOn::kEfficiency && totals.efficiencyMessages > 0) return kStatusWarnings;
+  return kStatusClean;
+}
+
+std::string summaryLine(const Totals& totals) {
+  std::string line = counted(totals.filesChecked, "file") + " checked, " + std::to_string(totals.filesSkipped) +
+                     " skipped, " + counted(totals.errors, "error") + ", " + counted(totals.warnings, "warning") +
+                     ", " + counted(totals.efficiencyMessages, "efficiency message");
+  if (totals.suppressed > 0) line += ", " + std::to_string(totals.suppressed) + " suppressed";
+  if (totals.unreadable > 0) line += ", " + std::to_string(totals.unreadable) + " unreadable";
+  return line;
+}
+
+int lintPaths(const LintCommand& command, const LintStreams& streams) { return Engine(command, streams).run(); }
+
+}  // namespace zoocheck
