@@ -309,15 +309,22 @@ TEST(ReportPrinter, LongLinesKeepTheirPlace) {
                          " in bRun for land animal that can be in water.\n***** Error: There is no cFamily setting.\n";
   EXPECT_EQ(expected, direct.str());
 
-  WriteLog log;
-  std::ostream out(&log);
-  ReportPrinter printer(out);
-  Emitter emitter(&printer);
-  printer.bufferFindings();
-  reportAll(emitter, printer);
-  std::string all;
-  for (const std::string& write : log.writes) all += write;
-  EXPECT_EQ(expected, all);
+  // Buffered, and buffered beside a sink, whose findings take another way to the printer.
+  for (bool withSink : {false, true}) {
+    SCOPED_TRACE(withSink ? "with a sink" : "without a sink");
+    WriteLog log;
+    std::ostream out(&log);
+    ReportPrinter printer(out);
+    Emitter emitter(&printer);
+    RecordingSink sink;
+    if (withSink) emitter.setSink(&sink);
+    printer.bufferFindings();
+    reportAll(emitter, printer);
+    std::string all;
+    for (const std::string& write : log.writes) all += write;
+    EXPECT_EQ(expected, all);
+    EXPECT_EQ(withSink ? 5u : 0u, sink.findings.size());
+  }
 }
 
 TEST(ReportPrinter, AFailedWriteOfTheBufferLeavesTheStreamFailed) {

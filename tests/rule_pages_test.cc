@@ -51,16 +51,17 @@ TEST(RulePages, EveryRuleHasItsPageAndEveryPageItsRule) {
   }
 }
 
-// A page begins with "# ID: MESSAGE" and the line of facts: "`name` · Severity · no automatic fix · since
-// VERSION" (or "automatic fix: ..." for a rule with a fix).
-TEST(RulePages, PagesBeginWithTheRulesMessageAndFacts) {
+// A page begins with "# ID: ..." and the line of facts: "`name` · Severity · no automatic fix · since
+// VERSION" (or "automatic fix: ..." for a rule with a fix). The title's and the Message line's agreement
+// with the catalogue is checked, with the rest of the page's shape, by tests/rule_pages_test.py.
+TEST(RulePages, PagesBeginWithTheRulesIdAndFacts) {
   for (const Rule& rule : allRules()) {
     SCOPED_TRACE(rule.id);
     std::istringstream page(readFile(kPagesDir / (std::string(rule.id) + ".md")));
     std::string title, facts;
     std::getline(page, title);
     std::getline(page, facts);
-    EXPECT_EQ("# " + std::string(rule.id) + ": " + std::string(rule.message), title);
+    EXPECT_TRUE(title.starts_with("# " + std::string(rule.id) + ": ")) << title;
     std::string start = "`" + std::string(rule.name) + "` · " + std::string(severityWord(rule.severity)) + " · ";
     EXPECT_TRUE(facts.starts_with(start)) << facts << "\nshould begin with " << start;
     std::string_view fix = std::string_view(facts).substr(std::min(start.size(), facts.size()));

@@ -1,33 +1,41 @@
 #!/usr/bin/env python3
-"""Checks that the examples of the rule pages (docs/rules/ZTnnn.md) are true of the checker.
+"""Runs the examples of the rule pages (docs/rules/ZTnnn.md) and checks each page's shape.
 
-For every page with an "**Example**:" and a "**Use instead**:" ini block, two animal files are made from
-examples/bengal_tiger.ai and zoocheck is run on each:
+A page begins with three lines, which must agree with the catalogue (src/findings/rule_catalogue.h):
 
-- the tiger, less what the row of kDrops below takes out of it, with the Example block laid over it;
-- the same, with the Use instead block laid over it instead.
+    # ZT457: the rule's summary
+    `land-animal-plays-in-water` · Warning · no automatic fix · since 1.0.0
+    Message: "fPlay in {set} for land animal that can be in water" ({set}: the behaviour set's name)
 
-Laying a block over the file: the lines before the block's first header go to the top of the file; each
-section of the block then goes into the file's section of the same header (added at the end when the
-file has none; a header the block repeats opens a section of its own, added at the end). A section of the
-block that holds 'f' or 'v' lines stands for the whole section, so it replaces the file's; in any other
-section the block's first line of a key replaces the file's lines with that key (all of them) or is added,
-and a further line of the same key in the block is added after it, so a block can show a key twice.
-Comment lines of the block are kept, blank lines dropped.
+The title is the summary (no placeholders); the Message line is the message template, every placeholder
+of it explained in the parentheses that follow. The page then holds, in this order, the paragraphs
+"**What the checker looks at**:", "**What it expects instead**:", "**Example**:", an optional
+"**Also drawn**: ZT206, ZT212", "**Use instead**:", "**When it is fine**:" and "**Related**:".
 
-The page's first two lines must be the rule's id and message template and its facts line, as the
-catalogue (src/findings/rule_catalogue.h) has them. The placeholders of the template ({name}) stand for
-any text. The Example must draw the message (printed as "*** Warning: TEXT.", or with the Error or
-Efficiency prefix). Use instead must not: for a template without placeholders no such message is left at
-all; for one with placeholders, some message the Example drew is gone and the fix draws none that the
-Example did not (the tiger draws some of these on its own).
+The Example and the Use instead are fenced blocks: an `ini` block is laid into the clean base animal
+(tests/clean_animal/animal.ai, which draws no finding at all) and a `text` block replaces its info text
+(tests/clean_animal/animal.txt). zoolint checks each of the two files (JSON findings, no config, unused
+suppressions reported). The Example must draw the page's rule and otherwise only the rules its "Also
+drawn" line names, and each of those; the Use instead must draw nothing at all, since the base draws
+nothing.
 
-    tests/rule_pages_test.py build/zoocheck [ZT401 ...]
+Laying an ini block into the base: before it, the base loses what the row of kDrops below names. The
+lines before the block's first header go into the part of the file before the first header; each section
+of the block goes into the base's section of the same header (added at the end when there is none; a
+header the block repeats opens a section of its own at the end). In a section with `f` lines the block's
+section replaces the base's whole. In a section with `v` lines the block's pairs replace the base's pairs
+of the same id (the first such pair, once) and the others are added at the end, unless the block's `v`
+lines are not whole pairs of "v = ..." lines, when the block's section replaces the base's whole. In any
+other section the block's first line of a key replaces the base's lines of that key (all of them) or is
+added at the end, and a further line of the same key in the block is added after it. Comment lines of the
+block are kept, blank lines dropped.
 
-The last line is "N passed, N failed, N skipped"; the exit status is 1 when anything failed. Stub pages
-and pages without both blocks are skipped.
+    tests/rule_pages_test.py build/zoolint [ZT101 ...]
+
+The last line is "N passed, N failed, N not yet converted"; the exit status is 1 when anything failed.
 """
 
+import json
 import re
 import subprocess
 import sys
@@ -35,75 +43,66 @@ import tempfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
-TIGER = ROOT / "examples" / "bengal_tiger.ai"
+BASE = ROOT / "tests" / "clean_animal" / "animal.ai"
+BASE_INFO = ROOT / "tests" / "clean_animal" / "animal.txt"
 PAGES = ROOT / "docs" / "rules"
 CATALOGUE = ROOT / "src" / "findings" / "rule_catalogue.h"
 SEVERITY_WORDS = {"E": "Error", "W": "Warning", "F": "Efficiency"}
+RUN_TIMEOUT = 30  # seconds for one zoolint run
 
-# What the tiger must lose before a page's blocks are laid over it, for rules about something missing that
-# the tiger has. "[HEADER]" drops that section (in every subtype form); "key" drops every line of that key.
+# Pages still written in the older shape (title = message, no run on the clean base). Each is taken out of
+# this list as it is rewritten; the list ends empty.
+NOT_YET_CONVERTED = set(
+    ["ZT%d" % n for n in range(301, 312)] + ["ZT%d" % n for n in range(401, 464)] + ["ZT901"])
+
+# What the base must lose before a page's Example and Use instead are laid into it, for rules about
+# something missing that the base has. "[HEADER]" drops that section (a behaviour set in every subtype
+# form); "key" drops every line of that key, in every section.
 kDrops = {
     "ZT101": ["cFamily"],
     "ZT103": ["[defaultLCID]"],
     "ZT104": ["LCID"],
-    "ZT106": ["water_idle"],
-    "ZT107": ["swim"],
-    "ZT108": ["[AmbientAnimsWater]"],
     "ZT109": ["cBashStrength"],
+    "ZT201": ["cHabitat"],
     "ZT204": ["LCID"],
     "ZT207": ["cNameID"],
-    "ZT209": ["cIsSpecialAnimal"],
     "ZT212": ["[f/Characteristics/Strings]"],
-    "ZT213": ["[y/Characteristics/Integers]"],
     "ZT214": ["cPrefIconID"],
     "ZT218": ["cHabitat"],
     "ZT222": ["cNumberAnimalsMin"],
     "ZT223": ["cNumberAnimalsMax"],
     "ZT226": ["cAnimalDensity"],
     "ZT228": ["[cCompatibleAnimals]"],
-    "ZT231": ["cLandNeeded"],
-    "ZT232": ["cWaterNeeded"],
     "ZT245": ["cBashStrength"],
     "ZT246": ["cFastRate"],
     "ZT247": ["cMediumRate"],
     "ZT249": ["cSlowRate"],
     "ZT251": ["cKeeperFoodType"],
-    "ZT304": ["cIsSpecialAnimal"],
-    "ZT310": ["[m/Animations]", "[f/Animations]"],
-    "ZT401": ["idle"],
-    "ZT402": ["box_idle"],
-    "ZT403": ["walk"],
-    "ZT419": ["[BehaviorSet\\bInWater]"],
-    "ZT420": ["[BehaviorSet\\bEscaped]"],
-    "ZT421": ["[BehaviorSet\\bRattle]"],
-    "ZT423": ["[BehaviorSet\\bEscapedRampage]"],
-    "ZT424": ["[BehaviorSet\\bHabitatRampage]"],
-    "ZT425": ["[BehaviorSet\\bSick]"],
-    "ZT426": ["[BehaviorSet\\bTestFence]"],
-    "ZT427": ["[BehaviorSet\\bFindKeeperFood]"],
-    "ZT431": ["[BehaviorSet\\bChasePrey]"],
-    "ZT432": ["[BehaviorSet\\bCaughtPrey]"],
-    "ZT439": ["[BehaviorSet\\bDie]"],
-    "ZT441": ["[BehaviorSet\\bEat]"],
-    "ZT449": ["[BehaviorSet\\bRun]"],
-    "ZT450": ["[BehaviorSet\\bRunFromPredator]"],
-    "ZT451": ["[BehaviorSet\\bSleep]"],
-    "ZT452": ["[BehaviorSet\\bWalk]"],
-    "ZT413": ["climb_up"],
-    "ZT414": ["jump_high"],
 }
+
+# Sentences that must not come back on a rewritten page: claims about the game or file content that
+# nothing here supports, and advice that changes the animal.
+kBanned = [
+    "changes nothing in the zoo", "plays in silence", "goes unfed", "read as 0 at best", "water_idle = 1",
+    "fWalk(walk, 1)", "fSwim(swim, 1)", "fKillPrey(attack)", "only one value can take effect",
+]
+
+SECTIONS = ["What the checker looks at", "What it expects instead", "Example", "Use instead",
+            "When it is fine", "Related"]
 
 HEADER = re.compile(r"^\s*\[(.*)\]\s*$")
 
 
 def lineKey(line):
     text = line.split(";", 1)[0]
-    return text.split("=", 1)[0].strip() if "=" in text else None
+    if not text.strip():
+        return None
+    return text.split("=", 1)[0].strip()
 
 
 def bareHeader(header):
     """[m\\BehaviorSet\\bDie] and [BehaviorSet\\bDie] are the same behaviour set."""
-    name = header.strip("[]")
+    name = header.strip().strip("[]")
     for prefix in ("m\\", "f\\", "y\\"):
         if name.startswith(prefix) and name[2:].startswith("BehaviorSet"):
             return name[2:]
@@ -122,13 +121,74 @@ def parseSections(text):
 
 
 def drop(sections, drops):
+    keys = {d for d in drops if not d.startswith("[")}
     out = []
     for header, lines in sections:
         if header is not None and any(d.startswith("[") and bareHeader(header) == bareHeader(d) for d in drops):
             continue
-        keys = {d for d in drops if not d.startswith("[")}
         out.append((header, [line for line in lines if lineKey(line) not in keys]))
     return out
+
+
+def pairsOf(lines):
+    """[(comments, id line, value line)] when the v lines are whole pairs of 'v = ...' lines, else None.
+    Comments after the last pair come as a last entry without lines."""
+    pairs, comments, pending = [], [], None
+    for line in lines:
+        key = lineKey(line)
+        if key is None:
+            comments.append(line)
+            continue
+        if key != "v" or "=" not in line.split(";", 1)[0]:
+            return None
+        if pending is None:
+            pending = line
+        else:
+            pairs.append((comments, pending, line))
+            comments, pending = [], None
+    if pending is not None:
+        return None
+    return pairs + [(comments, None, None)] if comments else pairs
+
+
+def pairId(line):
+    return line.split(";", 1)[0].split("=", 1)[1].strip()
+
+
+def layPairs(target, pairs):
+    placed = set()
+    for comments, idLine, valueLine in pairs:
+        if idLine is None:  # comments after the last pair
+            target.extend(comments)
+            continue
+        ident = pairId(idLine)
+        # The base's pairs: id lines stand at even places among its v lines.
+        vAt = [i for i, line in enumerate(target) if lineKey(line) == "v"]
+        at = next((vAt[k] for k in range(0, len(vAt) - 1, 2) if pairId(target[vAt[k]]) == ident), None)
+        if at is not None and ident not in placed:
+            target[at:at + 1] = comments + [idLine]
+            target[at + len(comments) + 1] = valueLine
+        else:
+            target.extend(comments + [idLine, valueLine])
+        placed.add(ident)
+
+
+def layKeys(target, lines):
+    placed = set()  # keys this block section has already put in
+    for line in lines:
+        key = lineKey(line)
+        at = [i for i, old in enumerate(target) if key is not None and lineKey(old) == key]
+        if key in placed:
+            target.insert(at[-1] + 1, line)
+            continue
+        if key is not None:
+            placed.add(key)
+        if at:
+            target[at[0]] = line
+            for i in reversed(at[1:]):
+                del target[i]
+        else:
+            target.append(line)
 
 
 def overlay(sections, block):
@@ -144,24 +204,18 @@ def overlay(sections, block):
         if target is None:
             sections.append((header, lines))
             continue
-        if any(lineKey(line) in ("f", "v") for line in lines):
+        keys = {lineKey(line) for line in lines}
+        baseKeys = {lineKey(line) for line in target[1]}
+        if "f" in keys or "f" in baseKeys:
             target[1][:] = lines
-            continue
-        placed = set()  # keys this block section has already put in
-        for line in lines:
-            key = lineKey(line)
-            at = [i for i, old in enumerate(target[1]) if key is not None and lineKey(old) == key]
-            if key in placed:
-                target[1].insert(at[-1] + 1, line)
-                continue
-            if key is not None:
-                placed.add(key)
-            if at:
-                target[1][at[0]] = line
-                for i in reversed(at[1:]):
-                    del target[1][i]
+        elif "v" in keys or "v" in baseKeys:
+            pairs = pairsOf(lines)
+            if pairs is None:
+                target[1][:] = lines
             else:
-                target[1].append(line)
+                layPairs(target[1], pairs)
+        else:
+            layKeys(target[1], lines)
     return sections
 
 
@@ -170,102 +224,166 @@ def render(sections):
     for header, lines in sections:
         if header is not None:
             out.append(header)
+        while lines and not lines[-1].strip():
+            lines = lines[:-1]
         out.extend(lines)
         out.append("")
     return "\n".join(out) + "\n"
 
 
-def block(page, label):
-    match = re.search(r"\*\*" + re.escape(label) + r"\*\*:?\s*\n```ini\n(.*?)```", page, re.S)
+def paragraph(page, label):
+    """The text from "**label**:" up to the next bold label at the start of a line; None when missing."""
+    match = re.search(r"^\*\*" + re.escape(label) + r"\*\*:(.*?)(?=^\*\*[A-Z][^*]*\*\*:|\Z)", page, re.S | re.M)
     return match.group(1) if match else None
 
 
-PREFIXES = {"Error": "***** Error: ", "Warning": "*** Warning: ", "Efficiency": "* Efficiency: "}
-
-
-def messagePattern(severity, template):
-    parts = re.split(r"\{[a-z]+\}", template)
-    text = ".+?".join(re.escape(part) for part in parts)
-    return re.compile("^" + re.escape(PREFIXES[severity]) + text + r"\.?$"), len(parts) > 1
-
-
-def messages(zoocheck, text, pattern):
-    with tempfile.TemporaryDirectory() as folder:
-        path = Path(folder) / "animal.ai"
-        path.write_text(text, encoding="latin-1")
-        run = subprocess.run([zoocheck, str(path)], capture_output=True, cwd=folder)
-    lines = run.stdout.decode("latin-1").splitlines()
-    return {line for line in lines if pattern.match(line)}
+def blocks(text):
+    """The fenced blocks of a paragraph: [(language, body)]."""
+    return re.findall(r"^```(\w*)\n(.*?)^```", text or "", re.S | re.M)
 
 
 def catalogueRows():
-    """id -> (name, severity word, message template, has fix), read from the catalogue's rows."""
+    """id -> (name, severity word, summary, message template, has fix), read from the catalogue's rows."""
     text = CATALOGUE.read_text(encoding="utf-8")
     literal = r'"((?:[^"\\]|\\.)*)"'
     row = re.compile(r"\{" + literal + r",\s*" + literal + r",\s*([EWF]),\s*" + literal + r",\s*" + literal +
                      r",\s*(true|false)\}", re.S)
     unescape = lambda s: re.sub(r"\\(.)", r"\1", s)
-    return {m[1]: (m[2], SEVERITY_WORDS[m[3]], unescape(m[5]), m[6] == "true") for m in row.finditer(text)}
+    return {m[1]: (m[2], SEVERITY_WORDS[m[3]], unescape(m[4]), unescape(m[5]), m[6] == "true")
+            for m in row.finditer(text)}
 
 
-def checkHeading(page, rule):
-    """The first two lines: the id and the message template, then the facts line."""
-    name, severity, template, hasFix = rule
-    lines = page.splitlines() + ["", ""]
-    if lines[0] != f"# {lines[0][2:7]}: {template}":
-        return f"the title is not the message template '{template}'"
-    if not hasFix and lines[1] != f"`{name}` · {severity} · no automatic fix · since 1.0.0":
-        return f"the facts line is not `{name}` · {severity} · no automatic fix · since 1.0.0"
+def checkShape(page, rule):
+    """What is wrong with the page's first three lines and its paragraphs, or None."""
+    name, severity, summary, template, hasFix = rule
+    lines = page.splitlines() + ["", "", ""]
+    ident = lines[0][2:7]
+    if lines[0] != f"# {ident}: {summary}":
+        return f"the title is not the rule's summary '{summary}'"
+    fix = "automatic fix: " if hasFix else "no automatic fix · "
+    if not lines[1].startswith(f"`{name}` · {severity} · {fix}") or " · since " not in lines[1]:
+        return f"the facts line does not begin `{name}` · {severity} · {fix}"
+    message = f'Message: "{template}"'
+    if not lines[2].startswith(message):
+        return f"the third line is not {message}"
+    rest = lines[2][len(message):]
+    placeholders = sorted(set(re.findall(r"\{[a-z]+\}", template)))
+    if placeholders:
+        explained = re.fullmatch(r" \((.+)\)", rest)
+        missing = [p for p in placeholders if not explained or p + ":" not in explained.group(1)]
+        if missing:
+            return "the Message line does not explain " + ", ".join(missing)
+    elif rest:
+        return "the Message line has text after a template without placeholders"
+    at = 0
+    for label in SECTIONS:
+        found = page.find(f"\n**{label}**:", at)
+        if found < 0:
+            return f"no '**{label}**:' paragraph (in this order: {', '.join(SECTIONS)})"
+        at = found
+    for phrase in kBanned:
+        if phrase in page:
+            return f"the page says '{phrase}'"
     return None
 
 
-def checkPage(zoocheck, path, tiger, rules):
-    page = path.read_text(encoding="utf-8")
-    if "<!-- stub -->" in page:
-        return None, "stub"
-    if path.stem not in rules:
-        return False, "no rule of the catalogue has this id"
-    wrong = checkHeading(page, rules[path.stem])
-    if wrong:
-        return False, wrong
-    example, fixed = block(page, "Example"), block(page, "Use instead")
-    if example is None or fixed is None:
-        return None, "no Example and Use instead blocks"
-    _, severity, template, _ = rules[path.stem]
-    pattern, placeholders = messagePattern(severity, template)
-    base = drop(tiger, kDrops.get(path.stem, []))
-    before = messages(zoocheck, render(overlay(base, example)), pattern)
-    after = messages(zoocheck, render(overlay(base, fixed)), pattern)
-    if not before:
-        return False, "the Example does not draw the message"
-    if not placeholders and after:
-        return False, "Use instead still draws: " + "; ".join(sorted(after))
-    if placeholders and (not (before - after) or (after - before)):
-        return False, "Use instead does not mend it: " + "; ".join(sorted(after))
-    return True, ""
+class RunFailed(Exception):
+    pass
+
+
+class Zoolint:
+    def __init__(self, program):
+        self.program = program
+
+    def rules(self, animal, info):
+        """The rule ids of zoolint's findings for this animal file (and info text), in order."""
+        with tempfile.TemporaryDirectory() as folder:
+            path = Path(folder) / "animal.ai"
+            path.write_bytes(animal.encode("latin-1"))
+            (Path(folder) / "animal.txt").write_bytes(info.encode("latin-1"))
+            run = subprocess.run([self.program, "--format", "json", "--no-config", "--report-unused-suppressions",
+                                  str(path)], capture_output=True, cwd=folder, timeout=RUN_TIMEOUT)
+        if run.returncode not in (0, 1, 2):  # 3: the file was skipped or unreadable; 4: a bad run
+            raise RunFailed(f"zoolint exited with {run.returncode}: {run.stderr.decode(errors='replace').strip()}")
+        report = json.loads(run.stdout.decode("utf-8"))
+        return [finding["rule"] for file in report["files"] for finding in file["findings"]]
+
+
+def build(base, baseInfo, drops, fenced):
+    sections, info = drop(base, drops), baseInfo
+    for language, body in fenced:
+        if language == "ini":
+            sections = overlay(sections, body)
+        elif language == "text":
+            info = body
+        else:
+            raise ValueError(f"a block of the language '{language}' (ini or text)")
+    animal = render(sections)
+    # Every line a block shows must be in the file it was laid into, so that no block is checked in part.
+    shown = [line.strip() for language, body in fenced if language == "ini" for line in body.splitlines()]
+    have = {line.strip() for line in animal.splitlines()}
+    lost = [line for line in shown if line and line not in have]
+    if lost:
+        raise ValueError("the file built from the blocks lacks their line '%s'" % lost[0])
+    return animal, info
+
+
+def checkExample(zoolint, page, ident, base, baseInfo):
+    example, fixed = blocks(paragraph(page, "Example")), blocks(paragraph(page, "Use instead"))
+    if not example or not fixed:
+        return "the Example or the Use instead has no block"
+    also = set(re.findall(r"ZT\d{3}", paragraph(page, "Also drawn") or ""))
+    drops = kDrops.get(ident, [])
+    before = zoolint.rules(*build(base, baseInfo, drops, example))
+    after = zoolint.rules(*build(base, baseInfo, drops, fixed))
+    if ident not in before:
+        return "the Example does not draw it (it draws: %s)" % (", ".join(before) or "nothing")
+    stray = sorted(set(before) - also - {ident})
+    if stray:
+        return "the Example also draws %s, which its Also drawn line does not name" % ", ".join(stray)
+    missing = sorted(also - set(before))
+    if missing:
+        return "the Also drawn line names %s, which the Example does not draw" % ", ".join(missing)
+    if after:
+        return "the Use instead draws " + ", ".join(after)
+    return None
 
 
 def main(argv):
     if len(argv) < 2:
         print(__doc__)
         return 2
-    zoocheck = str(Path(argv[1]).resolve())
+    zoolint = Zoolint(str(Path(argv[1]).resolve()))
     wanted = set(argv[2:])
-    tiger = parseSections(TIGER.read_text(encoding="latin-1"))
+    base = parseSections(BASE.read_text(encoding="latin-1"))
+    baseInfo = BASE_INFO.read_text(encoding="latin-1")
     rules = catalogueRows()
-    passed = failed = skipped = 0
+    passed = failed = waiting = 0
+    clean = zoolint.rules(render(base), baseInfo)
+    if clean:
+        print("FAIL the base animal draws " + ", ".join(clean))
+        return 1
     for path in sorted(PAGES.glob("ZT[0-9][0-9][0-9].md")):
-        if wanted and path.stem not in wanted:
+        ident = path.stem
+        if wanted and ident not in wanted:
             continue
-        ok, why = checkPage(zoocheck, path, tiger, rules)
-        if ok is None:
-            skipped += 1
-        elif ok:
-            passed += 1
+        if ident in NOT_YET_CONVERTED:
+            waiting += 1
+            continue
+        page = path.read_text(encoding="utf-8")
+        if ident not in rules:
+            why = "no rule of the catalogue has this id"
         else:
+            try:
+                why = checkShape(page, rules[ident]) or checkExample(zoolint, page, ident, base, baseInfo)
+            except (RunFailed, ValueError) as problem:
+                why = str(problem)
+        if why:
             failed += 1
-            print(f"FAIL {path.stem}: {why}")
-    print(f"{passed} passed, {failed} failed, {skipped} skipped")
+            print(f"FAIL {ident}: {why}")
+        else:
+            passed += 1
+    print(f"{passed} passed, {failed} failed, {waiting} not yet converted")
     return 1 if failed else 0
 
 

@@ -193,6 +193,9 @@ TEST(ZipReader, RefusesDamagedArchives) {
       {"more than the compressed data can give",
        damaged([&](std::string* d) { put32(d, deflated + 24, read32Of(*d, deflated + 20) * 1032 + 1); }),
        "more than its compressed data can give"},
+      {"data runs into the central directory",
+       damaged([&](std::string* d) { put32(d, deflated + 20, read32Of(*d, deflated + 20) + 1); }),
+       "entries overlap or share their data"},
       {"checksum differs", damaged([&](std::string* d) { put32(d, stored + 16, 0x01020304); }),
        "checksum does not match"},
       {"unknown method", damaged([&](std::string* d) { put16(d, deflated + 10, 12); }), "method"},
@@ -385,6 +388,9 @@ TEST(ZipReader, FormatsDosTimesAsCtime) {
       {((2001 - 1980) << 9) | (2 << 5) | 29, 0, "Tue Jan  1 00:00:00 1980\n"},  // no 29 February in 2001
       {0, 0, "Tue Jan  1 00:00:00 1980\n"},                                     // month 0
       {(1 << 5) | 1, 24 << 11, "Tue Jan  1 00:00:00 1980\n"},                   // hour 24
+      {kTestDosDate, (14 << 11) | (60 << 5), "Tue Jan  1 00:00:00 1980\n"},     // minute 60
+      {kTestDosDate, kTestDosTime | 30, "Tue Jan  1 00:00:00 1980\n"},          // 60 seconds
+      {kTestDosDate, kTestDosTime | 31, "Tue Jan  1 00:00:00 1980\n"},          // 62 seconds
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.expected);

@@ -27,17 +27,39 @@ def rule_pages(folder):
     for path in sorted(Path(folder).glob("ZT*.md")):
         lines = path.read_text(encoding="utf-8").splitlines()
         titled = bool(lines) and lines[0].startswith("# ")
-        # The title is the rule's message template as it is, which Markdown would change (it reads "\{"
-        # as an escaped brace), so it is written as plain text.
+        # The title (the rule's summary) and the Message line (the message template, whose placeholders
+        # and backslashes Markdown would change: it reads "\{" as an escaped brace) are written as plain
+        # text; the facts line between them is Markdown.
         title = lines[0][2:].strip() if titled else path.stem
-        body = markdown.markdown("\n".join(lines[1:] if titled else lines), extensions=["fenced_code", "tables"],
-                                 output_format="html")
+        rest = lines[1:] if titled else lines
+        message = ""
+        if len(rest) > 1 and rest[1].startswith("Message: "):
+            message = '<p class="message">%s</p>\n' % message_line(rest[1])
+            rest = rest[:1] + rest[2:]
+        body = markdown.markdown("\n".join(rest), extensions=["fenced_code", "tables"], output_format="html")
+        if message:
+            # After the facts line, the first paragraph of the body.
+            at = body.find("</p>")
+            body = body[:at + 4] + "\n" + message + body[at + 4:] if at >= 0 else message + body
         # In the page a rule is an article under the page's own headings, and a link to another rule's
         # page goes to that rule's article.
         body = re.sub(r"<(/?)h([1-4])\b", lambda m: "<%sh%d" % (m.group(1), int(m.group(2)) + 3), body)
         body = re.sub(r'href="(ZT\d{3})\.md"', r'href="#rule-\1"', body)
         pages[path.stem] = {"title": title, "html": "<h3>%s</h3>\n%s" % (escape(title), body)}
     return pages
+
+
+def message_line(line):
+    """The Message line as HTML: the quoted template as plain text, the explanation of its placeholders
+    after it as Markdown."""
+    match = re.match(r'Message: (".*")( \(.*\))?$', line)
+    if not match:
+        return escape(line)
+    explained = ""
+    if match.group(2):
+        explained = markdown.markdown(match.group(2).strip(), output_format="html")
+        explained = " " + re.sub(r"^<p>(.*)</p>$", r"\1", explained, flags=re.S)
+    return "Message: " + escape(match.group(1)) + explained
 
 
 def inline_script(text, what):

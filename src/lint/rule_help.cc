@@ -5,13 +5,20 @@
 namespace zoocheck {
 namespace {
 
-constexpr std::string_view kMeaning = "**What it means**: ";
+// The paragraph that says what the checker looks at; pages in the older shape have "What it means".
+constexpr std::string_view kLooksAt[] = {"**What the checker looks at**: ", "**What it means**: "};
 
-// The paragraph of a page that starts with "**What it means**: ", on one line; empty when there is none.
+// The paragraph of a page that starts with one of kLooksAt, on one line; empty when there is none.
 std::string meaningOf(std::string_view page) {
-  std::size_t start = page.find(kMeaning);
+  std::size_t start = std::string_view::npos;
+  for (std::string_view label : kLooksAt) {
+    start = page.find(label);
+    if (start != std::string_view::npos) {
+      start += label.size();
+      break;
+    }
+  }
   if (start == std::string_view::npos) return {};
-  start += kMeaning.size();
   std::size_t end = page.find("\n\n", start);
   std::string paragraph(page.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
   for (char& c : paragraph) {
