@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/run.h"
 #include "findings/finding.h"
 #include "test_util.h"
 
@@ -33,6 +34,11 @@ TEST(Check, GivesTheReportOfEverySingleFileCase) {
       options.compact = true;
       args.erase(args.begin());
     }
+    // The files in the order the command line takes them (an animal file given after its info text
+    // first); a case whose run fails is not a report of its bytes (a ZIP archive given as the animal).
+    Command command = readCommandLine(args);
+    if (command.tookAnimalAfterInfoText) args = {command.options.configFileName, *command.options.infoFileName};
+    if (fs::exists(entry.path() / "status") && readFile(entry.path() / "status") != "0\n") continue;
     if (args.empty() || args.size() > 2 || !fs::is_regular_file(entry.path() / args[0])) continue;
     SCOPED_TRACE(entry.path().filename().string());
     std::optional<std::string> info;

@@ -32,6 +32,7 @@ TEST(CommandLine, ReadsTheArgumentTable) {
     std::string config;
     std::optional<std::string> info;
     std::vector<std::string> ignored = {};
+    bool turnedRound = false;  // the animal file came after its info text
   };
   using K = Command::Kind;
   const Case kCases[] = {
@@ -50,6 +51,14 @@ TEST(CommandLine, ReadsTheArgumentTable) {
       {{"-C", "bear.ai"}, K::kCheck, false, "-C", "bear.ai"},
       {{"bear.ai", ""}, K::kCheck, false, "bear.ai", ""},
       {{"bear.ai", "", "", "-c"}, K::kCheck, false, "bear.ai", "", {"", "-c"}},
+      // An animal file after its info text is the animal, whatever the case of the extensions.
+      {{"bear.txt", "bear.ai"}, K::kCheck, false, "bear.ai", "bear.txt", {}, true},
+      {{"-c", "Tiger.TXT", "tiger.UCA"}, K::kCheck, true, "tiger.UCA", "Tiger.TXT", {}, true},
+      {{"bear.txt", "bear.ai", "more.ai"}, K::kCheck, false, "bear.ai", "bear.txt", {"more.ai"}, true},
+      {{"bear.txt", "notes.txt"}, K::kCheck, false, "bear.txt", "notes.txt"},
+      {{"g1.ai", "g2.ai"}, K::kCheck, false, "g1.ai", "g2.ai"},
+      {{"bear.txt.bak", "bear.ai"}, K::kCheck, false, "bear.txt.bak", "bear.ai"},
+      {{"txt", "bear.ai"}, K::kCheck, false, "txt", "bear.ai"},
   };
   for (const Case& c : kCases) {
     std::string label;
@@ -62,6 +71,7 @@ TEST(CommandLine, ReadsTheArgumentTable) {
     EXPECT_EQ(c.config, command.options.configFileName);
     EXPECT_EQ(c.info, command.options.infoFileName);
     EXPECT_EQ(c.ignored, command.ignored);
+    EXPECT_EQ(c.turnedRound, command.tookAnimalAfterInfoText);
   }
 }
 
@@ -125,7 +135,12 @@ TEST(Run, NotesSayWhatTheReportCannot) {
                  {"G2.UCA", "Type = gnu\n"},
                  {"ai", "Called ai, but not an animal file.\n"},
                  {"locked.ai", ""},
-                 {"locked.txt", ""}};
+                 {"locked.txt", ""},
+                 {"mod.ztd", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "animals/bear.uca"},
+                 {"empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')},
+                 {"split.zip", std::string("PK\x07\x08PK\x03\x04", 8)},
+                 {"pk.ai", "PK = 1\nType = bear\n"},
+                 {"short.ai", "PK"}};
   files.failures = {{"locked.ai", "Permission denied"}, {"locked.txt", "Permission denied"}, {"folder", "is a folder"}};
   struct Case {
     std::vector<std::string> arguments;
@@ -174,6 +189,27 @@ TEST(Run, NotesSayWhatTheReportCannot) {
        "",
        "zoocheck: note: reading g9.ai as the info text" + kHint + "zoocheck: note: ignoring g3.ai" + kHint +
            "zoocheck: note: info text g9.ai could not be opened (No such file or directory)" + kNoInfo},
+      // An animal file given after its info text, as Explorer may pass two dropped files.
+      {{"bear.txt", "bear.ai"},
+       {"bear.ai", "bear.txt"},
+       "",
+       "zoocheck: note: checking bear.ai as the animal file and reading bear.txt as its info text (an animal file "
+       "given after its info text is the animal)\n"},
+      // A ZIP archive is no animal file: only a real signature counts.
+      {{"mod.ztd"},
+       {},
+       "File mod.ztd could not be opened.\n",
+       "zoocheck: mod.ztd: a ZIP archive (.ztd or .zip), not an animal file; zoolint checks archives and folders\n"},
+      {{"-c", "empty.zip", "bear.txt"},
+       {},
+       "File empty.zip could not be opened.\n",
+       "zoocheck: empty.zip: a ZIP archive (.ztd or .zip), not an animal file; zoolint checks archives and folders\n"},
+      {{"split.zip"},
+       {},
+       "File split.zip could not be opened.\n",
+       "zoocheck: split.zip: a ZIP archive (.ztd or .zip), not an animal file; zoolint checks archives and folders\n"},
+      {{"pk.ai"}, {}, "", ""},
+      {{"short.ai"}, {}, "", ""},
       // The configuration file that cannot be opened: its reason, and nothing about the rest.
       {{"nosuch.ai"}, {}, "File nosuch.ai could not be opened.\n", "zoocheck: nosuch.ai: No such file or directory\n"},
       {{"locked.ai", "bear.txt"},

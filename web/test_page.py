@@ -154,6 +154,11 @@ def single_file_cases():
         args = [os.fsdecode(a) for a in args]
         compact = len(args) >= 2 and args[0] == "-c"
         files = args[1:] if compact else args
+        if len(files) == 2 and files[0].lower().endswith(".txt") and files[1].lower().endswith((".ai", ".uca")):
+            files.reverse()  # the command line takes an animal file given after its info text so too
+        status = case / "status"
+        if status.is_file() and status.read_text().strip() != "0":
+            continue  # a run that fails, such as a ZIP archive given as the animal file
         if not files or len(files) > 2 or not (case / files[0]).is_file():
             continue
         info = files[1] if len(files) == 2 else None

@@ -4,6 +4,8 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <string_view>
+#include <utility>
 
 #include "findings/emitter.h"
 #include "findings/report_printer.h"
@@ -61,22 +63,45 @@ std::string readTypedName(std::istream& in) {
 constexpr std::string_view kOneAnimalHint =
     "only one animal file and one info text are read; to check several animals use zoolint";
 
-bool namesAnAnimalFile(std::string_view name) {
-  auto endsWith = [name](std::string_view suffix) {
-    if (name.size() < suffix.size()) return false;
-    std::string_view end = name.substr(name.size() - suffix.size());
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(end[i])) != suffix[i]) return false;
-    }
-    return true;
-  };
-  return endsWith(".ai") || endsWith(".uca");
+// The program that checks archives, folders and many files at once, by the name a user starts it by.
+std::string_view lintProgram() { return kWindowsNames ? "zoolint.exe" : "zoolint"; }
+
+// Whether name ends in suffix (lower case), whatever the case of its letters.
+bool endsWithFolded(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  std::string_view end = name.substr(name.size() - suffix.size());
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(end[i])) != suffix[i]) return false;
+  }
+  return true;
+}
+
+bool namesAnAnimalFile(std::string_view name) { return endsWithFolded(name, ".ai") || endsWithFolded(name, ".uca"); }
+
+// A "*" or "?" that no Windows name can hold: what cmd and PowerShell pass on unexpanded.
+bool isWindowsWildcard(std::string_view name) {
+  return kWindowsNames && name.find_first_of("*?") != std::string_view::npos;
+}
+
+// Whether the file begins with a ZIP signature (a local file header, an empty archive's end record or a
+// split archive's marker), as every .ztd and .zip does. The file is left at its start.
+bool beginsLikeAZipArchive(std::istream& file) {
+  char start[4] = {};
+  std::streamsize read = file.rdbuf()->sgetn(start, sizeof start);
+  file.rdbuf()->pubseekpos(0, std::ios::in);
+  file.clear();
+  if (read < 4 || start[0] != 'P' || start[1] != 'K') return false;
+  return (start[2] == 3 && start[3] == 4) || (start[2] == 5 && start[3] == 6) || (start[2] == 7 && start[3] == 8);
 }
 
 // A second animal file (what a shell's wildcard or a drag of several files gives) is read as the info
 // text, and what follows is not read at all; neither shows in the report.
 void noteUnreadArguments(const Command& command, std::ostream& err) {
   const std::optional<std::string>& info = command.options.infoFileName;
+  if (command.tookAnimalAfterInfoText) {
+    err << "zoocheck: note: checking " << command.options.configFileName << " as the animal file and reading " << *info
+        << " as its info text (an animal file given after its info text is the animal)\n";
+  }
   if (info && namesAnAnimalFile(*info)) {
     err << "zoocheck: note: reading " << *info << " as the info text (" << kOneAnimalHint << ")\n";
   }
@@ -103,6 +128,11 @@ Command readCommandLine(std::span<const std::string> arguments) {
   command.options.configFileName = arguments[first];
   if (arguments.size() > first + 1) command.options.infoFileName = arguments[first + 1];
   if (arguments.size() > first + 2) command.ignored.assign(arguments.begin() + first + 2, arguments.end());
+  std::optional<std::string>& info = command.options.infoFileName;
+  if (info && endsWithFolded(command.options.configFileName, ".txt") && namesAnAnimalFile(*info)) {
+    std::swap(command.options.configFileName, *info);
+    command.tookAnimalAfterInfoText = true;
+  }
   return command;
 }
 
@@ -120,12 +150,23 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
     command.options.configFileName = std::string(typedFileName(readTypedName(in), kWindowsNames));
   }
   std::string reason;
-  std::unique_ptr<std::istream> config = files.open(command.options.configFileName, &reason);
-  if (config == nullptr) {
-    out << "File " << command.options.configFileName << " could not be opened.\n";
+  const std::string& name = command.options.configFileName;
+  std::unique_ptr<std::istream> config = files.open(name, &reason);
+  bool archive = config != nullptr && beginsLikeAZipArchive(*config);
+  if (config == nullptr || archive) {
+    out << "File " << name << " could not be opened.\n";
     // Flushed first, so that where both streams reach one terminal the reason follows the report's line.
     out.flush();
-    if (!reason.empty()) err << "zoocheck: " << command.options.configFileName << ": " << reason << '\n';
+    if (archive) {
+      err << "zoocheck: " << name << ": a ZIP archive (.ztd or .zip), not an animal file; " << lintProgram()
+          << " checks archives and folders\n";
+    } else if (!reason.empty()) {
+      err << "zoocheck: " << name << ": " << reason << '\n';
+    }
+    if (isWindowsWildcard(name)) {
+      err << "zoocheck: note: " << name << " is a wildcard; zoocheck checks one animal file, " << lintProgram()
+          << " checks many (" << lintProgram() << " " << name << ")\n";
+    }
     return 1;
   }
   noteUnreadArguments(command, err);

@@ -28,17 +28,23 @@ struct Command {
   Kind kind = Kind::kPrompt;
   RunOptions options;
   std::vector<std::string> ignored;  // the arguments after the info text, which a check does not read
+  // The animal file was given after its info text (what Explorer may pass for two dropped files), and
+  // the two were taken in the other order.
+  bool tookAnimalAfterInfoText = false;
 };
 
-// Reads the arguments after the program's name.
+// Reads the arguments after the program's name. An info text named first (".txt") and an animal file
+// (".ai", ".uca") second are taken as the animal file and its info text.
 Command readCommandLine(std::span<const std::string> arguments);
 
 // A whole run. args[0] is the program's name (printed in the usage text); in is read only at the
 // prompt. The report goes to out; err gets what the report cannot say, one "zoocheck: ..." line each:
 // why the configuration file could not be opened, the arguments that are not read and an info text
-// that could not be opened. A run with nothing to say writes nothing to err. Every finding also goes to
-// findings when given. Returns the exit status: 0 after the usage text or the summary, 1 when the
-// configuration file cannot be opened.
+// that could not be opened, the order of the files when it was turned round, and for a ZIP archive or a
+// Windows wildcard, that zoolint checks those. A run with nothing to say writes nothing to err. Every
+// finding also goes to findings when given. Returns the exit status: 0 after the usage text or the
+// summary, 1 when the configuration file cannot be opened or is a ZIP archive (.ztd, .zip), which no
+// animal file can be.
 int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
                FileSystem& files, FindingSink* findings = nullptr);
 
