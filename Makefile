@@ -25,9 +25,15 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_MAX_LEN ?= 65536
 # Which fuzz target `make fuzz` runs: checker_fuzzer (one zoocheck run), zip_reader_fuzzer (the archive
-# reader) or lint_archive_fuzzer (one zoolint run over an archive). Each keeps a corpus of its own.
+# reader), lint_archive_fuzzer (one zoolint run over an archive) or json_rpc_fuzzer (the language server
+# on what an editor sends). Each keeps a corpus of its own.
 FUZZ_TARGET ?= checker_fuzzer
-FUZZ_SEEDS ?= $(if $(filter checker_fuzzer,$(FUZZ_TARGET)),tests/cases examples,tests/lint_cases examples)
+FUZZ_SEEDS ?= $(if $(filter checker_fuzzer json_rpc_fuzzer,$(FUZZ_TARGET)),tests/cases examples,tests/lint_cases examples)
+# Each target's seed script and dictionary.
+FUZZ_SEED_SCRIPT = $(if $(filter checker_fuzzer,$(FUZZ_TARGET)),./fuzz/make_seeds.sh,$(if \
+  $(filter json_rpc_fuzzer,$(FUZZ_TARGET)),./fuzz/make_json_rpc_seeds.py,./fuzz/make_archive_seeds.sh))
+FUZZ_DICT = $(if $(filter checker_fuzzer,$(FUZZ_TARGET)),checker.dict,$(if \
+  $(filter json_rpc_fuzzer,$(FUZZ_TARGET)),json_rpc.dict,zip.dict))
 EXAMPLE := examples/bengal_tiger.ai examples/bengal_tiger.txt
 # Extra options for every build tree (`make CMAKE_OPTIONS=-DZOOCHECK_BUILD_LINT=OFF`); a change
 # configures the trees again.
@@ -160,13 +166,16 @@ test-editors: vsix
 
 # The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), then
 # the in-process micro-benchmarks. A Release build of its own, so that `make bench` measures what ships.
-bench:
+# Then the language server from didOpen to diagnostics against `zoolint --format json` on the same files,
+# with peak memory (bench/lsp_bench.py), on the zoolint that `make programs` builds.
+bench: programs
 	@$(INSTALL_DEPS) build bench
 	@$(CONFIGURE) $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_LINT=OFF -DZOOCHECK_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zoocheck checker_bench
 	./bench/run_bench.sh $(BENCH_BUILD)/zoocheck $(BENCH_MEGABYTES)
 	$(BENCH_BUILD)/checker_bench
+	python3 bench/lsp_bench.py $(BUILD)/zoolint
 
 # libFuzzer on whole in-process runs: `make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=8 FUZZ_TARGET=...`. The corpus
 # starts from the input files of FUZZ_SEEDS and grows in $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET); crashes land
@@ -175,15 +184,15 @@ fuzz-build:
 	@$(INSTALL_DEPS) $(BUILD_DEPS) clang
 	@$(CONFIGURE) $(FUZZ_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target checker_fuzzer zip_reader_fuzzer lint_archive_fuzzer
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target checker_fuzzer zip_reader_fuzzer lint_archive_fuzzer \
+	  json_rpc_fuzzer
 
 fuzz: fuzz-build
 	mkdir -p $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET) $(FUZZ_BUILD)/findings
 	rm -rf $(FUZZ_BUILD)/seeds-$(FUZZ_TARGET)
-	$(if $(filter checker_fuzzer,$(FUZZ_TARGET)),./fuzz/make_seeds.sh,./fuzz/make_archive_seeds.sh) \
-	  $(FUZZ_BUILD)/seeds-$(FUZZ_TARGET) $(FUZZ_SEEDS)
+	$(FUZZ_SEED_SCRIPT) $(FUZZ_BUILD)/seeds-$(FUZZ_TARGET) $(FUZZ_SEEDS)
 	cd $(FUZZ_BUILD) && ./$(FUZZ_TARGET) corpus/$(FUZZ_TARGET) seeds-$(FUZZ_TARGET) \
-	  -dict=../fuzz/$(if $(filter checker_fuzzer,$(FUZZ_TARGET)),checker.dict,zip.dict) -max_len=$(FUZZ_MAX_LEN) \
+	  -dict=../fuzz/$(FUZZ_DICT) -max_len=$(FUZZ_MAX_LEN) \
 	  -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -artifact_prefix=findings/ \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) -print_final_stats=1
 

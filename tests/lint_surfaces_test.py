@@ -130,7 +130,42 @@ def page_surface(options):
     return findings, browser.close
 
 
-SURFACES = {"zoolint": zoolint_surface, "page": page_surface}
+def server_surface(options):
+    """The language server's diagnostics of the animal files of the mod that zoolint checks in a folder,
+    each opened by its path. An editor's user names the file by opening it, so the server checks an .ai
+    that configures no animal, which zoolint skips in a folder: the files are those zoolint lists. The
+    protocol carries a document as UTF-8 text, so a file whose bytes are not UTF-8 cannot reach the server
+    as those bytes: such a file is compared as zoolint gives it."""
+    sys.path.insert(0, str(ROOT / "tests"))
+    import lsp_client_test  # noqa: E402 (the server's own test client)
+    lsp_client_test.ZOOLINT = str(Path(options.zoolint).resolve())
+    severities = {1: "error", 2: "warning", 3: "note"}
+
+    listed = zoolint_surface(options)[0]
+
+    def findings(work, mod):
+        found = listed(work, mod)
+        client = lsp_client_test.Client()
+        try:
+            for shown in sorted(found):
+                path = work / shown
+                try:
+                    text = path.read_bytes().decode("utf-8")
+                except UnicodeDecodeError:
+                    continue
+                uri = client.open(path, text)
+                diagnostics = client.diagnostics(uri, version=1)["diagnostics"]
+                client.notify("textDocument/didClose", {"textDocument": {"uri": uri}})
+                found[str(path.relative_to(work))] = [
+                    {"rule": d["code"], "severity": severities[d["severity"]],
+                     "line": d["range"]["start"]["line"] + 1, "text": d["message"]} for d in diagnostics]
+            return found
+        finally:
+            client.close()
+    return findings, lambda: None
+
+
+SURFACES = {"zoolint": zoolint_surface, "page": page_surface, "server": server_surface}
 
 
 def in_severity_order(found):

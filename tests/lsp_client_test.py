@@ -548,6 +548,53 @@ class RequestsTest(unittest.TestCase):
         self.assertEqual(actions, [])
 
 
+def windows_1252_bytes(text):
+    """text encoded back as Windows-1252, the five unassigned bytes standing for themselves."""
+    table = {}
+    for byte in range(256):
+        try:
+            table[bytes([byte]).decode("cp1252")] = byte
+        except UnicodeDecodeError:
+            table[chr(byte)] = byte
+    return bytes(table[c] for c in text)
+
+
+class ReportCommandTest(unittest.TestCase):
+    def report(self, client, uri, *options):
+        return client.request("workspace/executeCommand",
+                              {"command": "zoolint.showReport", "arguments": [uri, *options]})["report"]
+
+    def test_the_report_is_the_bytes_of_the_command_line_with_the_info_text_beside(self):
+        zoocheck = pathlib.Path(ZOOLINT).with_name("zoocheck" + pathlib.Path(ZOOLINT).suffix)
+        with tempfile.TemporaryDirectory() as folder:
+            animal = pathlib.Path(folder) / "tiger.ai"
+            animal.write_bytes(EXAMPLE.read_bytes())
+            # Bytes of the code page's upper half, an unassigned one among them, in the part the report shows.
+            (pathlib.Path(folder) / "tiger.txt").write_bytes(
+                b"\x93Striped\x94 cats \x80 \x81 \xe9t\xe9 and more.\n\nA second paragraph.\n")
+            client = Client()
+            try:
+                self.assertIn("zoolint.showReport",
+                              client.initialize_result["capabilities"]["executeCommandProvider"]["commands"])
+                uri = client.open(animal)
+                for options, flags in (((), []), (({"compact": True},), ["-c"])):
+                    with self.subTest(flags=flags):
+                        expected = subprocess.run(RUNNER + [str(zoocheck), *flags, "tiger.ai", "tiger.txt"],
+                                                  cwd=folder, capture_output=True, timeout=TIMEOUT).stdout
+                        got = windows_1252_bytes(self.report(client, uri, *options))
+                        self.assertIn(b"\x93Striped\x94 cats \x80 \x81", got)
+                        self.assertEqual(got, expected)
+                # The current text, not the file's.
+                client.notify("textDocument/didChange", {"textDocument": {"uri": uri, "version": 2},
+                                                         "contentChanges": [{"text": "Type = changed\n"}]})
+                self.assertIn("Animal Type: changed", self.report(client, uri))
+                wrong = client.request_raw("workspace/executeCommand", {"command": "zoolint.showReport",
+                                                                        "arguments": ["file:///not/open.ai"]})
+                self.assertEqual(wrong["error"]["code"], -32602)
+            finally:
+                self.assertEqual(client.close(), 0)
+
+
 class ProtocolTest(unittest.TestCase):
     def test_initialize_tells_what_the_server_does(self):
         client = Client()
@@ -632,8 +679,13 @@ class ProtocolTest(unittest.TestCase):
                 "uri": "untitled:huge.ai", "languageId": "animal", "version": 1,
                 "text": "v = 1\n" * (12 << 20)}}}).encode()
             client.send_bytes(frame(huge))
-            warning = client.wait(lambda m: m.get("method") == "window/logMessage")
-            self.assertIn("was skipped", warning["params"]["message"])
+            # The user is told, and the document gets one diagnostic saying why it is not checked.
+            shown = client.wait(lambda m: m.get("method") == "window/showMessage")
+            self.assertIn("the limit is 64 MiB", shown["params"]["message"])
+            self.assertIn("huge.ai", shown["params"]["message"])
+            diagnostics = client.diagnostics("untitled:huge.ai")["diagnostics"]
+            self.assertEqual(len(diagnostics), 1)
+            self.assertIn("does not check this document", diagnostics[0]["message"])
             uri = client.open("untitled:small.uca", "Type = x\n")
             self.assertTrue(client.diagnostics(uri)["diagnostics"])
         finally:

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "lsp/json_rpc.h"
 #include "lsp/language_server.h"
 #include "lsp/text_document.h"
+#include "platform/file_system.h"
 
 namespace zoocheck {
 namespace {
@@ -30,6 +36,12 @@ TEST(ReadMessage, ReadsFramedBodies) {
       {"Content-Length: -2\r\n\r\n{}", Kind::kBadHeader, ""},
       {"Content-Type: x\r\n\r\n{}", Kind::kBadHeader, ""},
       {"no colon\r\n\r\n", Kind::kBadHeader, ""},
+      // A header line of kMaxHeaderLine bytes is taken whatever its line end; one byte more is refused.
+      {"X: " + std::string(kMaxHeaderLine - 4, 'a') + "\r\nContent-Length: 2\r\n\r\n{}", Kind::kMessage, "{}"},
+      {"X: " + std::string(kMaxHeaderLine - 3, 'a') + "\r\nContent-Length: 2\r\n\r\n{}", Kind::kMessage, "{}"},
+      {"X: " + std::string(kMaxHeaderLine - 3, 'a') + "\nContent-Length: 2\r\n\r\n{}", Kind::kMessage, "{}"},
+      {"X: " + std::string(kMaxHeaderLine - 2, 'a') + "\r\n\r\n", Kind::kBadHeader, ""},
+      {"X: " + std::string(kMaxHeaderLine - 2, 'a') + "\n\n", Kind::kBadHeader, ""},
       {"X: " + std::string(kMaxHeaderLine, 'a') + "\r\n\r\n", Kind::kBadHeader, ""},
   };
   for (const Case& c : cases) {
@@ -47,7 +59,7 @@ TEST(ReadMessage, SkipsABodyOverTheLimitAndReadsOn) {
   IncomingMessage skipped = readMessage(in);
   EXPECT_EQ(skipped.kind, Kind::kTooLarge);
   EXPECT_EQ(skipped.size, big.size());
-  EXPECT_TRUE(skipped.body.empty());
+  EXPECT_EQ(skipped.body, std::string(kTooLargeHeadBytes, ' '));  // its head alone
   IncomingMessage next = readMessage(in);
   EXPECT_EQ(next.kind, Kind::kMessage);
   EXPECT_EQ(next.body, "{}");
@@ -108,6 +120,26 @@ TEST(TextDocument, CountsLinesAsTheCheckerDoes) {
   EXPECT_EQ(TextDocument("a\rb\n", 1).lineCount(), 2u);  // a lone CR ends no line
 }
 
+TEST(TextDocument, CountsAThreeByteCharacterAsOneUnit) {
+  // "€" (3 bytes, 1 UTF-16 unit) between two letters.
+  const std::string line =
+      "a\xe2\x82\xac"
+      "b";
+  EXPECT_EQ(unitsBefore(line, 4, PositionEncoding::kUtf16), 2);
+  EXPECT_EQ(byteIndexOf(line, 2, PositionEncoding::kUtf16), 4u);
+  EXPECT_EQ(byteIndexOf(line, 3, PositionEncoding::kUtf16), 5u);
+}
+
+TEST(TextDocument, RefusesAReversedRangeAndKeepsTheText) {
+  TextDocument document("cFamily = 5206\ncSwims = 1\n", 1);
+  EXPECT_FALSE(document.replace({1, 3}, {0, 2}, "X", PositionEncoding::kUtf16));
+  EXPECT_FALSE(document.replace({0, 9}, {0, 2}, "", PositionEncoding::kUtf16));
+  EXPECT_EQ(document.text(), "cFamily = 5206\ncSwims = 1\n");
+  EXPECT_EQ(document.lineCount(), 3u);
+  EXPECT_TRUE(document.replace({0, 2}, {0, 2}, "X", PositionEncoding::kUtf16));  // empty: an insertion
+  EXPECT_EQ(document.text(), "cFXamily = 5206\ncSwims = 1\n");
+}
+
 TEST(TextDocument, ReplacesARange) {
   TextDocument document("cFamily = 5206\ncSwims = 1\n", 1);
   document.replace({0, 10}, {1, 6}, "1\ncDeep", PositionEncoding::kUtf16);
@@ -131,11 +163,80 @@ TEST(FileUri, ConvertsBothWays) {
       {"file://server/share/x.ai", ""},
       {"untitled:Untitled-1", ""},
       {"file:///tmp/50%.ai", "/tmp/50%.ai"},  // a '%' without two hex digits stays
+      {"file:///tmp/x%41", "/tmp/xA"},        // at the very end
+      {"file:///tmp/x%4", "/tmp/x%4"},
+      {"file:///tmp/x%", "/tmp/x%"},
   };
   for (const Case& c : cases) EXPECT_EQ(pathOfFileUri(c.uri), c.path) << c.uri;
   EXPECT_EQ(fileUriOfPath("/home/a b/x#1.ai"), "file:///home/a%20b/x%231.ai");
   EXPECT_EQ(fileUriOfPath("C:\\Mods\\x.uca"), "file:///C:/Mods/x.uca");
   EXPECT_EQ(pathOfFileUri(fileUriOfPath("/tmp/\xc3\xbc %25.ai")), "/tmp/\xc3\xbc %25.ai");
+}
+
+// The messages of a session, framed, in order.
+std::string session(const std::vector<nlohmann::json>& messages) {
+  std::string input;
+  for (const nlohmann::json& message : messages) {
+    std::string body = message.dump();
+    input += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  }
+  return input;
+}
+
+// The bodies of the messages the server wrote.
+std::vector<nlohmann::json> messagesOf(const std::string& output) {
+  std::vector<nlohmann::json> messages;
+  std::istringstream in(output);
+  for (IncomingMessage message = readMessage(in); message.kind == Kind::kMessage; message = readMessage(in)) {
+    messages.push_back(nlohmann::json::parse(message.body));
+  }
+  return messages;
+}
+
+// Runs out of memory when the check opens the info text.
+class ExhaustedFiles : public DiskFileSystem {
+ public:
+  std::unique_ptr<std::istream> openInfo(const std::string&, std::string*) override { throw std::bad_alloc(); }
+};
+
+TEST(LanguageServer, ADocumentThatRunsOutOfMemoryGetsOneDiagnosticAndTheServerGoesOn) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "zoolint_lsp_exhausted";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "tiger.ai") << "Type = tiger\n";
+  std::ofstream(folder / "tiger.txt") << "A tiger.\n";
+  std::string uri = fileUriOfPath((folder / "tiger.ai").generic_string());
+  using json = nlohmann::json;
+  std::istringstream in(session({
+      {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", json::object()}}}},
+      {{"jsonrpc", "2.0"},
+       {"method", "textDocument/didOpen"},
+       {"params",
+        {{"textDocument", {{"uri", uri}, {"languageId", "animal"}, {"version", 1}, {"text", "Type = x\n"}}}}}},
+      {{"jsonrpc", "2.0"},
+       {"id", 2},
+       {"method", "textDocument/hover"},
+       {"params", {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 0}, {"character", 1}}}}}},
+      {{"jsonrpc", "2.0"}, {"id", 3}, {"method", "shutdown"}},
+      {{"jsonrpc", "2.0"}, {"method", "exit"}},
+  }));
+  std::ostringstream out, log;
+  ExhaustedFiles files;
+  EXPECT_EQ(runLanguageServer(in, out, log, files, LanguageServerOptions{}), 0);
+  std::filesystem::remove_all(folder);
+  std::vector<json> messages = messagesOf(out.str());
+  std::vector<json> published;
+  bool hoverAnswered = false;
+  for (const json& message : messages) {
+    if (message.value("method", "") == "textDocument/publishDiagnostics") published.push_back(message);
+    if (message.value("id", 0) == 2) hoverAnswered = message.contains("result");
+  }
+  ASSERT_EQ(published.size(), 1u) << out.str();
+  const json& diagnostics = published[0]["params"]["diagnostics"];
+  ASSERT_EQ(diagnostics.size(), 1u);
+  EXPECT_EQ(diagnostics[0]["message"], "zoolint could not check this file: the memory ran out while checking it");
+  EXPECT_EQ(diagnostics[0]["severity"], 1);
+  EXPECT_TRUE(hoverAnswered);
+  EXPECT_NE(log.str().find("the memory ran out"), std::string::npos);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace {
 
 enum class LineStatus { kLine, kTooLong, kEnd };
 
-// One header line without its line end. A line over the limit is read to its end and dropped.
+// One header line without its line end ("\r\n", or "\n" alone). A line over the limit is read to its end
+// and dropped.
 LineStatus readHeaderLine(std::istream& in, std::string* line) {
   line->clear();
   bool tooLong = false;
@@ -18,14 +19,15 @@ LineStatus readHeaderLine(std::istream& in, std::string* line) {
     int c = in.get();
     if (c == std::char_traits<char>::eof()) return LineStatus::kEnd;
     if (c == '\n') break;
-    if (line->size() < kMaxHeaderLine) {
+    // One byte more than the limit is kept: it may be the CR of the line end.
+    if (line->size() <= kMaxHeaderLine) {
       line->push_back(static_cast<char>(c));
     } else {
       tooLong = true;
     }
   }
   if (!line->empty() && line->back() == '\r') line->pop_back();
-  return tooLong ? LineStatus::kTooLong : LineStatus::kLine;
+  return tooLong || line->size() > kMaxHeaderLine ? LineStatus::kTooLong : LineStatus::kLine;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -79,21 +81,33 @@ IncomingMessage readMessage(std::istream& in) {
   }
   if (!lengthGiven) return badHeader("a header has no Content-Length");
   if (length > kMaxMessageBytes) {
-    // Read past the body in small steps, keeping nothing.
+    // Read past the body in small steps, keeping only its head.
     char chunk[4096];
     std::size_t left = length;
     while (left > 0) {
       in.read(chunk, static_cast<std::streamsize>(std::min(left, sizeof chunk)));
       if (in.gcount() <= 0) return IncomingMessage{};
-      left -= static_cast<std::size_t>(in.gcount());
+      auto got = static_cast<std::size_t>(in.gcount());
+      if (message.body.size() < kTooLargeHeadBytes) {
+        message.body.append(chunk, std::min(got, kTooLargeHeadBytes - message.body.size()));
+      }
+      left -= got;
     }
     message.kind = IncomingMessage::Kind::kTooLarge;
     message.size = length;
     return message;
   }
-  message.body.resize(length);
-  in.read(message.body.data(), static_cast<std::streamsize>(length));
-  if (static_cast<std::size_t>(in.gcount()) != length) return IncomingMessage{};
+  // The body grows as it comes, so that a length the input does not hold takes little memory: its whole
+  // room is taken once its first step has come.
+  constexpr std::size_t kStep = std::size_t{1} << 20;
+  while (message.body.size() < length) {
+    std::size_t had = message.body.size();
+    if (had == kStep) message.body.reserve(length);
+    std::size_t step = std::min(length - had, kStep);
+    message.body.resize(had + step);
+    in.read(message.body.data() + had, static_cast<std::streamsize>(step));
+    if (static_cast<std::size_t>(in.gcount()) != step) return IncomingMessage{};
+  }
   message.kind = IncomingMessage::Kind::kMessage;
   return message;
 }

@@ -13,9 +13,11 @@ namespace zoocheck {
 // The largest message body that is read; a longer one is skipped unread. It holds a whole document, so it
 // is generous: the checker reads a file of this size in well under a second.
 constexpr std::size_t kMaxMessageBytes = std::size_t{64} << 20;
-// The longest header line and the most header lines of one message.
+// The longest header line (without its line end) and the most header lines of one message.
 constexpr std::size_t kMaxHeaderLine = 1024;
 constexpr int kMaxHeaderLines = 32;
+// How much of a body over the limit is kept, so that the server can tell which document it was about.
+constexpr std::size_t kTooLargeHeadBytes = 4096;
 
 // JSON-RPC 2.0 and the protocol's own error codes.
 constexpr int kParseError = -32700;
@@ -29,7 +31,8 @@ constexpr int kRequestCancelled = -32800;
 struct IncomingMessage {
   enum class Kind {
     kMessage,    // body holds the message
-    kTooLarge,   // the body was longer than kMaxMessageBytes and was skipped; size holds its length
+    kTooLarge,   // the body was longer than kMaxMessageBytes and was skipped; size holds its length, body its
+                 // first kTooLargeHeadBytes
     kBadHeader,  // the header could not be read; problem says why, and the stream is read on from the next line
     kEnd,        // the stream ended (or failed) before a whole message
   };

@@ -22,7 +22,9 @@ struct LanguageServerOptions {
 // Serves one client: reads its messages from in and writes the answers and notifications to out until
 // the client sends "exit", in ends or out fails. Notes about messages that could not be served go to
 // log. Info texts beside the documents are read through files. Returns the exit status: 0 after
-// "shutdown" and "exit", 1 when in ended, out failed or "exit" came without "shutdown".
+// "shutdown" and "exit", 1 when in ended, out failed or "exit" came without "shutdown". When it returns
+// before in has ended, the message being read from in is read whole first, unless that takes more than a
+// second: then in must stay readable until the process ends (as the standard input does).
 int runLanguageServer(std::istream& in, std::ostream& out, std::ostream& log, FileSystem& files,
                       const LanguageServerOptions& options);
 

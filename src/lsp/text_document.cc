@@ -33,12 +33,14 @@ void TextDocument::setText(std::string text) {
   findLines();
 }
 
-void TextDocument::replace(TextPosition start, TextPosition end, std::string_view replacement,
+bool TextDocument::replace(TextPosition start, TextPosition end, std::string_view replacement,
                            PositionEncoding encoding) {
   std::size_t from = offsetOf(start, encoding);
-  std::size_t to = std::max(from, offsetOf(end, encoding));
+  std::size_t to = offsetOf(end, encoding);
+  if (to < from) return false;
   text_.replace(from, to - from, replacement);
   findLines();
+  return true;
 }
 
 void TextDocument::findLines() {

@@ -29,8 +29,9 @@ class TextDocument {
   void setVersion(std::int64_t version) { version_ = version; }
   void setText(std::string text);
 
-  // Replaces the text between two positions (a change with a range).
-  void replace(TextPosition start, TextPosition end, std::string_view replacement, PositionEncoding encoding);
+  // Replaces the text between two positions (a change with a range); false, and nothing changed, when
+  // end comes before start.
+  bool replace(TextPosition start, TextPosition end, std::string_view replacement, PositionEncoding encoding);
 
   // Physical lines as the checker counts them: a line ends at "\n" (a "\r" before it is not part of it).
   std::size_t lineCount() const { return lineStarts_.size(); }
