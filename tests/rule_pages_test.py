@@ -80,6 +80,12 @@ kDrops = {
     "ZT251": ["cKeeperFoodType"],
 }
 
+# What a page's Example file begins with, for rules about a file's first bytes: the bytes (as Latin-1
+# text) before the file built from the Example's blocks; its Use instead is built without them.
+kExampleStart = {
+    "ZT902": "\xef\xbb\xbf",
+}
+
 # Sentences that must not come back on a rewritten page: claims about the game or file content that
 # nothing here supports, and advice that changes the animal.
 kBanned = [
@@ -334,7 +340,8 @@ def checkExample(zoolint, page, ident, base, baseInfo):
         return "the Example or the Use instead has no block"
     also = set(re.findall(r"ZT\d{3}", paragraph(page, "Also drawn") or ""))
     drops = kDrops.get(ident, [])
-    before = zoolint.rules(*build(base, baseInfo, drops, example))
+    animal, info = build(base, baseInfo, drops, example)
+    before = zoolint.rules(kExampleStart.get(ident, "") + animal, info)
     after = zoolint.rules(*build(base, baseInfo, drops, fixed))
     if ident not in before:
         return "the Example does not draw it (it draws: %s)" % (", ".join(before) or "nothing")

@@ -154,6 +154,7 @@
         result.findings.push({rule, severity, line, column, length, text});
       }
       result.configProblem = decodeBytes(answer.text());
+      result.unreadable = decodeBytes(answer.text());
       return result;
     }
 
@@ -680,8 +681,13 @@
 
   function recheck() {
     const compact = $('compact').checked;
-    results = lastLoaded.map((loaded) => run(loaded, compact));
-    renderResults(lastProblems, lastSkipped);
+    const runs = lastLoaded.map((loaded) => run(loaded, compact));
+    // A file that zoolint cannot check (saved as UTF-16) is named with zoolint's reason, as one that
+    // cannot be read is.
+    results = runs.filter((result) => result.status === 0);
+    const unreadable = runs.filter((result) => result.status !== 0)
+      .map((result) => result.loaded.path + ' ' + result.unreadable + '.');
+    renderResults(lastProblems.concat(unreadable), lastSkipped);
     const totals = [0, 0, 0];
     for (const result of results) result.counts.forEach((n, s) => { totals[s] += n; });
     setStatus(results.length === 0 ? 'Nothing was checked.' :

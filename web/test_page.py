@@ -339,6 +339,29 @@ def check_damaged_entries(options, browser, work):
         raise AssertionError("\n".join(failures))
 
 
+def check_text_not_what_it_seems(options, browser, work):
+    """Files saved as UTF-16 are named with zoolint's reason and get no card; a file that begins with
+    UTF-8's byte order mark gets zoolint's findings, its note among them."""
+    top = work / "text-kinds"
+    shutil.copytree(LINT_CASES / "text_saved_as_utf16_or_with_a_mark" / "files" / "mod", top / "mod")
+    browser.set_compact(False)
+    browser.give([top / "mod"], "folder-input")
+    found, _ = page_findings(browser)
+    failures = same_findings(lint_findings(options, "mod", top), found)
+    done = subprocess.run([str(Path(options.zoolint).resolve()), "mod"], cwd=top, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=120)
+    said = [line[len("zoolint: "):] for line in done.stderr.decode().splitlines() if ": cannot be checked: " in line]
+    if len(said) != 2:
+        failures.append("zoolint does not name the two UTF-16 files: %r" % done.stderr)
+    problems = browser.problems()
+    for line in said:
+        path, reason = line.split(": ", 1)
+        if path + " " + reason + "." not in problems:
+            failures.append("no message %r among %r" % (path + " " + reason + ".", problems))
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
 def check_plain_errors(options, browser, work):
     """A file that is not an animal, a damaged archive and a file too big are told in plain words."""
     folder = work / "errors"
@@ -530,7 +553,8 @@ def main():
     parser.add_argument("--screenshots", required=True, help="the folder for the screenshots")
     options = parser.parse_args()
 
-    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_plain_errors,
+    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_text_not_what_it_seems,
+              check_plain_errors,
               check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls, check_finding_leads_to_its_line, check_rule_links, check_example_and_screenshots,
               check_config_given_with_the_files]
     alone = [check_time_zone, check_noscript]

@@ -338,6 +338,8 @@ inline constexpr Rule kRules[] = {
     // zoolint's own notes about a run.
     {"ZT901", "unused-suppression", F, "A suppression silences no finding", "Suppression of {rule} matches no finding",
      false},
+    {"ZT902", "utf8-byte-order-mark", F, "The file begins with a UTF-8 byte order mark",
+     "The file begins with a UTF-8 byte order mark (EF BB BF), which the checker reads as part of line 1", false},
 };
 
 }  // namespace catalogue_rows

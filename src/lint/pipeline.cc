@@ -6,9 +6,12 @@
 #include <utility>
 
 #include "driver/check.h"
+#include "findings/emitter.h"
 #include "findings/finding.h"
 #include "findings/rule.h"
+#include "findings/rule_catalogue.h"
 #include "lint/mod_files.h"
+#include "scan/text_kind.h"
 
 namespace zoocheck {
 namespace {
@@ -109,6 +112,13 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
     result.reason = "cannot be read: it is larger than 64 MiB";
     return result;
   }
+  TextKind textKind = textKindOf(bytes.substr(0, std::min(bytes.size(), kTextKindBytes)));
+  if (textKind == TextKind::kUtf16) {
+    // Read as the game's text, every other byte is NUL: the findings would all be wrong.
+    result.outcome = FileResult::Outcome::kUnreadable;
+    result.reason = "cannot be checked: " + std::string(kUtf16Reason);
+    return result;
+  }
   if (!policy.named && kindOfName(name) == FileKind::kAi) {
     ViewStream in(bytes);
     if (std::optional<std::string> notAnimal = notAnAnimalFile(in)) {
@@ -123,6 +133,10 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
       check(bytes, name, policy.modificationTime, info, CheckOptions{!policy.report || policy.compact}, &sink);
   result.summary = checked.report.substr(checked.summaryStart);
   if (policy.report) result.report = std::move(checked.report);
+  if (textKind == TextKind::kUtf8WithMark) {
+    Emitter emitter(nullptr, &sink);
+    emitter.emit(ruleNamed("utf8-byte-order-mark"), Location(1));
+  }
 
   FileComments comments =
       readFileComments(bytes, policy.lineHashes ? findingLines(result.findings) : std::vector<std::int64_t>());

@@ -19,6 +19,7 @@
 #include "lint/pipeline.h"
 #include "lsp/json_text.h"
 #include "platform/file_system.h"
+#include "scan/text_kind.h"
 
 namespace zoocheck {
 namespace {
@@ -54,6 +55,18 @@ class BytesStream : public std::istream {
  private:
   BytesBuffer buffer_;
 };
+
+// Whether the document's file on disk is saved as UTF-16. An editor shows such a file decoded and sends
+// the decoded text, but zoolint and the game read the file's bytes.
+bool savedAsUtf16OnDisk(ServerState& server, const OpenDocument& document) {
+  if (document.path.empty()) return false;
+  std::unique_ptr<std::istream> file = server.files.open(document.path, nullptr);
+  if (file == nullptr) return false;
+  char start[kTextKindBytes] = {};
+  std::streamsize read = file->rdbuf()->sgetn(start, sizeof start);
+  return textKindOf(std::string_view(start, static_cast<std::size_t>(std::max<std::streamsize>(read, 0)))) ==
+         TextKind::kUtf16;
+}
 
 // Takes the report of a check whose findings alone are wanted, and keeps nothing.
 class DiscardBuffer : public std::streambuf {
@@ -248,6 +261,10 @@ void checkDocument(ServerState& server, const std::string& uri, OpenDocument& do
     std::optional<std::string_view> infoView;
     if (infoText) infoView = *infoText;
     FileResult checked = checkFile(document.text.text(), name, infoView, policy);
+    if (checked.outcome == FileResult::Outcome::kChecked && savedAsUtf16OnDisk(server, document)) {
+      checked.outcome = FileResult::Outcome::kUnreadable;
+      checked.reason = "cannot be checked: " + std::string(kUtf16Reason);
+    }
     if (checked.outcome == FileResult::Outcome::kChecked) {
       keepShown(checked, &document.findings);
     } else {
