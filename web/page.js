@@ -276,6 +276,7 @@
   }
 
   const kAnimalExtensions = ['.ai', '.uca'];
+  const kArchiveExtensions = ['.ztd', '.zip'];
 
   // A file given to the page: its path as shown and a way to read its bytes.
   function givenFile(path, file) {
@@ -340,11 +341,11 @@
     }
     for (const file of intake.loose) {
       const extension = extensionOf(file.path);
-      if (extension === '.ztd') {
+      if (kArchiveExtensions.includes(extension)) {
         archives.push(file);
       } else if (!kAnimalExtensions.includes(extension) && extension !== '.txt' && file.path !== 'zoolint.toml') {
         problems.push(file.path + ' is not an animal file. zoocheck checks .ai and .uca files, their .txt ' +
-          'info texts, mod folders and .ztd archives.');
+          'info texts, mod folders and .ztd and .zip archives.');
       }
     }
     // Folders: the files that zoolint would check there, in its order.
@@ -359,8 +360,9 @@
           jobs.push({path: file.path, file, info: item.info === null ? null : files[item.info], named: false, notices: []});
         }
       }
-      if (!files.some((f) => [...kAnimalExtensions, '.ztd'].includes(extensionOf(f.path)))) {
-        problems.push('The folder ' + top.slice(0, -1) + ' holds no animal files (.ai or .uca) and no .ztd archives.');
+      if (!files.some((f) => [...kAnimalExtensions, ...kArchiveExtensions].includes(extensionOf(f.path)))) {
+        problems.push('The folder ' + top.slice(0, -1) + ' holds no animal files (.ai or .uca) and no .ztd or .zip ' +
+          'archives.');
       }
     }
     return {jobs, archives, skipped};
@@ -727,8 +729,8 @@
     recheck();
   }
 
-  // The animal files of an archive, with their info texts, as zoolint picks them; archives inside it
-  // are not opened.
+  // The animal files of an archive, with their info texts, as zoolint picks them: a .zip's .ztd entries
+  // are opened too (their files in their place among the .zip's), no archive deeper than that.
   async function loadArchive(archive, problems, skipped) {
     if (archive.size > checker.maxArchiveSize) {
       problems.push(archive.path + ' is too big to open: it holds ' + megabytes(archive.size) + ', more than the ' +
@@ -750,6 +752,7 @@
       return [];
     }
     const loaded = [];
+    const inner = [];  // the .ztd entries of a .zip, opened once this archive is closed
     try {
       const prefix = utf8.encode(archive.path + '/');
       const withPrefix = (name) => {
@@ -760,10 +763,22 @@
       };
       const entries = opened.entries;
       for (const item of checker.planTree(entries.map((entry) => entry.name))) {
-        if (item.kind === 'archive') continue;
         const entry = entries[item.path];
         const name = withPrefix(entry.name);
         const path = displayName(name);
+        if (item.kind === 'archive') {
+          if (extensionOf(archive.path) === '.zip' && !archive.outer && extensionOf(path) === '.ztd') {
+            const read = await checker.readEntry(item.path);
+            if (read.error) {
+              problems.push(path + ' could not be read: ' + read.error + '.');
+            } else {
+              const bytes = read.contents;
+              inner.push({at: loaded.length, archive: {path, size: bytes.length, read: async () => bytes,
+                outer: archive.policyPath || archive.path}});
+            }
+          }
+          continue;
+        }
         const read = await checker.readEntry(item.path);
         if (read.error) {
           problems.push(path + ' could not be read: ' + read.error + '.');
@@ -782,7 +797,7 @@
           modificationTime: entry.modificationTime,
           named: false,
           notices: [],
-          policyPath: archive.path
+          policyPath: archive.outer || archive.path
         };
         if (item.info !== null) {
           const infoPath = displayName(withPrefix(entries[item.info].name));
@@ -799,6 +814,7 @@
     } finally {
       checker.closeArchive();
     }
+    for (const {at, archive: ztd} of inner.reverse()) loaded.splice(at, 0, ...await loadArchive(ztd, problems, skipped));
     return loaded;
   }
 

@@ -339,6 +339,27 @@ def check_damaged_entries(options, browser, work):
         raise AssertionError("\n".join(failures))
 
 
+def check_zip_with_ztd_inside(options, browser, work):
+    """A .zip is read as zoolint reads it: its files and those of the .ztd archives inside it, one level
+    down, with the same names, findings and reasons."""
+    case = LINT_CASES / "zip_with_ztd_inside" / "files"
+    top = work / "shipped"
+    shutil.copytree(case / "modsrc", top / "modsrc")
+    zip_folder(top / "modsrc" / "animals.ztd", case / "innersrc")
+    zip_folder(top / "mod.zip", top / "modsrc")
+    browser.set_compact(False)
+    browser.give([top / "mod.zip"])
+    found, _ = page_findings(browser)
+    failures = same_findings(lint_findings(options, "mod.zip", top), found)
+    if "mod.zip/animals.ztd/animals/tiger.uca" not in found:
+        failures.append("no card for the file inside the .ztd inside the .zip: %r" % sorted(found))
+    problems = browser.problems()
+    if not any(text.startswith("mod.zip/damaged.ztd could not be opened as an archive") for text in problems):
+        failures.append("the damaged .ztd inside the .zip is not named: %r" % problems)
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
 def check_text_not_what_it_seems(options, browser, work):
     """Files saved as UTF-16 are named with zoolint's reason and get no card; a file that begins with
     UTF-8's byte order mark gets zoolint's findings, its note among them."""
@@ -553,7 +574,8 @@ def main():
     parser.add_argument("--screenshots", required=True, help="the folder for the screenshots")
     options = parser.parse_args()
 
-    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_text_not_what_it_seems,
+    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_zip_with_ztd_inside,
+              check_text_not_what_it_seems,
               check_plain_errors,
               check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls, check_finding_leads_to_its_line, check_rule_links, check_example_and_screenshots,
               check_config_given_with_the_files]

@@ -5,6 +5,8 @@
 #include <istream>
 #include <iterator>
 #include <map>
+#include <new>
+#include <string_view>
 #include <utility>
 
 #include "lint/folder_entries.h"
@@ -18,6 +20,16 @@ namespace {
 constexpr std::uint64_t kMaxArchiveSize = 0xffffffff;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Whether name ends in suffix (lower case), whatever the case of its letters.
+bool endsWithFolded(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char c = name[name.size() - suffix.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != suffix[i]) return false;
+  }
+  return true;
+}
 
 Job unreadableJob(std::string path, std::string error) {
   Job job;
@@ -173,23 +185,64 @@ class Planner {
       jobs_->push_back(unreadableJob(path, "cannot be read as an archive: " + error));
       return;
     }
+    addEntries(path, archive, endsWithFolded(path, ".zip") ? Nesting::kZtdInside : Nesting::kNone, path, "");
+  }
+
+  // Whether an archive's entries that are archives are opened: mods are shipped as .zip files that hold
+  // the game's .ztd files, but no deeper.
+  enum class Nesting { kNone, kZtdInside };
+
+  // The jobs of an archive's entries. shown is the archive as shown, outer the archive whose place holds
+  // for them (itself, or the .zip a .ztd lies in), prefix the archive's name below outer ("" or
+  // "animals.ztd/").
+  void addEntries(const std::string& shown, const std::shared_ptr<const ZipArchive>& archive, Nesting nesting,
+                  const std::string& outer, const std::string& prefix) {
     std::vector<std::string> names;
     for (const ZipEntry& entry : archive->entries()) names.push_back(entry.name);
     for (const TreeItem& item : planTree(names)) {
-      if (item.kind == FileKind::kArchive) continue;  // archives inside archives are not opened
+      if (item.kind == FileKind::kArchive) {
+        if (nesting == Nesting::kZtdInside && endsWithFolded(names[item.path], ".ztd")) {
+          addInnerArchive(shown, *archive, archive->entries()[item.path], outer);
+        }
+        continue;
+      }
       Job job;
       job.source = Job::Source::kArchive;
-      job.path = joined(path, names[item.path]);
+      job.path = joined(shown, names[item.path]);
       job.kind = item.kind;
       job.archive = archive;
-      job.archivePath = path;
+      job.archivePath = outer;
       job.entry = &archive->entries()[item.path];
+      job.memberName = prefix + names[item.path];
       if (item.info) {
         job.infoEntry = &archive->entries()[*item.info];
-        job.infoPath = joined(path, names[*item.info]);
+        job.infoPath = joined(shown, names[*item.info]);
+        job.infoMemberName = prefix + names[*item.info];
       }
       jobs_->push_back(std::move(job));
     }
+  }
+
+  // A .ztd inside a .zip, read with the limits of an entry and opened with those of an archive.
+  void addInnerArchive(const std::string& outerShown, const ZipArchive& outerArchive, const ZipEntry& entry,
+                       const std::string& outer) {
+    std::string path = joined(outerShown, entry.name);
+    std::string data, error;
+    try {
+      if (!outerArchive.read(entry, &data, &error)) {
+        jobs_->push_back(unreadableJob(path, "cannot be read: " + error));
+        return;
+      }
+    } catch (const std::bad_alloc&) {
+      jobs_->push_back(unreadableJob(path, "cannot be read: there was not enough memory to hold it"));
+      return;
+    }
+    auto archive = std::make_shared<ZipArchive>();
+    if (!archive->open(std::move(data), &error)) {
+      jobs_->push_back(unreadableJob(path, "cannot be read as an archive: " + error));
+      return;
+    }
+    addEntries(path, archive, Nesting::kNone, outer, entry.name + "/");
   }
 
   std::vector<Job>* jobs_;

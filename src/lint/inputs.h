@@ -1,6 +1,7 @@
 // What zoolint reads: the paths of its command line turned into jobs, one a file to check, in output
 // order. A folder gives the animal files and archives found in it (planTree's rules), an archive the
-// animal files among its entries, standard input the file it holds; a path that cannot be read is a job
+// animal files among its entries (a .zip also those of the .ztd archives among its entries, one level
+// down: "mod.zip/animals.ztd/animals/tiger.uca"), standard input the file it holds; a path that cannot be read is a job
 // that says why.
 #ifndef ZOOCHECK_LINT_INPUTS_H_
 #define ZOOCHECK_LINT_INPUTS_H_
@@ -27,7 +28,11 @@ struct Job {
   std::shared_ptr<const ZipArchive> archive;
   const ZipEntry* entry = nullptr;
   const ZipEntry* infoEntry = nullptr;
-  std::string archivePath;                      // for kArchive: the archive as shown
+  std::string archivePath;  // for kArchive: the archive as shown (the outer one of a nested)
+  // For kArchive: the entry's name below archivePath, and its info text's; for an entry of a .ztd inside a
+  // .zip, the .ztd's name, '/' and the entry's name.
+  std::string memberName;
+  std::string infoMemberName;
   std::shared_ptr<const std::string> contents;  // for kStdin: what standard input held
   std::string error;                            // for kUnreadable
 };
