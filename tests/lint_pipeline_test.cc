@@ -90,6 +90,24 @@ TEST(Pipeline, AnArchivesEntriesTakeThePolicyOfTheArchivesPlace) {
   EXPECT_EQ(1, countOf(lint({"--no-config", folder.path("mods/pack.ztd")}).out, "ZT304"));
 }
 
+TEST(Pipeline, AConfigIsReadUpToItsLimit) {
+  TempFolder folder;
+  folder.write("bear.uca", kWithZeroSetting);
+  const std::string ignore = "ignore = [\"ZT304\"]\n";
+  for (std::size_t size : {kMaxConfigSize, kMaxConfigSize + 1}) {
+    SCOPED_TRACE(size);
+    folder.write("zoolint.toml", ignore + std::string(size - ignore.size() - 1, '#') + "\n");
+    LintRun run = lint({folder.path("bear.uca")});
+    if (size == kMaxConfigSize) {
+      EXPECT_EQ(kStatusClean, run.status) << run.err;
+      EXPECT_EQ(0, countOf(run.out, "ZT304"));
+    } else {
+      EXPECT_EQ(kStatusUsage, run.status);
+      EXPECT_NE(std::string::npos, run.err.find("zoolint.toml: cannot be read: it is larger than 1 MiB")) << run.err;
+    }
+  }
+}
+
 TEST(Pipeline, ABadConfigOfAnyPathIsAUsageError) {
   TempFolder folder;
   folder.write("a/bear.uca", kCleanAnimal);
@@ -146,6 +164,18 @@ TEST(Pipeline, ASeverityGivenToUnusedSuppressionsHolds) {
   LintRun run = lint({"--report-unused-suppressions", folder.path("bear.uca")});
   EXPECT_NE(std::string::npos, run.out.find(":4:1: error: Suppression of ZT205")) << run.out;
   EXPECT_EQ(kStatusErrors, run.status);
+}
+
+TEST(Pipeline, AnUnusedSuppressionHasTheHashOfItsCommentsLine) {
+  const std::string comment = "cNameID = 5007 ; zoolint: ignore ZT205";
+  FilePolicy policy;
+  policy.reportUnusedSuppressions = true;
+  policy.lineHashes = true;
+  FileResult result = checkFile(animalWithLine(comment), "bear.uca", std::nullopt, policy);
+  ASSERT_EQ(1u, result.findings.size());
+  EXPECT_EQ("unused-suppression", result.findings[0].rule->name);
+  EXPECT_EQ(4, result.findings[0].line);
+  EXPECT_EQ(lineTextHash(comment), result.findings[0].lineHash);
 }
 
 TEST(Pipeline, AnUnusedEntryOfAConfigIsSilencedByTheIgnoreOfTheCommandLine) {
@@ -248,6 +278,26 @@ TEST(Pipeline, AFileLargerThanTheLimitIsNamedAsUnreadable) {
   LintRun run = lint({folder.path("bear.uca")});
   EXPECT_EQ(kStatusUnreadable, run.status);
   EXPECT_NE(std::string::npos, run.err.find("bear.uca: cannot be read: it is larger than 64 MiB")) << run.err;
+}
+
+TEST(Pipeline, StandardInputIsReadOnlyToOnePastTheLimit) {
+  for (std::size_t size : {kMaxCheckedFileSize, kMaxCheckedFileSize + (1 << 20)}) {
+    SCOPED_TRACE(size);
+    std::istringstream in(std::string(size, '\n'));
+    LintEnvironment environment;
+    environment.in = &in;
+    std::ostringstream out, err;
+    int status =
+        runZoolint(std::vector<std::string>{"--stdin-filename", "bear.uca", "-"}, out, err, false, false, environment);
+    bool tooLarge = size > kMaxCheckedFileSize;
+    EXPECT_EQ(tooLarge ? kStatusUnreadable : kStatusErrors, status) << err.str();
+    EXPECT_EQ(tooLarge, err.str().find("bear.uca: cannot be read: it is larger than 64 MiB") != std::string::npos)
+        << err.str();
+    // What is past the limit is left unread.
+    if (tooLarge) {
+      EXPECT_EQ(std::streamoff(size - kMaxCheckedFileSize - 1), std::streamoff(in.rdbuf()->in_avail()));
+    }
+  }
 }
 
 }  // namespace

@@ -136,10 +136,8 @@
     // name is the bytes of the file's name as the header shows it; policyPath is the place whose
     // zoolint.toml holds for it (see giveFiles).
     check(contents, name, modificationTime, info, compact, policyPath) {
-      const answer = this.call('zoocheckCheck', [
-        contents, name, utf8.encode(modificationTime), info || new Uint8Array(0), info ? 1 : 0, compact ? 1 : 0,
-        utf8.encode(policyPath)
-      ]);
+      const answer = this.call('zoocheckCheck', [contents, name, utf8.encode(modificationTime),
+        info || new Uint8Array(0), info ? 1 : 0, compact ? 1 : 0, utf8.encode(policyPath)]);
       const result = {status: answer.number(), animal: answer.number() === 1, report: answer.text(), findings: []};
       const count = answer.number();
       for (let i = 0; i < count; ++i) {
@@ -163,10 +161,7 @@
     async giveFiles(files) {
       const names = files.map((file) => utf8.encode(file.path + '\0'));
       const all = new Uint8Array(names.reduce((size, name) => size + name.length, 0));
-      names.reduce((at, name) => {
-        all.set(name, at);
-        return at + name.length;
-      }, 0);
+      names.reduce((at, name) => { all.set(name, at); return at + name.length; }, 0);
       this.call('zoocheckGivenFiles', [all]);
       for (const file of files.filter((f) => f.path.split('/').pop() === 'zoolint.toml')) {
         this.call('zoocheckGivenConfig', [utf8.encode(file.path), await file.read()]);
@@ -391,24 +386,14 @@
       info = await bytesOf(job.info, infoProblems);
       for (const text of infoProblems) job.notices.push(text + ' It was checked without its info text.');
     }
-    return {
-      path: job.path,
-      name: utf8.encode(job.path),
-      contents,
-      info,
-      infoPath: info ? job.info.path : null,
-      modificationTime: ctimeText(job.file.lastModified),
-      named: job.named,
-      notices: job.notices,
-      policyPath: job.path
-    };
+    return {path: job.path, name: utf8.encode(job.path), contents, info, infoPath: info ? job.info.path : null,
+      modificationTime: ctimeText(job.file.lastModified), named: job.named, notices: job.notices, policyPath: job.path};
   }
 
   function run(loaded, compact) {
-    const result =
-        checker.check(loaded.contents, loaded.name, loaded.modificationTime, loaded.info, compact, loaded.policyPath);
-    const problem =
-        result.configProblem && result.configProblem + '. The findings are shown without that zoolint.toml.';
+    const result = checker.check(loaded.contents, loaded.name, loaded.modificationTime, loaded.info, compact,
+      loaded.policyPath);
+    const problem = result.configProblem && result.configProblem + '. The findings are shown without that zoolint.toml.';
     if (problem && !loaded.notices.includes(problem)) loaded.notices.push(problem);
     result.loaded = loaded;
     result.counts = [0, 0, 0];
@@ -788,17 +773,8 @@
           skipped.push(path + ' was skipped: it configures no animal (a building, scenery or staff).');
           continue;
         }
-        const files = {
-          path,
-          name,
-          contents: read.contents,
-          info: null,
-          infoPath: null,
-          modificationTime: entry.modificationTime,
-          named: false,
-          notices: [],
-          policyPath: archive.outer || archive.path
-        };
+        const files = {path, name, contents: read.contents, info: null, infoPath: null,
+          modificationTime: entry.modificationTime, named: false, notices: [], policyPath: archive.outer || archive.path};
         if (item.info !== null) {
           const infoPath = displayName(withPrefix(entries[item.info].name));
           const info = await checker.readEntry(item.info);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <functional>
 #include <istream>
-#include <iterator>
 #include <map>
 #include <new>
 #include <string_view>
 #include <utility>
 
 #include "lint/folder_entries.h"
+#include "lint/pipeline.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 
@@ -266,7 +266,15 @@ std::vector<Job> planInputs(const std::vector<std::string>& paths, const std::op
       continue;
     }
     auto contents = std::make_shared<std::string>();
-    if (in != nullptr) contents->assign(std::istreambuf_iterator<char>(*in), std::istreambuf_iterator<char>());
+    // One byte past the largest file checked is enough to name it as too large.
+    if (in != nullptr) {
+      char buffer[1 << 16];
+      std::size_t left = kMaxCheckedFileSize + 1;
+      while (left > 0 && in->read(buffer, static_cast<std::streamsize>(std::min(left, sizeof buffer))).gcount() > 0) {
+        contents->append(buffer, static_cast<std::size_t>(in->gcount()));
+        left -= static_cast<std::size_t>(in->gcount());
+      }
+    }
     if (in == nullptr || in->bad()) {
       jobs.push_back(unreadableJob(stdinName.value_or("-"), "standard input cannot be read"));
     } else {

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/platform.h"
 
 namespace zoocheck {
@@ -289,14 +290,17 @@ bool readLintConfig(const std::string& path, LintConfig* config, std::string* er
     *error = path + ": is a folder, not a config file";
     return false;
   }
-  std::ifstream in(nativePath(path), std::ios::in | std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in.is_open() || in.bad()) {
-    *error = path + ": cannot be read";
+  // Read whole up to a size no config reaches, so that a config file in a stranger's repository (or a
+  // device in its place) cannot take the run's memory.
+  std::string text;
+  std::error_code readError;
+  if (!readWholeFile(path, FileUse::kConfiguration, kMaxConfigSize, &text, &readError)) {
+    *error = readError == makeFileError(FileError::kTooLarge)
+                 ? path + ": cannot be read: it is larger than 1 MiB, which no config file needs"
+                 : path + ": cannot be read (" + openFailureReason(path, readError) + ")";
     return false;
   }
-  return parseLintConfig(text.str(), path, config, error);
+  return parseLintConfig(text, path, config, error);
 }
 
 bool globMatches(std::string_view glob, std::string_view path) {

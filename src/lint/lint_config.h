@@ -12,6 +12,7 @@
 #ifndef ZOOCHECK_LINT_LINT_CONFIG_H_
 #define ZOOCHECK_LINT_LINT_CONFIG_H_
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -66,7 +67,10 @@ bool parseLintConfig(std::string_view text, const std::string& path, LintConfig*
 bool parseLintConfigIn(std::string_view text, const std::string& path, const std::string& folder, LintConfig* config,
                        std::string* error);
 
-// Reads the config file at path, as parseLintConfig.
+// The largest config file read.
+constexpr std::size_t kMaxConfigSize = std::size_t{1} << 20;
+
+// Reads the config file at path, as parseLintConfig; one larger than kMaxConfigSize is refused.
 bool readLintConfig(const std::string& path, LintConfig* config, std::string* error);
 
 // Whether a path relative to the config's folder, '/'-separated, matches a glob: '*' and '?' within one

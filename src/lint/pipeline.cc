@@ -145,7 +145,20 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
     if (hash != comments.lineHashes.end()) finding.lineHash = hash->second;
   }
   applySuppressions(policy, comments.suppressions, result.findings);
-  if (policy.reportUnusedSuppressions) addUnusedSuppressions(policy, comments.suppressions, &result);
+  if (policy.reportUnusedSuppressions) {
+    std::size_t checked = result.findings.size();
+    addUnusedSuppressions(policy, comments.suppressions, &result);
+    if (policy.lineHashes && result.findings.size() > checked) {
+      // The comments' lines, which are known only now.
+      std::vector<LintFinding> unused(result.findings.begin() + static_cast<std::ptrdiff_t>(checked),
+                                      result.findings.end());
+      FileComments hashed = readFileComments(bytes, findingLines(unused));
+      for (auto finding = result.findings.begin() + static_cast<std::ptrdiff_t>(checked);
+           finding != result.findings.end(); ++finding) {
+        finding->lineHash = hashed.lineHashes[finding->line];
+      }
+    }
+  }
   std::stable_sort(result.findings.begin(), result.findings.end(), [](const LintFinding& a, const LintFinding& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;
   });

@@ -6,6 +6,13 @@
 // The policy of a file is resolved the same way everywhere: the nearest zoolint.toml at or above the file
 // (the search stops at the first one found, at a repository's root, or at the file system's root;
 // --config replaces the search, --no-config ends it), then the command line over it.
+//
+//   PolicyResolver resolver(PolicyArguments{});          // no command line: each file's nearest config
+//   FilePolicy policy = resolvePolicy(resolver, "mod/animals/bear.uca");
+//   if (!policy.problem.empty()) { /* the config cannot be read: say so; policy holds no config */ }
+//   policy.reportUnusedSuppressions = true;
+//   FileResult result = checkFile(bytes, "mod/animals/bear.uca", info, policy);
+//   // result.findings: in line order, each with its severity and suppression; result.counts
 #ifndef ZOOCHECK_LINT_PIPELINE_H_
 #define ZOOCHECK_LINT_PIPELINE_H_
 
@@ -92,7 +99,8 @@ struct PolicyArguments {
 };
 
 // Resolves the policy of each file and keeps the config files it read (once each) and the command line's
-// entries, so that a run can say at its end which entries silenced nothing.
+// entries, so that a run can say at its end which entries silenced nothing. A config that changes is seen
+// by a new resolver only. The policies it gives point into it: it outlives them.
 class PolicyResolver {
  public:
   explicit PolicyResolver(PolicyArguments arguments, ConfigFiles* files = nullptr);
