@@ -3,6 +3,9 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 WINDOWS_BUILD ?= build-windows
+# The Linux programs of the release archives and of the VS Code extension: a Release build linked
+# statically, so that they need no particular glibc.
+DIST_BUILD ?= build-dist
 DIST ?= dist
 # Ninja when it is installed, looked up as each tree is configured (scripts/install-deps may just have
 # installed it).
@@ -45,7 +48,7 @@ CONFIGURE := scripts/configure
 # What the build tree needs: the compilers, zoolint's libraries and those of the tests it configures.
 BUILD_DEPS := build zoolint tests
 
-.PHONY: all build programs run test test-release test-sanitize windows test-windows dist test-dist acceptance \
+.PHONY: all build programs run test test-release test-sanitize windows test-windows dist-programs dist test-dist acceptance \
   sarif-validate bench fuzz fuzz-build web test-web clean configure-build vsix test-editors
 
 all: build
@@ -89,7 +92,9 @@ windows:
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # Every executable of the Windows build runs its golden cases under Wine; each needs an entry NAME=FOLDER
-# here, so that no new executable goes untested.
+# here, so that no new executable goes untested. Then the language server under Wine, and both programs
+# as Explorer starts them, in a console window of their own (tests/windows_console_test.py, under
+# xvfb-run: Wine's console window needs a display).
 WINDOWS_GOLDEN := zoocheck=tests/cases zoolint=tests/lint_cases
 
 test-windows: windows
@@ -101,17 +106,27 @@ test-windows: windows
 	  python3 tests/run_golden.py --wine --cases "$$cases" "$$exe" || exit 1; \
 	done
 	WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wineprefix python3 tests/lsp_client_test.py --wine $(WINDOWS_BUILD)/zoolint.exe
+	python3 tests/windows_console_test.py $(WINDOWS_BUILD)
 
-# The release archives: dist/zoocheck-VERSION-linux-x86_64.tar.gz and ...-windows-x86_64.zip, both
-# executables and the browser page with the README, the licence, the changelog, the example and docs/
-# (scripts/make_dist.py).
-dist: programs windows web
-	python3 scripts/make_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) --web $(WEB_BUILD) --output $(DIST)
+# The static Linux programs of the archives and of the VS Code extension.
+dist-programs:
+	@$(INSTALL_DEPS) build zoolint
+	@$(CONFIGURE) $(DIST_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DZOOCHECK_WERROR=ON \
+	  -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_STATIC=ON $(CMAKE_OPTIONS)
+	cmake --build $(DIST_BUILD) -j $(JOBS) --target programs
+
+# The release archives: dist/zoocheck-VERSION-linux-x86_64.tar.gz and ...-windows-x86_64.zip (VERSION
+# from CMakeLists.txt), both executables and the browser page with the quick start (Windows), the
+# licence, the changelog, the example, the editor files and docs/ (scripts/make_dist.py).
+dist: dist-programs windows web
+	python3 scripts/make_dist.py --linux $(DIST_BUILD) --windows $(WINDOWS_BUILD) --web $(WEB_BUILD) --output $(DIST)
 
 # Unpacks each archive, checks what it holds and runs the executables inside it on the example and as
-# a language server, the Windows ones under Wine.
+# a language server, the Windows ones under Wine; then runs the CI and pre-commit snippets of README.md
+# with the Linux archive.
 test-dist: dist
-	python3 tests/test_dist.py --linux $(BUILD) --windows $(WINDOWS_BUILD) --web $(WEB_BUILD) $(DIST)
+	@$(INSTALL_DEPS) tests
+	python3 tests/test_dist.py --linux $(DIST_BUILD) --windows $(WINDOWS_BUILD) --web $(WEB_BUILD) $(DIST)
 
 # zoolint's SARIF as GitHub code scanning takes it: the SARIF multitool's `validate` with the GitHub rules
 # over the SARIF golden cases, no error allowed. The multitool comes from npm at the version and digests
@@ -152,11 +167,15 @@ test-web: web programs
 	$(WEB_PYTHON) tests/lint_surfaces_test.py --surfaces zoolint,page --zoolint $(BUILD)/zoolint \
 	  --page $(WEB_BUILD)/zoocheck.html
 
-# The VS Code extension with zoolint and the rule pages packed in: $(BUILD)/zoolint-VERSION.vsix, after
-# its grammar test (scripts/package_vscode.sh; npm installs the locked packages of editors/vscode).
-vsix: programs
-	@$(INSTALL_DEPS) editors
-	scripts/package_vscode.sh $(BUILD)
+# The VS Code extension, after its grammar test (scripts/package_vscode.sh; npm installs the locked
+# packages of editors/vscode): $(DIST)/zoolint-win32-x64-VERSION.vsix with zoolint.exe,
+# $(DIST)/zoolint-linux-x64-VERSION.vsix with the static zoolint, and $(DIST)/zoolint-VERSION.vsix with
+# none (zoolint from the PATH). Then each packed server is run through the scripted language client,
+# the Windows one under Wine (tests/vsix_test.py).
+vsix: dist-programs windows
+	@$(INSTALL_DEPS) editors tests
+	scripts/package_vscode.sh $(DIST) $(DIST_BUILD)/zoolint $(WINDOWS_BUILD)/zoolint.exe
+	python3 tests/vsix_test.py $(DIST) $(WINDOWS_BUILD)/wineprefix
 
 # The language server in the editors that run it: the scripted client over pipes, Neovim's built-in
 # client on the example animal, and the VS Code extension's grammar and package.
@@ -197,4 +216,4 @@ fuzz: fuzz-build
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-fork=$(FUZZ_JOBS) -ignore_crashes=1) -print_final_stats=1
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DIST)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(WINDOWS_BUILD) $(DIST_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DIST)

@@ -1,21 +1,26 @@
 #!/usr/bin/env python3
 """Writes the release archives from a Linux and a Windows build tree:
 
-    scripts/make_dist.py --linux build --windows build-windows --web build-web --output dist
+    scripts/make_dist.py --linux build-dist --windows build-windows --web build-web --output dist
 
 dist/zoocheck-VERSION-linux-x86_64.tar.gz and dist/zoocheck-VERSION-windows-x86_64.zip each hold one
 folder of that name with both executables (installed from their tree with `cmake --install`), the
-browser page zoocheck.html of the web build, README.md, LICENSE, CHANGELOG.md, the example animal in
-examples/ and docs/ (the rule pages and the screenshot that README.md links to, at the same relative
-places). VERSION is the one the builds were made with; the three trees must agree on it. Every entry is dated by SOURCE_DATE_EPOCH when it is
-set, else by the time of the commit checked out, and has no owner, so that the same sources give the
-same archives. Prints the paths of the archives.
+browser page zoocheck.html of the web build, LICENSE, CHANGELOG.md, the example animal in examples/,
+the problem matchers, the VS Code tasks and the Neovim file in editors/, and docs/: the rule pages, the
+screenshot and the repository's README.md, whose links are turned to lead from docs/ to the same files.
+The Windows archive also holds README.txt, the quick start for Windows users (packaging/README.txt, with
+CR LF line ends). VERSION is the one of project() in CMakeLists.txt alone, so that a script can name the
+folder without knowing the commit; the three trees must have been built from the same commit (their
+versions, which carry what git describe says, must agree). Every entry is dated by SOURCE_DATE_EPOCH
+when it is set, else by the time of the commit checked out, and has no owner, so that the same sources
+give the same archives. Prints the paths of the archives.
 """
 
 import argparse
 import gzip
 import io
 import os
+import re
 import subprocess
 import sys
 import tarfile
@@ -25,11 +30,27 @@ import zipfile
 from pathlib import Path
 
 SOURCE = Path(__file__).resolve().parent.parent
-DOCUMENTS = ["README.md", "LICENSE", "CHANGELOG.md"]
+DOCUMENTS = ["LICENSE", "CHANGELOG.md"]
 EXAMPLE = ["examples/bengal_tiger.ai", "examples/bengal_tiger.txt"]
+EDITORS = ["editors/problem-matchers/zoolint.json", "editors/vscode-tasks.json", "editors/neovim/zoolint.lua"]
+README = "README.md"  # packed as docs/README.md
+QUICK_START = "packaging/README.txt"  # packed as README.txt into the Windows archive
+# A Markdown link or image, inline ("[text](target)", "![text](target "title")") or a reference
+# ("[id]: target"), and code, where brackets are no link: fenced blocks, indented blocks and spans.
+LINK = re.compile(r"(!?\[[^\]]*\]\(\s*<?)([^)\s>]+)|^(\s{0,3}\[[^\]]+\]:\s*<?)(\S+?)(?=>?(?:\s|$))", re.MULTILINE)
+CODE = re.compile(r"^```(?s:.*?)^```|^(?: {4}|\t).*$|`[^`\n]*`", re.MULTILINE)
 PROGRAMS = ["zoocheck", "zoolint"]
 DOCS = "docs"  # packed whole: the rule pages and the screenshot
 PAGE = "zoocheck.html"
+
+
+def project_version():
+    """The version of project() in CMakeLists.txt ("1.0.0")."""
+    text = (SOURCE / "CMakeLists.txt").read_text()
+    match = re.search(r"\bproject\(\s*zoocheck\s+VERSION\s+([0-9][0-9.]*)", text)
+    if not match:
+        sys.exit("make_dist: CMakeLists.txt has no project(zoocheck VERSION ...)")
+    return match.group(1)
 
 
 def build_version(tree):
@@ -73,11 +94,49 @@ def docs_files():
     return sorted(path.relative_to(SOURCE).as_posix() for path in (SOURCE / DOCS).rglob("*") if path.is_file())
 
 
-def contents(programs, page):
-    """The entries of an archive in order: (name inside the folder, path, executable)."""
+def map_links(text, change):
+    """text with the target of each Markdown link outside code replaced by change(target)."""
+    def links(piece):
+        return LINK.sub(lambda m: (m.group(1) + change(m.group(2))) if m.group(1) is not None
+                        else (m.group(3) + change(m.group(4))), piece)
+
+    result, done = [], 0
+    for code in CODE.finditer(text):
+        result += [links(text[done:code.start()]), code.group(0)]
+        done = code.end()
+    return "".join(result + [links(text[done:])])
+
+
+def relinked(text, folder):
+    """text, a Markdown file of the source's top folder, with each relative link turned to lead from
+    folder (a folder of the source, "docs") to the same file. URLs and anchors stay as they are."""
+    def target(link):
+        path, hash_sign, anchor = link.partition("#")
+        if not path or re.match(r"^[A-Za-z][A-Za-z0-9+.-]*:", path) or path.startswith("/"):
+            return link
+        return Path(os.path.relpath(SOURCE / path, SOURCE / folder)).as_posix() + hash_sign + anchor
+
+    return map_links(text, target)
+
+
+def crlf(text):
+    return text.replace("\r\n", "\n").replace("\n", "\r\n")
+
+
+def contents(programs, page, stage, windows):
+    """The entries of an archive in order: (name inside the folder, path, executable). The files made
+    here (docs/README.md, README.txt) are written into stage."""
+    readme = Path(stage) / "README.md"
+    readme.write_text(relinked((SOURCE / README).read_text(encoding="utf-8"), DOCS), encoding="utf-8", newline="")
     entries = [(name, path, True) for name, path in sorted(programs.items())]
     entries += [(PAGE, page, False)]
-    entries += [(name, SOURCE / name, False) for name in DOCUMENTS + EXAMPLE + docs_files()]
+    if windows:
+        quick_start = Path(stage) / "README.txt"
+        quick_start.write_bytes(crlf((SOURCE / QUICK_START).read_text(encoding="ascii")).encode("ascii"))
+        entries += [("README.txt", quick_start, False)]
+    entries += [(name, SOURCE / name, False) for name in DOCUMENTS + EXAMPLE + EDITORS]
+    entries += [(DOCS + "/README.md", readme, False)]
+    entries += [(name, SOURCE / name, False) for name in docs_files()]
     return entries
 
 
@@ -127,11 +186,12 @@ def main():
     parser.add_argument("--output", required=True, help="the folder the archives are written to")
     options = parser.parse_args()
 
-    version = build_version(options.linux)
+    built = build_version(options.linux)
     for system, tree in [("Windows", options.windows), ("web", options.web)]:
-        if build_version(tree) != version:
+        if build_version(tree) != built:
             sys.exit("make_dist: the Linux build is of %s, the %s build of %s; build them again"
-                     % (version, system, build_version(tree)))
+                     % (built, system, build_version(tree)))
+    version = project_version()
     page = web_page(options.web)
     mtime = archive_time()
     output = Path(options.output)
@@ -145,7 +205,9 @@ def main():
             archive = output / (top + extension)
             # Written beside the archive and then moved, so that a failed run leaves no half archive.
             partial = archive.with_name(archive.name + ".partial")
-            writer(partial, top, contents(programs, page), mtime)
+            made = Path(stage) / (system + "-made")
+            made.mkdir()
+            writer(partial, top, contents(programs, page, made, bool(suffix)), mtime)
             partial.replace(archive)
             print(archive)
     return 0

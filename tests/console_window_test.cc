@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace zoocheck {
 namespace {
@@ -48,6 +50,22 @@ TEST(ConsoleWindow, WaitsOnlyAloneOnAConsoleThatShowsTheReport) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.processes << " " << c.outputIsConsole);
     EXPECT_EQ(c.waits, keepsWindowOpen(c.processes, c.outputIsConsole));
+  }
+}
+
+TEST(ConsoleWindow, NamesTheFilesWithErrorsAgain) {
+  EXPECT_EQ("", filesWithErrorsAgain({}));
+  EXPECT_EQ("The file with Errors:\n  mod/lion.ai\n", filesWithErrorsAgain({"mod/lion.ai"}));
+  EXPECT_EQ("The files with Errors:\n  C:\\mods\\a.ai\n  mod.ztd/b.uca\n",
+            filesWithErrorsAgain({"C:\\mods\\a.ai", "mod.ztd/b.uca"}));
+}
+
+TEST(ConsoleWindow, SaysInTwoLinesWhatToDropOntoZoolint) {
+  EXPECT_EQ(2, std::count(kDropOntoZoolint.begin(), kDropOntoZoolint.end(), '\n'));
+  EXPECT_TRUE(kDropOntoZoolint.ends_with("\n"));
+  for (std::size_t start = 0, end; (end = kDropOntoZoolint.find('\n', start)) != std::string_view::npos;
+       start = end + 1) {
+    EXPECT_LE(end - start, 79u) << "wider than a console of 80 columns";
   }
 }
 

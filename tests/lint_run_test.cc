@@ -194,6 +194,23 @@ TEST(LintRun, PrintsItsVersion) {
       << result.out;
 }
 
+// What a window of zoolint's own names again at its end: the files with an Error that is not suppressed.
+TEST(LintRun, NamesTheFilesWithErrors) {
+  TempFolder folder;
+  folder.write("mod/clean.uca", kCleanAnimal);
+  folder.write("mod/warning.uca", animalWithLine("cSwims ="));
+  folder.write("mod/no_family.ai", "[cSuitableObjects]\n");
+  folder.write("mod/silenced.ai", "; zoolint: ignore-file no-family, ZT109\n[cSuitableObjects]\n");
+  folder.write("mod/z_no_family.uca", "Type = bear\n");
+  std::ostringstream out, err;
+  std::vector<std::string> filesWithErrors;
+  LintEnvironment environment;
+  environment.filesWithErrors = &filesWithErrors;
+  EXPECT_EQ(2, runZoolint(std::vector<std::string>{folder.path("mod")}, out, err, false, false, environment));
+  EXPECT_EQ((std::vector<std::string>{folder.path("mod") + "/no_family.ai", folder.path("mod") + "/z_no_family.uca"}),
+            filesWithErrors);
+}
+
 TEST(LintRun, ExitStatusesOfRealRuns) {
   TempFolder folder;
   folder.write("clean.uca", kCleanAnimal);

@@ -1,5 +1,6 @@
 // Starts `zoolint --lsp` for animal files: the executable named by the setting zoolint.path, or else the
-// one packed with the extension (server/zoolint, server/zoolint.exe on Windows).
+// one packed with the extension (server/zoolint, server/zoolint.exe on Windows), or else, in the universal
+// package, which packs none, the one on the PATH.
 "use strict";
 
 const fs = require("fs");
@@ -39,7 +40,7 @@ async function start(context) {
     await client.start();
   } catch (error) {
     vscode.window.showErrorMessage(
-      `zoolint could not be started (${command}): ${error.message}. Set "zoolint.path" to the zoolint executable.`);
+      `zoolint could not be started (${command}): ${error.message}. Put zoolint on the PATH, or set "zoolint.path" to the zoolint executable.`);
   }
 }
 

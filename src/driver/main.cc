@@ -1,10 +1,13 @@
 // The zoocheck executable: hands the command line and the real standard streams to one run.
 #include <iostream>
 #include <limits>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "driver/run.h"
+#include "platform/console_window.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 #include "zoocheck_version.h"
@@ -27,15 +30,29 @@ int checkWith(const std::vector<std::string>& args) {
   return status;
 }
 
-int runWith(const std::vector<std::string>& args) {
+int runWith(std::vector<std::string> args) {
   std::ios::sync_with_stdio(false);
+  // On a Windows console the streams go through its wide-character interface (platform.h); redirected,
+  // they keep their bytes.
+  std::unique_ptr<std::streambuf> out = zoocheck::consoleWriter(false, false);
+  std::unique_ptr<std::streambuf> err = zoocheck::consoleWriter(true, false);
+  std::unique_ptr<std::streambuf> in = zoocheck::consoleReader();
+  std::streambuf* const original[] = {std::cout.rdbuf(), std::cerr.rdbuf(), std::cin.rdbuf()};
+  if (out) std::cout.rdbuf(out.get());
+  if (err) std::cerr.rdbuf(err.get());
+  if (in) std::cin.rdbuf(in.get());
+  for (std::size_t i = 1; i < args.size(); ++i) args[i] = zoocheck::mendedTrailingQuote(args[i]);
   int status = checkWith(args);
   // A window that Explorer opened closes the moment the process ends, and the report with it.
   if (zoocheck::ownsItsConsoleWindow()) {
-    std::cerr << "Press Enter to close this window." << std::endl;
+    std::cerr << zoocheck::kPressEnterToClose << std::endl;
     std::cin.clear();
     std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
+  std::cout.flush();
+  std::cout.rdbuf(original[0]);
+  std::cerr.rdbuf(original[1]);
+  std::cin.rdbuf(original[2]);
   return status;
 }
 

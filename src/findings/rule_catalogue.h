@@ -181,7 +181,7 @@ inline constexpr Rule kRules[] = {
      "There are multiple [defaultLCID] sections", false},
     {"ZT303", "empty-section-name", F, "The file has a section with an empty name, '[]'",
      "The [] section is unnecessary and could be removed", true},
-    {"ZT304", "zero-setting-not-needed", F, "A setting given only as 0 does what leaving it out does",
+    {"ZT304", "zero-setting-not-needed", F, "A setting is given only as 0, which the game does not need",
      "'{key} = 0' is not needed and can be removed", true},
     {"ZT305", "zero-murky-water-change-not-needed", F, "cExtremelyMurkyWaterChange given only as 0 is not needed",
      "'{key}=0' is not needed and can be removed", true},
@@ -195,7 +195,8 @@ inline constexpr Rule kRules[] = {
      "Line pair with 2nd being 'v=0' not needed in cCompatibleTerrain", true},
     {"ZT310", "animations-repeat-default-subtype", F, "A subtype's Animations section repeats the default subtype's",
      "[{subtype}/Animations] section can be removed; it matches DefaultSubtype", true},
-    {"ZT311", "unused-i-characteristics", F, "iCharacteristics/Integers sections are not read by the game",
+    {"ZT311", "unused-i-characteristics", F,
+     "The file has iCharacteristics/Integers sections, which the game does not need",
      "iCharacteristics/Integers] sections are unused + can be removed", true},
 
     // Warnings: actions and ambient animations.
@@ -312,7 +313,7 @@ inline constexpr Rule kRules[] = {
     {"ZT452", "no-walk", W, "The animal has no BehaviorSet\\bWalk] section", "There is no BehaviorSet\\bWalk] section",
      false},
     // Warnings: 'f=' lines and what they name.
-    {"ZT453", "unknown-function", W, "An 'f=' line calls a function the game does not know",
+    {"ZT453", "unknown-function", W, "An 'f=' line calls a function that the checker does not know",
      "'{function}' is not a recognized function for 'f=' lines", false},
     {"ZT454", "action-not-in-animations", W, "A behaviour set plays an action that no Animations section defines",
      "Action {action} is in BehaviorSet, but is not in Animations", false},

@@ -1,6 +1,7 @@
 #include "lint/inputs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <istream>
 #include <map>

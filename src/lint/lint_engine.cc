@@ -221,6 +221,12 @@ class Engine {
         if (streams_.outputOnTerminal) progress_->clear();
         ++totals_.filesChecked;
         reportFixes(job.path, result.fix, command_.fix, out_, err_, &totals_);
+        if (streams_.environment.filesWithErrors != nullptr &&
+            std::any_of(result.file.findings.begin(), result.file.findings.end(), [](const LintFinding& f) {
+              return f.severity == Severity::kError && f.suppression == Suppression::kNone;
+            })) {
+          streams_.environment.filesWithErrors->push_back(result.file.path);
+        }
         deliver(result.file, command_.fix.mode != FixOptions::Mode::kDiff);
         break;
     }

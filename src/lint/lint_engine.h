@@ -7,6 +7,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "lint/lint_command.h"
 #include "lint/lint_result.h"
@@ -29,6 +30,8 @@ struct LintEnvironment {
   std::istream* in = nullptr;
   bool noColor = false;
   RewriteFiles* rewriteFiles = nullptr;
+  // When given, gets the path of each checked file that has an Error not suppressed, in output order.
+  std::vector<std::string>* filesWithErrors = nullptr;
 };
 
 // Where a run writes: results to out, messages and the summary to err; a progress line on err when

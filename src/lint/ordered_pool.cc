@@ -20,11 +20,21 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
   }
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
-  std::condition_variable finished, delivered;
+  std::condition_variable finished;
   std::vector<char> done(count, 0);
   std::size_t deliveredCount = 0;
-  std::size_t blockedWorkers = 0;  // waiting for the window to move
+  bool deliveryWaits = false;  // the calling thread waits for the job it delivers next
   const std::size_t window = maxWaitingResults(threads);
+  // A worker whose job may not start yet waits in the slot of its job. The jobs that wait lie between
+  // deliveredCount + window and what the threads have taken, fewer than `threads` apart, so a slot holds
+  // one at most; each delivery lets exactly one more job start, and only its worker is woken. (Waking
+  // every waiting worker made a run of short jobs spend its time switching threads.)
+  struct Slot {
+    std::condition_variable ready;
+    std::size_t job = 0;
+    bool waiting = false;
+  };
+  std::vector<Slot> slots(threads);
   auto worker = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
       {
@@ -32,16 +42,23 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
         // always may, so the run goes on.
         std::unique_lock<std::mutex> lock(mutex);
         if (i >= deliveredCount + window) {
-          ++blockedWorkers;
-          delivered.wait(lock, [&] { return i < deliveredCount + window; });
-          --blockedWorkers;
+          Slot& slot = slots[i % slots.size()];
+          slot.job = i;
+          slot.waiting = true;
+          slot.ready.wait(lock, [&] { return i < deliveredCount + window; });
+          // Once this job may start, the one `threads` later may already wait in the same slot.
+          if (slot.job == i) slot.waiting = false;
         }
       }
       work(i);
-      // Only the job delivered next can let the delivering thread go on.
-      std::lock_guard<std::mutex> lock(mutex);
-      done[i] = 1;
-      if (i == deliveredCount) finished.notify_one();
+      // Only the job delivered next can let the delivering thread go on, and only while it waits.
+      bool wake = false;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        done[i] = 1;
+        wake = deliveryWaits && i == deliveredCount;
+      }
+      if (wake) finished.notify_one();
     }
   };
   std::vector<std::thread> pool;
@@ -62,30 +79,23 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
     }
     return;
   }
-  // Blocked workers are woken when the window has moved by half its size, and always before this thread
-  // waits (the job it waits for is then running or one of theirs), not at every delivery: waking every
-  // worker for each short job made a run spend its time switching threads.
-  std::size_t wokenAt = 0;
   for (std::size_t i = 0; i < count; ++i) {
     {
       std::unique_lock<std::mutex> lock(mutex);
-      if (done[i] == 0) {
-        if (blockedWorkers > 0) {
-          wokenAt = deliveredCount;
-          delivered.notify_all();
-        }
-        finished.wait(lock, [&] { return done[i] != 0; });
-      }
+      deliveryWaits = true;
+      finished.wait(lock, [&] { return done[i] != 0; });
+      deliveryWaits = false;
     }
     deliver(i);
-    bool wake = false;
+    Slot* woken = nullptr;
     {
       std::lock_guard<std::mutex> lock(mutex);
       deliveredCount = i + 1;
-      wake = blockedWorkers > 0 && deliveredCount - wokenAt >= window / 2;
-      if (wake) wokenAt = deliveredCount;
+      std::size_t job = deliveredCount + window - 1;  // the one job that may start now
+      Slot& slot = slots[job % slots.size()];
+      if (slot.waiting && slot.job == job) woken = &slot;
     }
-    if (wake) delivered.notify_all();
+    if (woken != nullptr) woken->ready.notify_one();
   }
   for (std::thread& thread : pool) thread.join();
 }

@@ -3,7 +3,9 @@
 #ifndef ZOOCHECK_PLATFORM_CONSOLE_WINDOW_H_
 #define ZOOCHECK_PLATFORM_CONSOLE_WINDOW_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zoocheck {
 
@@ -16,6 +18,17 @@ std::string_view typedFileName(std::string_view typed, bool windowsNames);
 // that the window closes with it (a shell it was started from would be attached too), and standard
 // output is that console, so that the report is in the window and not in a file or a pipe.
 bool keepsWindowOpen(unsigned long processesOnConsole, bool outputIsConsole);
+
+// What zoolint says, on standard error, when it is started in a window of its own with nothing to check
+// (a double-click in Explorer): two lines on what to drop onto it.
+extern const std::string_view kDropOntoZoolint;
+
+// The lines zoolint writes last in a window of its own, after its counts: the files with Errors named
+// again, so that the window's last screen tells what to mend. Empty when none has an Error.
+std::string filesWithErrorsAgain(const std::vector<std::string>& files);
+
+// The line a program writes before it waits for Enter in a window of its own.
+extern const std::string_view kPressEnterToClose;
 
 }  // namespace zoocheck
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace zoocheck {
 
@@ -70,6 +71,35 @@ bool localTime(std::time_t when, std::tm* out);
 // Whether this process should wait for Enter before exiting: see keepsWindowOpen (console_window.h),
 // asked of the console; always false outside Windows.
 bool ownsItsConsoleWindow();
+
+// A stream buffer that writes standard output (or standard error) through a Windows console's
+// wide-character interface, so that names (UTF-8) and an animal file's text (Windows-1252) both show
+// right whatever the console's code page: a valid UTF-8 sequence is shown as its character, any other
+// byte as its Windows-1252 one. Control characters but tab, line feed and carriage return are shown as
+// U+FFFD, so that a file's bytes never drive the console; with colourEscapes the colour escapes
+// (ESC [ ... m) pass. nullptr when the stream is not a console (redirected output keeps its bytes) and
+// outside Windows.
+std::unique_ptr<std::streambuf> consoleWriter(bool errorStream, bool colourEscapes);
+
+// A stream buffer that reads standard input from a Windows console through its wide-character
+// interface and hands out UTF-8 (Enter gives one "\n"). nullptr when standard input is not a console
+// and outside Windows.
+std::unique_ptr<std::streambuf> consoleReader();
+
+// Turns on the processing of colour escapes where standard output is a Windows console, and returns a
+// guard that gives the console its former mode back (a console keeps its mode after the program ends);
+// nullptr when colour cannot be shown there. Outside Windows a guard that does nothing (a terminal
+// takes the escapes).
+std::shared_ptr<void> turnOnConsoleColour();
+
+// The arguments with each wildcard ("*", "?" in the last part of a name that is no option) replaced by
+// the names it matches, sorted, as Windows console programs expand them; one that matches nothing is
+// kept. Outside Windows, where the shell expands them, the arguments as they are.
+std::vector<std::string> expandedWildcards(const std::vector<std::string>& arguments);
+
+// An argument that ends in '"' and names nothing, while the same with a backslash for the quote names a
+// folder, is that folder: cmd's "C:\My mod\" arrives as `C:\My mod"`. Outside Windows the argument.
+std::string mendedTrailingQuote(const std::string& argument);
 
 }  // namespace zoocheck
 

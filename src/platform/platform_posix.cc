@@ -136,4 +136,14 @@ bool localTime(std::time_t when, std::tm* out) { return localtime_r(&when, out) 
 
 bool ownsItsConsoleWindow() { return false; }
 
+std::unique_ptr<std::streambuf> consoleWriter(bool, bool) { return nullptr; }
+
+std::unique_ptr<std::streambuf> consoleReader() { return nullptr; }
+
+std::shared_ptr<void> turnOnConsoleColour() { return std::make_shared<int>(0); }
+
+std::vector<std::string> expandedWildcards(const std::vector<std::string>& arguments) { return arguments; }
+
+std::string mendedTrailingQuote(const std::string& argument) { return argument; }
+
 }  // namespace zoocheck

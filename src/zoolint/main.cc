@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "lint/lint_command.h"
 #include "lint/lint_run.h"
 #include "lsp/language_server.h"
+#include "platform/console_window.h"
 #include "platform/file_system.h"
 #include "platform/platform.h"
 
@@ -86,6 +90,42 @@ int serveLanguageClient() {
   return zoocheck::runLanguageServer(std::cin, std::cout, std::cerr, files, options);
 }
 
+// A window that Explorer opened closes the moment the process ends, and what zoolint wrote with it.
+void waitForEnter() {
+  std::cerr << zoocheck::kPressEnterToClose << std::endl;
+  std::cin.clear();
+  std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+}
+
+int lintWith(const std::vector<std::string>& given, bool colourShown) {
+  // As Windows console programs do: cmd and PowerShell leave wildcards to the program.
+  std::vector<std::string> arguments;
+  for (const std::string& argument : given) arguments.push_back(zoocheck::mendedTrailingQuote(argument));
+  arguments = zoocheck::expandedWildcards(arguments);
+  bool window = zoocheck::ownsItsConsoleWindow();
+  if (window && given.empty()) {
+    std::cerr << zoocheck::kDropOntoZoolint;
+    waitForEnter();
+    return zoocheck::kStatusUsage;
+  }
+  zoocheck::LintEnvironment environment;
+  environment.in = &std::cin;
+  // https://no-color.org: any value but an empty one turns colour off; so does a console that cannot
+  // show colour escapes.
+  const char* noColor = std::getenv("NO_COLOR");
+  environment.noColor = (noColor != nullptr && noColor[0] != '\0') || !colourShown;
+  std::vector<std::string> filesWithErrors;
+  environment.filesWithErrors = &filesWithErrors;
+  int status =
+      zoocheck::runZoolint(arguments, std::cout, std::cerr, isTerminal(stderr), isTerminal(stdout), environment);
+  if (window) {
+    std::cout.flush();
+    std::cerr << zoocheck::filesWithErrorsAgain(filesWithErrors);
+    waitForEnter();
+  }
+  return status;
+}
+
 int runWith(const std::vector<std::string>& arguments) {
   if (zoocheck::readLintCommandLine(arguments).kind == zoocheck::LintCommand::Kind::kLanguageServer) {
     return serveLanguageClient();
@@ -94,12 +134,19 @@ int runWith(const std::vector<std::string>& arguments) {
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);  // the animal file's bytes as they are, CR LF and all
 #endif
-  zoocheck::LintEnvironment environment;
-  environment.in = &std::cin;
-  // https://no-color.org: any value but an empty one turns colour off.
-  const char* noColor = std::getenv("NO_COLOR");
-  environment.noColor = noColor != nullptr && noColor[0] != '\0';
-  return zoocheck::runZoolint(arguments, std::cout, std::cerr, isTerminal(stderr), isTerminal(stdout), environment);
+  // On a Windows console the output goes through its wide-character interface (platform.h); redirected,
+  // it keeps its bytes.
+  std::shared_ptr<void> colour = isTerminal(stdout) ? zoocheck::turnOnConsoleColour() : nullptr;
+  std::unique_ptr<std::streambuf> out = zoocheck::consoleWriter(false, colour != nullptr);
+  std::unique_ptr<std::streambuf> err = zoocheck::consoleWriter(true, false);
+  std::streambuf* const original[] = {std::cout.rdbuf(), std::cerr.rdbuf()};
+  if (out) std::cout.rdbuf(out.get());
+  if (err) std::cerr.rdbuf(err.get());
+  int status = lintWith(arguments, colour != nullptr || !isTerminal(stdout));
+  std::cout.flush();
+  std::cout.rdbuf(original[0]);
+  std::cerr.rdbuf(original[1]);
+  return status;
 }
 
 }  // namespace
