@@ -166,9 +166,12 @@ def zoolint_findings(path):
     files = [f for f in document["files"]]
     if files:
         return files[0]["findings"]
-    # A file that zoolint cannot check: the server says why, in one Error on line 1 that has no rule.
-    return [{"severity": "error", "line": 1, "text": "zoolint does not check this file: " + u["message"]}
-            for u in document["unreadable"]]
+    # A file that zoolint cannot check: the server says why, in one Error on line 1 that has no rule; one
+    # that it skips, in one Information.
+    return ([{"severity": "error", "line": 1, "text": "zoolint does not check this file: " + u["message"]}
+             for u in document["unreadable"]] +
+            [{"severity": "note", "line": 1, "text": "zoolint does not check this file: " + s["reason"]}
+             for s in document["skipped"]])
 
 
 def golden_animals():

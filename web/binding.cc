@@ -166,8 +166,10 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckRules() {
 // exact bytes), the number of findings and for each its rule (its index in the catalogue, see
 // zoocheckRules), line (0: the file as a whole), column and length of the key it is about (0 and 0: the
 // whole line), text, severity as the policy gives it and suppression (0 none, 1 by a comment in the file,
-// 2 by the config); then why the config that holds cannot be read (empty when it can); then, when the
-// status is 1, why the file cannot be checked (zoolint's reason: saved as UTF-16, larger than 64 MiB).
+// 2 by the config); then why the config that holds cannot be read (empty when it can); then why the file
+// is not checked (zoolint's reason) when the status is 1 (it cannot be: saved as UTF-16, larger than
+// 64 MiB) or 2 (it is skipped: an .ai that configures no animal, which has no findings but still the
+// report zoocheck prints for it).
 EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32_t contentsSize, const char* name,
                                                std::uint32_t nameSize, const char* modificationTime,
                                                std::uint32_t modificationTimeSize, const char* info,
@@ -183,9 +185,14 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32
   policy.compact = compact != 0;
   policy.modificationTime = std::string(viewOf(modificationTime, modificationTimeSize));
   FileResult result = checkFile(bytes, fileName, infoBytes, policy);
+  if (result.outcome == FileResult::Outcome::kSkipped) {
+    result.report = check(bytes, fileName, policy.modificationTime, infoBytes, CheckOptions{policy.compact}).report;
+  }
   bool animal = kindOfName(fileName) != FileKind::kAi || configuresAnimal(bytes);
   Record record;
-  record.number(result.outcome == FileResult::Outcome::kUnreadable ? 1 : 0);
+  record.number(result.outcome == FileResult::Outcome::kUnreadable ? 1
+                : result.outcome == FileResult::Outcome::kSkipped  ? 2
+                                                                   : 0);
   record.number(animal ? 1 : 0);
   record.bytes(result.report);
   record.number(result.findings.size());
@@ -199,7 +206,7 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32
     record.number(static_cast<std::uint32_t>(finding.suppression));
   }
   record.bytes(policy.problem);
-  record.bytes(result.outcome == FileResult::Outcome::kUnreadable ? result.reason : std::string());
+  record.bytes(result.reason);
   return answer(record);
 }
 

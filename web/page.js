@@ -152,7 +152,7 @@
         result.findings.push({rule, severity, line, column, length, text});
       }
       result.configProblem = decodeBytes(answer.text());
-      result.unreadable = decodeBytes(answer.text());
+      result.reason = decodeBytes(answer.text());
       return result;
     }
 
@@ -620,7 +620,12 @@
     $('detail-title').textContent = result.loaded.path;
     const notices = $('notices');
     notices.replaceChildren();
-    if (!result.animal) notices.append(element('li', {}, kNotAnimal));
+    if (result.status === 2) {
+      notices.append(element('li', {}, 'Skipped, as zoolint skips it: ' + result.reason + '. The report below is ' +
+        'the one zoocheck prints for the file.'));
+    } else if (!result.animal) {
+      notices.append(element('li', {}, kNotAnimal));
+    }
     for (const text of result.loaded.notices) notices.append(element('li', {}, text));
     if (result.loaded.infoPath) {
       notices.append(element('li', {class: 'plain'}, 'Info text: ' + result.loaded.infoPath));
@@ -639,10 +644,13 @@
     const cards = $('cards');
     cards.replaceChildren();
     results.forEach((result, index) => {
-      const worst = result.counts[0] ? 'error' : result.counts[1] ? 'warning' : result.counts[2] ? 'efficiency' : 'clean';
+      // An .ai that configures no animal is skipped, as zoolint skips it: a card without findings.
+      const skippedCard = result.status === 2;
+      const worst = skippedCard ? 'skipped' : result.counts[0] ? 'error' : result.counts[1] ? 'warning' :
+        result.counts[2] ? 'efficiency' : 'clean';
       const button = element('button', {type: 'button', class: 'card-button'},
         element('span', {class: 'card-header'}, headerLine(result)),
-        element('span', {class: 'card-counts'}, countsText(result.counts)));
+        element('span', {class: 'card-counts'}, skippedCard ? 'Skipped: ' + result.reason : countsText(result.counts)));
       button.setAttribute('aria-pressed', 'false');
       button.addEventListener('click', () => renderDetail(index));
       cards.append(element('li', {class: 'card ' + worst, 'data-path': result.loaded.path}, button));
@@ -671,14 +679,17 @@
     const runs = lastLoaded.map((loaded) => run(loaded, compact));
     // A file that zoolint cannot check (saved as UTF-16) is named with zoolint's reason, as one that
     // cannot be read is.
-    results = runs.filter((result) => result.status === 0);
-    const unreadable = runs.filter((result) => result.status !== 0)
-      .map((result) => result.loaded.path + ' ' + result.unreadable + '.');
+    results = runs.filter((result) => result.status !== 1);
+    const unreadable = runs.filter((result) => result.status === 1)
+      .map((result) => result.loaded.path + ' ' + result.reason + '.');
     renderResults(lastProblems.concat(unreadable), lastSkipped);
     const totals = [0, 0, 0];
     for (const result of results) result.counts.forEach((n, s) => { totals[s] += n; });
-    setStatus(results.length === 0 ? 'Nothing was checked.' :
-      plural(results.length, 'file', 'files') + ' checked: ' + countsText(totals) + '.');
+    const checked = results.filter((result) => result.status === 0).length;
+    const skippedCards = results.length - checked;
+    setStatus(checked === 0 ? 'Nothing was checked.' :
+      plural(checked, 'file', 'files') + ' checked' + (skippedCards ? ', ' + skippedCards + ' skipped' : '') + ': ' +
+      countsText(totals) + '.');
     document.body.dataset.state = 'done';
   }
 

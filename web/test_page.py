@@ -360,6 +360,31 @@ def check_zip_with_ztd_inside(options, browser, work):
         raise AssertionError("\n".join(failures))
 
 
+def check_named_file_that_configures_no_animal(options, browser, work):
+    """An .ai given by name that configures no animal is skipped as zoolint skips it: a card that says so
+    with zoolint's reason and lists no findings, whose report is still zoocheck's."""
+    top = dated_copy(LINT_CASES / "folder_with_animals_and_scenery" / "files" / "mod" / "scenery", work / "named")
+    browser.set_compact(False)
+    browser.give([top / "fence.ai"])
+    failures = []
+    done = subprocess.run([str(Path(options.zoolint).resolve()), "fence.ai"], cwd=top, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=120)
+    said = [line.split(": skipped: ", 1)[1] for line in done.stderr.decode().splitlines() if ": skipped: " in line]
+    if done.returncode != 3 or len(said) != 1:
+        failures.append("zoolint does not skip the named fence.ai alone: %r" % done.stderr)
+    cards = browser.js("return [...document.querySelectorAll('#cards li')].map(li => [li.className, li.textContent])")
+    if len(cards) != 1 or "skipped" not in cards[0][0].split() or not said or said[0] not in cards[0][1]:
+        failures.append("no one skipped card with zoolint's reason %r: %r" % (said, cards))
+    browser.choose_card(0)
+    if browser.findings():
+        failures.append("the skipped card lists findings: %r" % browser.findings())
+    expected = command_line(options.zoocheck, ["fence.ai"], top)
+    if browser.report() != expected:
+        failures.append("the report differs\n" + difference(expected, browser.report()))
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
 def check_text_not_what_it_seems(options, browser, work):
     """Files saved as UTF-16 are named with zoolint's reason and get no card; a file that begins with
     UTF-8's byte order mark gets zoolint's findings, its note among them."""
@@ -575,7 +600,7 @@ def main():
     options = parser.parse_args()
 
     shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_zip_with_ztd_inside,
-              check_text_not_what_it_seems,
+              check_text_not_what_it_seems, check_named_file_that_configures_no_animal,
               check_plain_errors,
               check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls, check_finding_leads_to_its_line, check_rule_links, check_example_and_screenshots,
               check_config_given_with_the_files]

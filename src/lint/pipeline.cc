@@ -119,7 +119,7 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
     result.reason = "cannot be checked: " + std::string(kUtf16Reason);
     return result;
   }
-  if (!policy.named && kindOfName(name) == FileKind::kAi) {
+  if (kindOfName(name) == FileKind::kAi) {
     ViewStream in(bytes);
     if (std::optional<std::string> notAnimal = notAnAnimalFile(in)) {
       result.outcome = FileResult::Outcome::kSkipped;

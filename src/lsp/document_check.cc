@@ -139,7 +139,7 @@ FilePolicy policyOf(ServerState& server, const OpenDocument& document, PolicyRes
   if (!document.path.empty()) policy = resolvePolicy(resolver, document.path);
   // Said once for each problem; the findings are shown as if there were no config file.
   if (!policy.problem.empty() && server.configProblems.insert(policy.problem).second) server.warn(policy.problem);
-  policy.named = true;  // opened by the user: checked whatever it configures
+  policy.named = true;  // opened by the user
   return policy;
 }
 
@@ -261,7 +261,7 @@ void checkDocument(ServerState& server, const std::string& uri, OpenDocument& do
     std::optional<std::string_view> infoView;
     if (infoText) infoView = *infoText;
     FileResult checked = checkFile(document.text.text(), name, infoView, policy);
-    if (checked.outcome == FileResult::Outcome::kChecked && savedAsUtf16OnDisk(server, document)) {
+    if (checked.outcome != FileResult::Outcome::kUnreadable && savedAsUtf16OnDisk(server, document)) {
       checked.outcome = FileResult::Outcome::kUnreadable;
       checked.reason = "cannot be checked: " + std::string(kUtf16Reason);
     }
@@ -269,6 +269,7 @@ void checkDocument(ServerState& server, const std::string& uri, OpenDocument& do
       keepShown(checked, &document.findings);
     } else {
       document.findings.problem = "zoolint does not check this file: " + checked.reason;
+      document.findings.skipped = checked.outcome == FileResult::Outcome::kSkipped;
     }
   } catch (const std::bad_alloc&) {
     document.findings = DocumentFindings{};
@@ -308,7 +309,9 @@ void publishDiagnostics(ServerState& server, const std::string& uri, OpenDocumen
   const DocumentFindings& findings = document.findings;
   std::string diagnostics;
   if (!findings.problem.empty()) {
-    appendNote(document.text, 0, kSeverityError, findings.problem, server.encoding, &diagnostics);
+    // A file passed over is a fact to know, one refused an error.
+    appendNote(document.text, 0, findings.skipped ? kSeverityInformation : kSeverityError, findings.problem,
+               server.encoding, &diagnostics);
   } else {
     for (const LintFinding& shown : findings.shown) {
       if (!diagnostics.empty()) diagnostics.push_back(',');
