@@ -61,3 +61,64 @@ TEST(LintArchives, AnEntryInsideAZtdOfAZipIsNamedBelowTheZip) {
 
 }  // namespace
 }  // namespace zoocheck
+
+namespace zoocheck {
+namespace {
+
+// Each archive entry's job as "path: the other archives".
+std::vector<std::string> clashesOf(const std::vector<std::string>& paths) {
+  std::vector<std::string> shown;
+  for (const Job& job : planInputs(paths, std::nullopt, nullptr)) {
+    std::string line = job.path + ":";
+    for (const std::string& other : job.alsoIn) line += " " + other;
+    shown.push_back(line);
+  }
+  return shown;
+}
+
+TEST(LintArchives, NamesTheOtherArchivesThatHoldTheSameEntry) {
+  TempFolder folder;
+  folder.write("new.ztd", zipArchive({{"animals/tiger.uca", kCleanAnimal}, {"animals/lion.uca", kCleanAnimal}}));
+  // The same entry in another case and with '\', and inside a .ztd inside a .zip.
+  folder.write("old.ztd", zipArchive({{"ANIMALS\\Tiger.uca", kCleanAnimal}}));
+  folder.write("pack.zip", zipArchive({{"more.ztd", zipArchive({{"animals/tiger.uca", kCleanAnimal}})},
+                                       {"animals/wolf.uca", kCleanAnimal}}));
+  const std::string n = folder.path("new.ztd"), o = folder.path("old.ztd"), p = folder.path("pack.zip");
+  std::vector<std::string> expected = {
+      n + "/animals/lion.uca:",
+      n + "/animals/tiger.uca: " + o + " " + p + "/more.ztd",
+      o + "/ANIMALS\\Tiger.uca: " + n + " " + p + "/more.ztd",
+      p + "/animals/wolf.uca:",
+      p + "/more.ztd/animals/tiger.uca: " + n + " " + o,
+  };
+  EXPECT_EQ(expected, clashesOf({n, o, p}));
+  // An archive given twice holds its entries once; an animal file on disk is in no archive.
+  folder.write("tiger.uca", kCleanAnimal);
+  EXPECT_EQ((std::vector<std::string>{n + "/animals/lion.uca:", n + "/animals/tiger.uca:", n + "/animals/lion.uca:",
+                                      n + "/animals/tiger.uca:", folder.path("tiger.uca") + ":"}),
+            clashesOf({n, n, folder.path("tiger.uca")}));
+}
+
+}  // namespace
+}  // namespace zoocheck
+
+namespace zoocheck {
+namespace {
+
+TEST(LintArchives, NamesAtMostThreeOtherArchivesAndCountsTheRest) {
+  TempFolder folder;
+  std::vector<std::string> paths;
+  for (char c = 'a'; c <= 'e'; ++c) {
+    paths.push_back(folder.path(std::string(1, c) + ".ztd"));
+    folder.write(std::string(1, c) + ".ztd", zipArchive({{"tiger.uca", kCleanAnimal}}));
+  }
+  std::vector<Job> jobs = planInputs(paths, std::nullopt, nullptr);
+  ASSERT_EQ(5u, jobs.size());
+  EXPECT_EQ((std::vector<std::string>{paths[1], paths[2], paths[3]}), jobs[0].alsoIn);
+  EXPECT_EQ(1u, jobs[0].alsoInMore);
+  EXPECT_EQ((std::vector<std::string>{paths[0], paths[1], paths[2]}), jobs[4].alsoIn);
+  EXPECT_EQ(1u, jobs[4].alsoInMore);
+}
+
+}  // namespace
+}  // namespace zoocheck

@@ -17,6 +17,9 @@
 
 namespace zoocheck {
 
+// How many of the other archives that hold an entry a job names; the rest are counted.
+constexpr std::size_t kMaxArchivesNamed = 3;
+
 // One file to check, or a path that could not be read, in output order.
 struct Job {
   enum class Source { kDisk, kArchive, kStdin, kUnreadable };
@@ -33,11 +36,18 @@ struct Job {
   // .zip, the .ztd's name, '/' and the entry's name.
   std::string memberName;
   std::string infoMemberName;
+  // For kArchive: the archive that holds the entry, as shown ("mod.zip/animals.ztd" for a .ztd in a
+  // .zip), and the other archives of the run that hold an entry of the same name (case and '\' aside):
+  // the first kMaxArchivesNamed of them in byte order, and how many more there are.
+  std::string container;
+  std::vector<std::string> alsoIn;
+  std::size_t alsoInMore = 0;
   std::shared_ptr<const std::string> contents;  // for kStdin: what standard input held
   std::string error;                            // for kUnreadable
 };
 
 // The jobs of the paths in order ("-" is standard input, read from in and checked as stdinName says).
+// Each archive entry's job names the other archives that hold the same entry (Job::alsoIn).
 std::vector<Job> planInputs(const std::vector<std::string>& paths, const std::optional<std::string>& stdinName,
                             std::istream* in);
 

@@ -145,6 +145,11 @@ JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const Fil
   readInfoOf(job, &read, &result);
   FilePolicy policy = filePolicy;
   policy.named = job.named;
+  if (job.source == Job::Source::kArchive) {
+    policy.entryName = job.entry->name;
+    policy.entryAlsoIn = job.alsoIn;
+    policy.entryAlsoInMore = job.alsoInMore;
+  }
   policy.report = settings.report;
   policy.lineHashes = settings.hashes;
   policy.reportUnusedSuppressions = settings.reportUnusedSuppressions;

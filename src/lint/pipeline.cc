@@ -133,9 +133,16 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
       check(bytes, name, policy.modificationTime, info, CheckOptions{!policy.report || policy.compact}, &sink);
   result.summary = checked.report.substr(checked.summaryStart);
   if (policy.report) result.report = std::move(checked.report);
-  if (textKind == TextKind::kUtf8WithMark) {
-    Emitter emitter(nullptr, &sink);
-    emitter.emit(ruleNamed("utf8-byte-order-mark"), Location(1));
+  Emitter emitter(nullptr, &sink);
+  if (textKind == TextKind::kUtf8WithMark) emitter.emit(ruleNamed("utf8-byte-order-mark"), Location(1));
+  if (!policy.entryAlsoIn.empty()) {
+    std::string archives;
+    for (const std::string& archive : policy.entryAlsoIn) archives += (archives.empty() ? "" : ", ") + archive;
+    if (policy.entryAlsoInMore > 0) {
+      archives += " and " + std::to_string(policy.entryAlsoInMore) +
+                  (policy.entryAlsoInMore == 1 ? " other archive" : " other archives");
+    }
+    emitter.emit(ruleNamed("entry-in-two-archives"), Location(1), {policy.entryName, archives});
   }
 
   FileComments comments =
