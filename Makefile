@@ -157,13 +157,18 @@ web:
 	  -DCMAKE_BUILD_TYPE=MinSizeRel -DZOOCHECK_WERROR=ON -DZOOCHECK_PAGE_PYTHON=$(WEB_PYTHON)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
-# The page in headless Chromium: every single-file golden case gives the command line's report, an
-# archive gives zoolint's findings; a screenshot is left in build-web/. Then the golden animals with
-# config files and suppression comments give the same findings in zoolint and in the page.
+# The page in the three engines (Chromium, Firefox, WebKit; `make test-web WEB_ENGINES=firefox` for
+# some): every single-file golden case gives the command line's report, a folder and an archive give
+# zoolint's findings, the table of a mod works by mouse and keyboard; screenshots at 1280 and 420 pixels
+# of each engine are left in build-web/. WebKit has no headless mode, so the run has a display of its
+# own (xvfb-run), and a time limit, since a browser that waits for ever tells nothing.
+WEB_ENGINES ?= chromium,firefox,webkit
+WEB_TEST_SECONDS ?= 1200
 test-web: web programs
 	@$(INSTALL_DEPS) webtest
-	$(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
-	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD)
+	timeout --kill-after=30 $(WEB_TEST_SECONDS) xvfb-run --auto-servernum --server-args="-screen 0 1920x2400x24" \
+	  $(WEB_PYTHON) web/test_page.py --page $(WEB_BUILD)/zoocheck.html --zoocheck $(BUILD)/zoocheck \
+	  --zoolint $(BUILD)/zoolint --screenshots $(WEB_BUILD) --engines $(WEB_ENGINES)
 	$(WEB_PYTHON) tests/lint_surfaces_test.py --surfaces zoolint,page --zoolint $(BUILD)/zoolint \
 	  --page $(WEB_BUILD)/zoocheck.html
 
@@ -178,10 +183,21 @@ vsix: dist-programs windows
 	python3 tests/vsix_test.py $(DIST) $(WINDOWS_BUILD)/wineprefix
 
 # The language server in the editors that run it: the scripted client over pipes, Neovim's built-in
-# client on the example animal, and the VS Code extension's grammar and package.
+# client on the example animal, the VS Code extension's grammar and package, and the extension inside
+# VS Code itself: code-server at the version locked in tests/code-server (installed into
+# $(CODE_SERVER_DIR) with its npm cache there, by scripts/install_code_server.sh), driven with headless
+# Chromium; a screenshot of its Problems panel is left in $(BUILD)/code-server-problems.png.
+CODE_SERVER_DIR ?= $(BUILD)/code-server
+EDITORS_TEST_SECONDS ?= 600
 test-editors: vsix
+	@$(INSTALL_DEPS) codeserver
 	python3 tests/lsp_client_test.py $(BUILD)/zoolint
-	python3 tests/nvim_lsp_test.py $(BUILD)/zoolint
+	python3 tests/nvim_lsp_test.py $(BUILD)/zoolint --zoocheck $(BUILD)/zoocheck
+	scripts/install_code_server.sh $(CODE_SERVER_DIR)
+	timeout --kill-after=30 $(EDITORS_TEST_SECONDS) $(WEB_PYTHON) tests/code_server_test.py \
+	  --code-server $(CODE_SERVER_DIR)/node_modules/.bin/code-server \
+	  --vsix $(DIST)/zoolint-linux-x64-$$(node -p "require('./editors/vscode/package.json').version").vsix \
+	  --zoolint $(BUILD)/zoolint --zoocheck $(BUILD)/zoocheck --screenshots $(BUILD)
 
 # The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), then
 # the in-process micro-benchmarks. A Release build of its own, so that `make bench` measures what ships.

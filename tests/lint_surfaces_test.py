@@ -119,14 +119,14 @@ def zoolint_surface(options):
 def page_surface(options):
     sys.path.insert(0, str(ROOT / "web"))
     from test_page import Browser  # noqa: E402 (the page's own test harness)
-    browser = Browser(options.page)
+    browser = Browser("chromium", options.page)
 
     def findings(work, mod):
         browser.set_compact(False)
         browser.give([work / mod], "folder-input")
         found = {}
-        for index, path in enumerate(browser.cards()):
-            browser.choose_card(index)
+        for index, path in enumerate(browser.files()):
+            browser.choose_file(index)
             found[path] = [dict(f, severity="note" if f["severity"] == "efficiency" else f["severity"],
                                 line=f["line"] or 1) for f in browser.findings()]
         return found

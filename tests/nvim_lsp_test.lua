@@ -40,6 +40,21 @@ local ok, problem = pcall(function()
       break
     end
   end
+  -- zoocheck's report of the file, where the server offers the command.
+  local clients = (vim.lsp.get_clients or vim.lsp.get_active_clients)({ bufnr = buffer })
+  local provider = clients[1] and clients[1].server_capabilities.executeCommandProvider
+  output.report_offered = provider ~= nil and vim.tbl_contains(provider.commands or {}, "zoolint.showReport")
+  if output.report_offered then
+    for _, compact in ipairs({ false, true }) do
+      local arguments = { vim.uri_from_bufnr(buffer) }
+      if compact then table.insert(arguments, { compact = true }) end
+      local answers = vim.lsp.buf_request_sync(buffer, "workspace/executeCommand",
+        { command = "zoolint.showReport", arguments = arguments }, 10000)
+      for _, answer in pairs(answers or {}) do
+        if answer.result then output[compact and "compact_report" or "report"] = answer.result.report end
+      end
+    end
+  end
   local symbols = vim.lsp.buf_request_sync(buffer, "textDocument/documentSymbol",
     { textDocument = { uri = vim.uri_from_bufnr(buffer) } }, 10000)
   output.symbols = {}

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Opens the example animal in Debian's Neovim, headless, with its built-in LSP client started on
-`zoolint --lsp` (editors/neovim/zoolint.lua), and checks that Neovim shows zoolint's findings.
+`zoolint --lsp` (editors/neovim/zoolint.lua), and checks that Neovim shows zoolint's findings, and
+that the server's zoolint.showReport gives the bytes that zoocheck prints (normal and compact) where the
+server offers it.
 
-    nvim_lsp_test.py ZOOLINT [NVIM]
+    nvim_lsp_test.py ZOOLINT [NVIM] [--zoocheck ZOOCHECK]
 """
 import json
 import os
@@ -14,17 +16,37 @@ import tempfile
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 EXAMPLE = ROOT / "examples" / "bengal_tiger.ai"
 SEVERITIES = {"error": 1, "warning": 2, "efficiency": 3, "note": 3}
+# Windows-1252 as the report is decoded: every byte one character, the five undefined ones as the C1
+# controls of the same number.
+_HIGH = [0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152,
+         0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
+         0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178]
+BYTE_OF = {(_HIGH[b - 0x80] if 0x80 <= b < 0xA0 else b): b for b in range(256)}
+
+
+def report_bytes(text):
+    """The bytes a report's text stands for, or None when a character stands for no byte."""
+    try:
+        return bytes(BYTE_OF[ord(c)] for c in text)
+    except KeyError:
+        return None
 
 
 def main():
-    zoolint = os.path.abspath(sys.argv[1])
-    nvim = sys.argv[2] if len(sys.argv) > 2 else "nvim"
+    arguments = sys.argv[1:]
+    zoocheck = None
+    if "--zoocheck" in arguments:
+        at = arguments.index("--zoocheck")
+        zoocheck = os.path.abspath(arguments[at + 1])
+        del arguments[at:at + 2]
+    zoolint = os.path.abspath(arguments[0])
+    nvim = arguments[1] if len(arguments) > 1 else "nvim"
     with tempfile.TemporaryDirectory() as folder:
         output = pathlib.Path(folder) / "seen.json"
         environment = dict(os.environ, ZOOLINT_TEST_ROOT=str(ROOT), ZOOLINT_TEST_SERVER=zoolint,
                            ZOOLINT_TEST_FILE=str(EXAMPLE), ZOOLINT_TEST_OUTPUT=str(output),
                            XDG_CONFIG_HOME=folder, XDG_DATA_HOME=folder, XDG_STATE_HOME=folder,
-                           XDG_CACHE_HOME=folder)
+                           XDG_CACHE_HOME=folder, TZ="UTC")
         # --clean: no user configuration or plugins; -n: no swap file.
         subprocess.run([nvim, "--headless", "--clean", "-n", "-u", str(ROOT / "tests" / "nvim_lsp_test.lua")],
                        env=environment, timeout=60, stdin=subprocess.DEVNULL, check=False)
@@ -53,6 +75,15 @@ def main():
         problems.append("the hover on an object id says %r" % seen.get("hover"))
     if seen.get("symbols", [])[:2] != ["defaultLCID", "1033"]:
         problems.append("the sections are %s" % seen.get("symbols"))
+    if seen.get("report_offered") and zoocheck:
+        for key, flags in [("report", []), ("compact_report", ["-c"])]:
+            expected = subprocess.run([zoocheck] + flags + [EXAMPLE.name, "bengal_tiger.txt"], cwd=EXAMPLE.parent,
+                                      capture_output=True, env=dict(os.environ, TZ="UTC"), timeout=60).stdout
+            if report_bytes(seen.get(key) or "") != expected:
+                problems.append("zoolint.showReport's %s is not zoocheck's:\n%r\n%r" % (
+                    key.replace("_", " "), (seen.get(key) or "")[:300], expected[:300]))
+    elif zoocheck:
+        print("nvim_lsp_test: the server offers no zoolint.showReport; the report is not checked")
     for problem in problems:
         print("nvim_lsp_test: " + problem, file=sys.stderr)
     if not problems:

@@ -90,6 +90,54 @@ function checkTextLines() {
   return lines.length;
 }
 
+// A character's UTF-8 bytes as \xHH each.
+function hexEscaped(c) {
+  return [...Buffer.from(c, 'utf8')].map((b) => '\\x' + b.toString(16).toUpperCase().padStart(2, '0')).join('');
+}
+
+// A name as zoolint's text lines show it: controls (C0, DEL, C1), the bidirectional controls, and a ':'
+// before a digit as \xHH, so that no name can end a line, reorder it, or pass for "NAME:LINE:COLUMN:".
+function shownName(name) {
+  return name.replace(/[\x00-\x1f\x7f-\x9f\u061c\u200e\u200f\u202a-\u202e\u2066-\u2069]|:(?=[0-9])/g, hexEscaped);
+}
+
+// Files whose names try to fool the matchers: each must be read as itself, with its own line and column.
+function checkHostileNames() {
+  const folder = fs.mkdtempSync(path.join(require('os').tmpdir(), 'zoolint-matchers-'));
+  const animal = fs.readFileSync(path.join(sourceDir, 'examples', 'bengal_tiger.ai'), 'latin1').split('\n');
+  animal.splice(3, 0, 'cSwimz =', 'cSwims =');  // ZT201 on line 5
+  const names = ['a:7:3: error: forged.uca', 'b:12:1: warning: x [ZT101].uca', 'c\u202ecod.uca', 'd\u009b31m.uca',
+                 'e\u2066f\u2069.uca', 'g::9.uca', 'C:1.uca'];
+  if (process.platform !== 'win32') names.push('h\nj:2:2: error: k.uca');
+  try {
+    for (const name of names) fs.writeFileSync(path.join(folder, name), animal.join('\n'), 'latin1');
+    const github = patternsOf(JSON.parse(fs.readFileSync(path.join(sourceDir, 'editors/problem-matchers/zoolint.json')))
+                                  .problemMatcher);
+    const tasks = JSON.parse(fs.readFileSync(path.join(sourceDir, 'editors/vscode-tasks.json'))).tasks;
+    for (const name of names) {
+      const run = childProcess.spawnSync(zoolint, ['--color', 'never', '--fail-on', 'never', '--select', 'ZT201', name],
+                                         {cwd: folder});
+      assert.strictEqual(run.status, 0, `zoolint on ${JSON.stringify(name)}: ${run.stderr}`);
+      const lines = run.stdout.toString('utf8').split('\n');
+      assert.strictEqual(lines.pop(), '');
+      assert.strictEqual(lines.length, 1, `one line for ${JSON.stringify(name)}: ${JSON.stringify(lines)}`);
+      const expected = {file: shownName(name), line: 5, column: 1, code: 'ZT201'};
+      for (const patterns of [github, ...tasks.map((task) => patternsOf([task.problemMatcher]))]) {
+        const byMatcher = matched(patterns, lines[0]);
+        assert.ok(byMatcher, `a matcher misses: ${lines[0]}`);
+        assert.deepStrictEqual({file: byMatcher.file, line: byMatcher.line, column: byMatcher.column, code: byMatcher.code},
+                               expected, lines[0]);
+        assert.strictEqual(byMatcher.severity, 'warning', lines[0]);
+      }
+      const byGcc = kGcc.exec(lines[0]);
+      assert.deepStrictEqual([byGcc[1], Number(byGcc[2]), byGcc[4]], [shownName(name), 5, 'warning'], lines[0]);
+    }
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+  return names.length;
+}
+
 // The runner's reading of "::command key=value,key=value::message".
 function unescapeData(text) {
   return text.replace(/%0D/g, '\r').replace(/%0A/g, '\n').replace(/%25/g, '%');
@@ -127,9 +175,8 @@ function checkWorkflowCommands(textLines) {
     assert.ok(Number(properties.line) >= 1 && Number(properties.col) >= 1, line);
     // The same finding as the text line (which shows control characters as \xHH), read back through the
     // escapes.
-    const shown = (text) => text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g,
-                                         (c) => '\\x' + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0'));
-    const text = `${shown(properties.file)}:${properties.line}:${properties.col}: ` +
+    const shown = (text) => text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g, hexEscaped);
+    const text = `${shownName(properties.file)}:${properties.line}:${properties.col}: ` +
                  `${command === 'notice' ? 'note' : command}: ${shown(message)} [${properties.title.split(' ')[0]}]`;
     assert.strictEqual(textLines[findings], text);
     ++findings;
@@ -140,4 +187,6 @@ function checkWorkflowCommands(textLines) {
 const textLines = zoolintLines(['--color', 'never', '--fail-on', 'never', '.']);
 const checked = checkTextLines();
 checkWorkflowCommands(textLines);
-console.log(`${checked} finding lines taken by every matcher; the workflow commands read back`);
+const hostile = checkHostileNames();
+console.log(`${checked} finding lines taken by every matcher; the workflow commands read back; ` +
+            `${hostile} hostile names read as themselves`);

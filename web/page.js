@@ -397,7 +397,15 @@
     if (problem && !loaded.notices.includes(problem)) loaded.notices.push(problem);
     result.loaded = loaded;
     result.counts = [0, 0, 0];
-    for (const finding of result.findings) result.counts[finding.severity] += 1;
+    // The rules that fire in the file, with how many findings each.
+    result.rules = new Map();
+    result.ruleOf = new Map();
+    for (const finding of result.findings) {
+      result.counts[finding.severity] += 1;
+      if (!finding.rule) continue;
+      result.rules.set(finding.rule.id, (result.rules.get(finding.rule.id) || 0) + 1);
+      result.ruleOf.set(finding.rule.id, finding.rule);
+    }
     return result;
   }
 
@@ -603,21 +611,158 @@
     }
   }
 
-  function headerLine(result) {
-    return result.loaded.path + ' date: ' + result.loaded.modificationTime.replace(/\n$/, '');
-  }
-
   let results = [];
   let selected = -1;
+
+  // ---- The table of files ----
+
+  // The order of the table: by a column (name, or a severity's count), either way; ties go worst first
+  // (most Errors, then Warnings, then Efficiency messages, then by name).
+  const sorting = {key: 0, descending: true};
+
+  function worstFirst(a, b) {
+    for (let severity = 0; severity < 3; ++severity) {
+      if (a.counts[severity] !== b.counts[severity]) return b.counts[severity] - a.counts[severity];
+    }
+    return compareNames(a.loaded.path, b.loaded.path);
+  }
+
+  function compareNames(a, b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+  }
+
+  function sortedIndexes() {
+    const indexes = results.map((result, index) => index);
+    const direction = sorting.descending ? -1 : 1;
+    indexes.sort((i, j) => {
+      const a = results[i];
+      const b = results[j];
+      const first = sorting.key === 'name' ? compareNames(a.loaded.path, b.loaded.path) :
+        a.counts[sorting.key] - b.counts[sorting.key];
+      return first * direction || worstFirst(a, b) || i - j;
+    });
+    return indexes;
+  }
+
+  function worstClass(counts) {
+    return counts[0] ? 'error' : counts[1] ? 'warning' : counts[2] ? 'efficiency' : 'clean';
+  }
+
+  // Whether a file passes the filters: one of its severities (or "no findings") is ticked, and it has a
+  // finding of the chosen rule, when one is chosen.
+  function passesFilters(result) {
+    const rule = $('rule-filter').value;
+    if (rule && !result.rules.has(rule)) return false;
+    const worst = worstClass(result.counts);
+    if (worst === 'clean') return $('show-clean').checked;
+    return kSeverityClasses.some((name, severity) => result.counts[severity] > 0 && $('show-' + name).checked);
+  }
+
+  function renderTable() {
+    const body = $('files').tBodies[0];
+    body.replaceChildren();
+    let shown = 0;
+    for (const index of sortedIndexes()) {
+      const result = results[index];
+      if (!passesFilters(result)) continue;
+      shown += 1;
+      const button = element('button', {type: 'button', class: 'file-button'}, result.loaded.path);
+      button.setAttribute('aria-pressed', String(index === selected));
+      button.addEventListener('click', () => chooseFile(index));
+      // An .ai that configures no animal is skipped, as zoolint skips it: a row without findings.
+      const row = element('tr', {class: result.status === 2 ? 'skipped' : worstClass(result.counts),
+        'data-path': result.loaded.path,
+        'data-index': String(index)}, element('th', {scope: 'row'}, button,
+        result.status === 2 ? element('span', {class: 'row-note'}, ' Skipped: ' + result.reason) : ''));
+      for (let severity = 0; severity < 3; ++severity) {
+        row.append(element('td', {class: 'count'}, String(result.counts[severity])));
+      }
+      body.append(row);
+    }
+    for (const heading of $('files').tHead.rows[0].cells) {
+      const key = heading.dataset.sort === 'name' ? 'name' : Number(heading.dataset.sort);
+      if (key === sorting.key) heading.setAttribute('aria-sort', sorting.descending ? 'descending' : 'ascending');
+      else heading.removeAttribute('aria-sort');
+    }
+    $('shown-count').textContent = shown === results.length ? plural(results.length, 'file', 'files') + '.' :
+      'Showing ' + shown + ' of ' + plural(results.length, 'file', 'files') + '.';
+  }
+
+  function sortBy(key) {
+    if (sorting.key === key) {
+      sorting.descending = !sorting.descending;
+    } else {
+      sorting.key = key;
+      sorting.descending = key !== 'name';
+    }
+    renderTable();
+  }
+
+  // Up and Down move between the files of the table, Home and End to the first and last.
+  function moveInTable(event) {
+    const buttons = [...$('files').querySelectorAll('.file-button')];
+    const at = buttons.indexOf(document.activeElement);
+    if (at < 0) return;
+    const to = {ArrowUp: at - 1, ArrowDown: at + 1, Home: 0, End: buttons.length - 1}[event.key];
+    if (to === undefined) return;
+    event.preventDefault();
+    buttons[Math.max(0, Math.min(buttons.length - 1, to))].focus();
+  }
+
+  // The rules that fire, with how many files and findings each: the most files first.
+  function renderRuleSummary() {
+    const byRule = new Map();
+    for (const result of results) {
+      for (const [id, count] of result.rules) {
+        const entry = byRule.get(id) || {rule: result.ruleOf.get(id), files: 0, findings: 0};
+        entry.files += 1;
+        entry.findings += count;
+        byRule.set(id, entry);
+      }
+    }
+    const entries = [...byRule.entries()].sort((a, b) => b[1].files - a[1].files || compareNames(a[0], b[0]));
+    const body = $('rule-table').tBodies[0];
+    body.replaceChildren();
+    const filter = $('rule-filter');
+    const chosen = filter.value;
+    filter.replaceChildren(element('option', {value: ''}, 'any rule'));
+    for (const [id, entry] of entries) {
+      const rule = entry.rule;
+      const button = element('button', {type: 'button', class: 'link'}, id);
+      button.title = 'Show only the files where ' + id + ' fires';
+      button.addEventListener('click', () => {
+        $('rule-filter').value = id;
+        renderTable();
+        $('files').scrollIntoView({block: 'nearest'});
+      });
+      const name = rule ? element('span', {class: 'rule-name'}, ' ' + rule.name) : '';
+      body.append(element('tr', {'data-rule': id}, element('th', {scope: 'row'}, button, name),
+        element('td', {}, rule ? kSeverityNames[rule.severity][0] : 'Error'),
+        element('td', {class: 'count'}, String(entry.files)), element('td', {class: 'count'}, String(entry.findings))));
+      filter.append(element('option', {value: id}, id + (rule ? ' ' + rule.name : '') + ' (' +
+        plural(entry.files, 'file', 'files') + ')'));
+    }
+    filter.value = byRule.has(chosen) ? chosen : '';
+    $('rule-summary-title').textContent = entries.length === 0 ? 'No rule fires in these files.' :
+      plural(entries.length, 'rule fires', 'rules fire') + ' in these files: which, and in how many files';
+  }
+
+  function chooseFile(index) {
+    renderDetail(index);
+    $('detail-title').focus({preventScroll: true});
+    $('detail').scrollIntoView({block: 'start'});
+  }
 
   function renderDetail(index) {
     selected = index;
     const result = results[index];
-    for (const [i, card] of [...$('cards').children].entries()) {
-      card.querySelector('button').setAttribute('aria-pressed', String(i === index));
+    for (const button of $('files').querySelectorAll('.file-button')) {
+      button.setAttribute('aria-pressed', String(Number(button.closest('tr').dataset.index) === index));
     }
     $('detail').hidden = false;
     $('detail-title').textContent = result.loaded.path;
+    $('detail-date').textContent = 'Date: ' + result.loaded.modificationTime.replace(/\n$/, '') + ' · ' +
+      countsText(result.counts);
     const notices = $('notices');
     notices.replaceChildren();
     if (result.status === 2) {
@@ -639,28 +784,28 @@
     renderSource(result);
   }
 
-  function renderResults(problems, skipped) {
+  // keep: the same files checked again (Compact switched), so the file shown stays.
+  function renderResults(problems, skipped, keep) {
     $('results').hidden = false;
-    const cards = $('cards');
-    cards.replaceChildren();
-    results.forEach((result, index) => {
-      // An .ai that configures no animal is skipped, as zoolint skips it: a card without findings.
-      const skippedCard = result.status === 2;
-      const worst = skippedCard ? 'skipped' : result.counts[0] ? 'error' : result.counts[1] ? 'warning' :
-        result.counts[2] ? 'efficiency' : 'clean';
-      const button = element('button', {type: 'button', class: 'card-button'},
-        element('span', {class: 'card-header'}, headerLine(result)),
-        element('span', {class: 'card-counts'}, skippedCard ? 'Skipped: ' + result.reason : countsText(result.counts)));
-      button.setAttribute('aria-pressed', 'false');
-      button.addEventListener('click', () => renderDetail(index));
-      cards.append(element('li', {class: 'card ' + worst, 'data-path': result.loaded.path}, button));
-    });
     const list = $('problems');
     list.replaceChildren();
     for (const text of problems) list.append(element('li', {class: 'problem'}, text));
-    for (const text of skipped) list.append(element('li', {class: 'skipped'}, text));
-    if (results.length) {
-      renderDetail(results.length - 1);
+    const skippedList = $('skipped');
+    skippedList.replaceChildren();
+    for (const text of skipped) skippedList.append(element('li', {class: 'skipped'}, text));
+    $('skipped-box').hidden = skipped.length === 0;
+    $('skipped-title').textContent = plural(skipped.length, 'file was', 'files were') + ' skipped or not used';
+    $('overview').hidden = results.length === 0;
+    renderRuleSummary();
+    if (!keep || selected >= results.length) {
+      // At the start, the first file with an Error (the first row, worst first), else the first row.
+      sorting.key = 0;
+      sorting.descending = true;
+      selected = results.length ? sortedIndexes()[0] : -1;
+    }
+    renderTable();
+    if (selected >= 0) {
+      renderDetail(selected);
     } else {
       $('detail').hidden = true;
       $('report').textContent = '';
@@ -674,7 +819,7 @@
   let lastProblems = [];
   let lastSkipped = [];
 
-  function recheck() {
+  function recheck(keep) {
     const compact = $('compact').checked;
     const runs = lastLoaded.map((loaded) => run(loaded, compact));
     // A file that zoolint cannot check (saved as UTF-16) is named with zoolint's reason, as one that
@@ -682,7 +827,7 @@
     results = runs.filter((result) => result.status !== 1);
     const unreadable = runs.filter((result) => result.status === 1)
       .map((result) => result.loaded.path + ' ' + result.reason + '.');
-    renderResults(lastProblems.concat(unreadable), lastSkipped);
+    renderResults(lastProblems.concat(unreadable), lastSkipped, keep);
     const totals = [0, 0, 0];
     for (const result of results) result.counts.forEach((n, s) => { totals[s] += n; });
     const checked = results.filter((result) => result.status === 0).length;
@@ -827,24 +972,42 @@
     return intake;
   }
 
-  async function intakeOfDrop(dataTransfer) {
-    const intake = newIntake();
-    const entries = [...dataTransfer.items].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry());
-    if (entries.some((entry) => !entry)) return intakeOfInput(dataTransfer.files);
-    for (const entry of entries) {
-      if (entry.isDirectory) {
-        const files = [];
-        await filesOfEntry(entry, files);
-        for (const file of files) addToFolder(intake, file);
-        if (files.length === 0) intake.folders.set(entry.name, []);
-      } else {
-        await filesOfEntry(entry, intake.loose);
+  // The files of a dropped folder's handle (the File System Access API), below path.
+  async function filesOfHandle(handle, path, into) {
+    if (handle.kind === 'file') {
+      into.push(givenFile(path, await handle.getFile()));
+    } else {
+      for await (const child of handle.values()) await filesOfHandle(child, path + '/' + child.name, into);
+    }
+  }
+
+  // What was dropped. The items can be asked for only while the drop event lasts, so everything is
+  // asked for before the first wait. A dropped file is read as the pickers read it; a folder through its
+  // handle where the browser gives one, else through its entry. (On a page opened from a file, Chromium
+  // refuses to read entries but reads handles.)
+  function intakeOfDrop(dataTransfer) {
+    const items = [...dataTransfer.items].filter((item) => item.kind === 'file');
+    const files = [...dataTransfer.files];
+    const handles = items.map((item) => (item.getAsFileSystemHandle ? item.getAsFileSystemHandle() : null));
+    const entries = items.map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
+    return (async () => {
+      const intake = newIntake();
+      if (items.some((item, index) => !entries[index] && !handles[index])) return intakeOfInput(files);
+      for (const [index, entry] of entries.entries()) {
+        const handle = handles[index] ? await handles[index].catch(() => null) : null;
+        const isFolder = handle ? handle.kind === 'directory' : entry.isDirectory;
+        if (!isFolder) {
+          intake.loose.push(givenFile(files[index].name, files[index]));
+          continue;
+        }
+        const name = handle ? handle.name : entry.name;
+        const found = [];
+        if (handle) await filesOfHandle(handle, name, found);
+        else await filesOfEntry(entry, found);
+        for (const file of found) addToFolder(intake, file);
       }
-    }
-    for (const [name, files] of intake.folders) {
-      if (files.length === 0) intake.folders.delete(name);
-    }
-    return intake;
+      return intake;
+    })();
   }
 
   // The rule reference: every rule of the catalogue, with its explanation where docs/rules has one.
@@ -902,7 +1065,7 @@
     }
     $('compact').addEventListener('change', () => {
       enqueue(() => {
-        if (lastLoaded.length || lastProblems.length) recheck();
+        if (lastLoaded.length || lastProblems.length) recheck(true);
       });
     });
     const zone = $('drop-zone');
@@ -923,6 +1086,14 @@
       }));
     });
     $('copy').addEventListener('click', copyReport);
+    for (const heading of $('files').tHead.rows[0].cells) {
+      const key = heading.dataset.sort === 'name' ? 'name' : Number(heading.dataset.sort);
+      heading.querySelector('button').addEventListener('click', () => sortBy(key));
+    }
+    $('files').addEventListener('keydown', moveInTable);
+    for (const id of ['show-error', 'show-warning', 'show-efficiency', 'show-clean', 'rule-filter']) {
+      $(id).addEventListener('change', renderTable);
+    }
     setStatus('Ready: choose or drop the files to check.');
     document.body.dataset.state = 'ready';
   }

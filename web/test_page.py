@@ -1,17 +1,20 @@
 #!/usr/bin/env python3
-"""Tests the browser page in headless Chromium, opened by file:// as a user opens a saved copy.
+"""Tests the browser page in Chromium, Firefox and WebKit, opened by file:// as a user opens a saved copy.
 
-Every golden case of tests/cases that checks one animal file must give, in #report, the bytes that the
-command line prints for it, normal and compact, with the case's date and TZ=UTC as the golden runner
-sets them; a mod folder and a .ztd archive must give zoolint's findings and zoocheck's reports. The
-page's plain-words errors, its time zone, the line and rule a finding leads to, its keyboard order, its
-layout at 200% zoom and its noscript text are checked too, and that it neither fetched anything nor
-wrote an error to the console. Screenshots of the checked example are left beside the page.
+In each engine, every golden case of tests/cases that checks one animal file must give, in #report,
+the bytes that the command line prints for it, normal and compact, with the case's date and TZ=UTC as
+the golden runner sets them; a mod folder and a .ztd archive must give zoolint's findings and
+zoocheck's reports, and the table of a mod zoolint's counts, in its order, sorted, filtered and
+summarised by rule. The page's plain-words errors, its time zone, the line and rule a finding leads to,
+its keyboard order, its layout at 420 pixels and at 200% zoom and its noscript text are checked too, and
+that it neither fetched anything nor wrote an error to the console. In Chromium files and a folder are
+dropped on the page. Screenshots are left in the screenshots folder, named after the engine.
 
-    web/test_page.py --page build-web/zoocheck.html --zoocheck build/zoocheck --zoolint build/zoolint \\
-        --screenshots build-web
+    xvfb-run web/test_page.py --page build-web/zoocheck.html --zoocheck build/zoocheck \\
+        --zoolint build/zoolint --screenshots build-web [--engines chromium,firefox,webkit]
 
-Needs Debian's chromium, chromium-driver and python3-selenium. The last line is "N passed, N failed".
+Needs Debian's chromium, chromium-driver, python3-selenium, firefox-esr, webkit2gtk-driver and (for
+WebKit's display) xvfb. Each line names its engine; the last is "N passed, N failed, N skipped".
 """
 
 import argparse
@@ -22,24 +25,17 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import traceback
 import zipfile
 from pathlib import Path
 
-from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
-from selenium.webdriver.chrome.options import Options
-from selenium.webdriver.chrome.service import Service
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from browsers import ENGINES, WAIT_SECONDS
 
 ROOT = Path(__file__).resolve().parent.parent
 CASES = ROOT / "tests" / "cases"
 LINT_CASES = ROOT / "tests" / "lint_cases"
 CASE_TIME = 1667052180  # 2022-10-29 14:03:00 UTC, the golden runner's date
-WAIT_SECONDS = 60  # a hang guard; a check takes milliseconds
 
 # Windows-1252 as the page decodes it: every byte one character, the five undefined ones as the C1
 # controls of the same number.
@@ -61,62 +57,98 @@ def difference(expected, actual):
 
 
 class Browser:
-    """One headless Chromium with the page open, its time zone that of tz."""
+    """One engine with the page open, its time zone that of tz."""
 
-    def __init__(self, page, tz="UTC", javascript=True, width=1280, height=1800):
-        self.profile = tempfile.mkdtemp(prefix="zoocheck-chromium-")
-        options = Options()
-        options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-        for argument in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                         "--disable-component-update", "--disable-sync", "--user-data-dir=" + self.profile,
-                         "--window-size=%d,%d" % (width, height)]:
-            options.add_argument(argument)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")  # Chromium refuses to start as root with its sandbox
-        if not javascript:
-            options.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
-        service = Service(shutil.which("chromedriver") or "/usr/bin/chromedriver", env=dict(os.environ, TZ=tz))
-        self.driver = webdriver.Chrome(service=service, options=options)
-        self.driver.get(Path(page).resolve().as_uri())
-        if javascript:
-            self.wait_for("ready")
+    def __init__(self, engine, page, tz="UTC", javascript=True, width=1280, height=1800):
+        self.engine_name = engine
+        self.engine = ENGINES[engine](tz=tz, javascript=javascript, width=width, height=height)
+        self.url = Path(page).resolve().as_uri()
+        try:
+            self.engine.open(self.url)
+            if javascript:
+                self.wait_for("ready")
+        except BaseException:
+            self.engine.close()
+            raise
 
     def close(self):
-        self.driver.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
+        self.engine.close()
 
     def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
+        return self.engine.js(script, *args)
+
+    def at_width(self, width, height):
+        """Makes the page's window width pixels wide. Where the engine's window cannot be that narrow
+        (WebKit's has a toolbar), the page is opened again in a frame of that size."""
+        self.engine.resize(width, height)
+        if self.js("return window.innerWidth") > width and hasattr(self.engine, "enter_frame"):
+            self.engine.enter_frame(self.url, width, height)
+            self.wait_for("ready")
+        elif getattr(self.engine, "framed", False):
+            self.engine.leave_frame()
+            self.reload()
+
+    def reload(self):
+        self.engine.open(self.url)
+        self.wait_for("ready")
 
     def wait_for(self, state):
-        try:
-            WebDriverWait(self.driver, WAIT_SECONDS).until(lambda d: self.js("return document.body.dataset.state") == state)
-        except TimeoutException:
-            raise AssertionError("the page did not reach state %r (it is %r; status: %r)" % (
-                state, self.js("return document.body.dataset.state"), self.js(
-                    "return document.getElementById('status').textContent")))
+        deadline = time.monotonic() + WAIT_SECONDS
+        while time.monotonic() < deadline:
+            if self.js("return document.body.dataset.state") == state:
+                return
+            time.sleep(0.02)
+        raise AssertionError("the page did not reach state %r (it is %r; status: %r)" % (
+            state, self.js("return document.body.dataset.state"),
+            self.js("return document.getElementById('status').textContent")))
 
     def give(self, paths, input_id="file-input"):
         """Chooses the files (or the folder) in the picker and waits for the check to end."""
         self.js("document.body.dataset.state = 'given'")
-        self.driver.find_element(By.ID, input_id).send_keys("\n".join(str(p) for p in paths))
+        self.engine.set_files("#" + input_id, paths)
         self.wait_for("done")
 
     def set_compact(self, compact):
-        box = self.driver.find_element(By.ID, "compact")
-        if box.is_selected() != compact:
+        if self.js("return document.getElementById('compact').checked") != compact:
             self.js("document.body.dataset.state = 'given'")
-            box.click()
+            self.engine.click("#compact")
             self.wait_for("done")
 
     def report(self):
         return page_bytes(self.js("return document.getElementById('report').textContent"))
 
-    def cards(self):
-        return self.js("return [...document.querySelectorAll('#cards .card')].map(c => c.dataset.path)")
+    def files(self):
+        """The paths of the table's rows, in the order shown."""
+        return self.js("return [...document.querySelectorAll('#files tbody tr')].map(r => r.dataset.path)")
 
-    def choose_card(self, index):
-        self.driver.find_elements(By.CSS_SELECTOR, "#cards .card button")[index].click()
+    def choose_file(self, index):
+        self.engine.click("#files tbody tr .file-button", index)
+
+    def activate(self, selector, index=0):
+        """Focuses the element and presses Enter on it. Where the engine's Enter does not activate a
+        button, or the page is in a frame (see browsers.py), the focused button is clicked instead."""
+        tag = self.js("const e = document.querySelectorAll(arguments[0])[arguments[1]]; window.focus(); e.focus(); "
+                      "return e.tagName",
+                      selector, index)
+        if tag == "BUTTON" and (not self.engine.activates_buttons_by_key or getattr(self.engine, "framed", False)):
+            self.engine.click(selector, index)
+        else:
+            self.engine.press("Enter")
+
+    def give_folder(self, options, top, name):
+        """Gives the folder top/name with the folder picker, or where the engine cannot choose a folder
+        every file in it with the file picker. Returns zoolint's counts for what was given."""
+        if self.engine.chooses_folders:
+            self.give([top / name], "folder-input")
+            return lint_counts(options, [name], top)
+        files = sorted(p.name for p in (top / name).iterdir() if p.is_file())
+        self.give([top / name / f for f in files])
+        return lint_counts(options, files, top / name)
+
+    def press_on(self, selector, *keys):
+        """Moves the focus to the element and presses the keys there."""
+        self.js("document.querySelector(arguments[0]).focus()", selector)
+        self.engine.press(*keys)
 
     def findings(self):
         return self.js("""return [...document.querySelectorAll('#findings .finding')].map(f => ({
@@ -125,6 +157,10 @@ class Browser:
 
     def problems(self):
         return self.js("return [...document.querySelectorAll('#problems li')].map(li => li.textContent)")
+
+
+class Skipped(Exception):
+    """A check that the engine's driver cannot do, with the reason."""
 
 
 def dated_copy(source, into):
@@ -218,8 +254,8 @@ def lint_findings(options, path, cwd):
 def page_findings(browser):
     """The page's findings of every card, by its path, and each card's report."""
     found, reports = {}, {}
-    for index, path in enumerate(browser.cards()):
-        browser.choose_card(index)
+    for index, path in enumerate(browser.files()):
+        browser.choose_file(index)
         found[path] = browser.findings()
         reports[path] = browser.report()
     return found, reports
@@ -247,6 +283,8 @@ def same_findings(expected, actual):
 def check_folder(options, browser, work):
     """A mod folder chosen with the folder picker: zoolint's findings, zoocheck's reports. An .ai file
     emptied of its settings is an animal file to both."""
+    if not browser.engine.chooses_folders:
+        raise Skipped("%s's driver cannot choose a folder" % browser.engine_name)
     case = LINT_CASES / "folder_with_animals_and_scenery" / "files"
     top = dated_copy(case, work / "folder")
     emptied = top / "mod" / "animals" / "emptied.ai"
@@ -261,7 +299,7 @@ def check_folder(options, browser, work):
         expected = command_line(options.zoocheck, [path] + ([infos[path]] if path in infos else []), top)
         if report != expected:
             failures.append("%s: the report differs\n%s" % (path, difference(expected, report)))
-    skipped = browser.js("return [...document.querySelectorAll('#problems .skipped')].map(li => li.textContent)")
+    skipped = browser.js("return [...document.querySelectorAll('#skipped li')].map(li => li.textContent)")
     if not any("mod/scenery/fence.ai" in text for text in skipped):
         failures.append("fence.ai, which configures no animal, is not listed as skipped: %r" % skipped)
     if failures:
@@ -322,8 +360,8 @@ def check_damaged_entries(options, browser, work):
     damaged_entries_archive(work / "mod.ztd", LINT_CASES / "unreadable_path" / "files" / "wolf.uca")
     browser.give([work / "mod.ztd"])
     failures = []
-    if browser.cards() != ["mod.ztd/good.uca"]:
-        failures.append("the cards are %r, not just mod.ztd/good.uca" % browser.cards())
+    if browser.files() != ["mod.ztd/good.uca"]:
+        failures.append("the files are %r, not just mod.ztd/good.uca" % browser.files())
     done = subprocess.run([str(Path(options.zoolint).resolve()), "mod.ztd"], cwd=work, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=120)
     problems = browser.problems()
@@ -352,7 +390,7 @@ def check_zip_with_ztd_inside(options, browser, work):
     found, _ = page_findings(browser)
     failures = same_findings(lint_findings(options, "mod.zip", top), found)
     if "mod.zip/animals.ztd/animals/tiger.uca" not in found:
-        failures.append("no card for the file inside the .ztd inside the .zip: %r" % sorted(found))
+        failures.append("no row for the file inside the .ztd inside the .zip: %r" % sorted(found))
     problems = browser.problems()
     if not any(text.startswith("mod.zip/damaged.ztd could not be opened as an archive") for text in problems):
         failures.append("the damaged .ztd inside the .zip is not named: %r" % problems)
@@ -361,7 +399,7 @@ def check_zip_with_ztd_inside(options, browser, work):
 
 
 def check_named_file_that_configures_no_animal(options, browser, work):
-    """An .ai given by name that configures no animal is skipped as zoolint skips it: a card that says so
+    """An .ai given by name that configures no animal is skipped as zoolint skips it: a row that says so
     with zoolint's reason and lists no findings, whose report is still zoocheck's."""
     top = dated_copy(LINT_CASES / "folder_with_animals_and_scenery" / "files" / "mod" / "scenery", work / "named")
     browser.set_compact(False)
@@ -372,12 +410,12 @@ def check_named_file_that_configures_no_animal(options, browser, work):
     said = [line.split(": skipped: ", 1)[1] for line in done.stderr.decode().splitlines() if ": skipped: " in line]
     if done.returncode != 3 or len(said) != 1:
         failures.append("zoolint does not skip the named fence.ai alone: %r" % done.stderr)
-    cards = browser.js("return [...document.querySelectorAll('#cards li')].map(li => [li.className, li.textContent])")
-    if len(cards) != 1 or "skipped" not in cards[0][0].split() or not said or said[0] not in cards[0][1]:
-        failures.append("no one skipped card with zoolint's reason %r: %r" % (said, cards))
-    browser.choose_card(0)
+    rows = browser.js("return [...document.querySelectorAll('#files tbody tr')].map(r => [r.className, r.textContent])")
+    if len(rows) != 1 or "skipped" not in rows[0][0].split() or not said or said[0] not in rows[0][1]:
+        failures.append("no one skipped row with zoolint's reason %r: %r" % (said, rows))
+    browser.choose_file(0)
     if browser.findings():
-        failures.append("the skipped card lists findings: %r" % browser.findings())
+        failures.append("the skipped row lists findings: %r" % browser.findings())
     expected = command_line(options.zoocheck, ["fence.ai"], top)
     if browser.report() != expected:
         failures.append("the report differs\n" + difference(expected, browser.report()))
@@ -386,7 +424,7 @@ def check_named_file_that_configures_no_animal(options, browser, work):
 
 
 def check_text_not_what_it_seems(options, browser, work):
-    """Files saved as UTF-16 are named with zoolint's reason and get no card; a file that begins with
+    """Files saved as UTF-16 are named with zoolint's reason and get no row; a file that begins with
     UTF-8's byte order mark gets zoolint's findings, its note among them."""
     top = work / "text-kinds"
     shutil.copytree(LINT_CASES / "text_saved_as_utf16_or_with_a_mark" / "files" / "mod", top / "mod")
@@ -422,8 +460,8 @@ def check_plain_errors(options, browser, work):
                 ("huge.uca", "too big to check")]
     failures = ["no message %r about %s among %r" % (words, name, problems) for name, words in expected
                 if not any(name in text and words in text for text in problems)]
-    if browser.cards():
-        failures.append("cards were shown for files that could not be checked: %r" % browser.cards())
+    if browser.files():
+        failures.append("rows were shown for files that could not be checked: %r" % browser.files())
     if failures:
         raise AssertionError("\n".join(failures))
 
@@ -431,9 +469,8 @@ def check_plain_errors(options, browser, work):
 def check_finding_leads_to_its_line(options, browser, work):
     """Choosing a finding with the keyboard moves to its line of the file, which is marked."""
     browser.give([ROOT / "examples" / "bengal_tiger.ai"])
-    button = browser.driver.find_element(By.CSS_SELECTOR, "#findings .finding button")
-    line = browser.js("return arguments[0].closest('.finding').dataset.line", button)
-    button.send_keys(Keys.ENTER)
+    line = browser.js("return document.querySelector('#findings .finding button').closest('.finding').dataset.line")
+    browser.activate("#findings .finding button")
     active = browser.js("return document.activeElement.id")
     marked = browser.js("return document.getElementById('line-' + arguments[0]).classList.contains('marked')", line)
     if active != "line-" + line or not marked:
@@ -465,11 +502,10 @@ def check_preview_shows_markup_as_text(options, browser, work):
 def check_keyboard_reaches_the_controls(options, browser, work):
     """Tab from the top of the page reaches the file picker, the folder picker and the compact switch,
     in that order."""
-    browser.driver.get(browser.driver.current_url)
-    browser.wait_for("ready")
+    browser.reload()
     reached = []
     for _ in range(10):
-        ActionChains(browser.driver).send_keys(Keys.TAB).perform()
+        browser.engine.press("Tab")
         reached.append(browser.js("return document.activeElement.id || document.activeElement.tagName"))
     wanted = ["file-input", "folder-input", "compact"]
     order = [name for name in reached if name in wanted]
@@ -493,9 +529,8 @@ def check_rule_links(options, browser, work):
                            page.stem)
         if not shown or title not in shown:
             failures.append("the page's explanation of %s does not hold its title %r" % (page.stem, title))
-    link = browser.driver.find_element(By.CSS_SELECTOR, "#findings .finding a.rule-link")
-    target = link.get_attribute("href").split("#")[1]
-    link.send_keys(Keys.ENTER)
+    target = browser.js("return document.querySelector('#findings .finding a.rule-link').getAttribute('href')")[1:]
+    browser.press_on("#findings .finding a.rule-link", "Enter")
     seen = browser.js("""const t = document.getElementById(arguments[0]); const r = t.getBoundingClientRect();
         return document.getElementById('rule-list').open && location.hash === '#' + arguments[0] &&
                r.height > 0 && r.top < window.innerHeight && r.bottom > 0""", target)
@@ -508,7 +543,7 @@ def check_rule_links(options, browser, work):
 
 def check_example_and_screenshots(options, browser, work):
     """The bundled example with its info text: the command line's report, the preview as the forum
-    shows it, a screenshot, and at 200% zoom no sideways scrolling."""
+    shows it, a screenshot at 1280 pixels, and at 200% zoom (640 CSS pixels) no sideways scrolling."""
     folder = dated_copy(ROOT / "examples", work / "example")
     browser.set_compact(False)
     browser.give([folder / "bengal_tiger.ai", folder / "bengal_tiger.txt"])
@@ -525,26 +560,235 @@ def check_example_and_screenshots(options, browser, work):
         failures.append("the preview shows no bold text")
     shots = Path(options.screenshots)
     browser.js("window.scrollTo(0, 0)")
-    browser.driver.save_screenshot(str(shots / "zoocheck-page.png"))
-    # 200% zoom: a 1280-pixel window shows the page 640 CSS pixels wide, each two device pixels.
-    browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                   {"width": 640, "height": 900, "deviceScaleFactor": 2, "mobile": False})
+    browser.engine.screenshot(shots / ("zoocheck-page-%s-1280.png" % browser.engine_name))
+    # 200% zoom: a 1280-pixel window shows the page 640 CSS pixels wide.
+    browser.engine.resize(640, 900)
     try:
         browser.js("window.scrollTo(0, 0)")
         overflow = browser.js("return document.documentElement.scrollWidth - document.documentElement.clientWidth")
-        browser.driver.save_screenshot(str(shots / "zoocheck-page-200.png"))
+        browser.engine.screenshot(shots / ("zoocheck-page-%s-200.png" % browser.engine_name))
     finally:
-        browser.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        browser.engine.resize(1280, 1800)
     if overflow > 0:
         failures.append("at 200%% zoom the page is %d pixels wider than the window" % overflow)
     if failures:
         raise AssertionError("\n".join(failures))
 
 
-def check_time_zone(options, work):
+def mod_folder(work):
+    """A mod folder of many animals: the animal file of every single-file golden case, named after it."""
+    top = work / "many"
+    (top / "mod").mkdir(parents=True)
+    for name, _, animal, _ in single_file_cases():
+        source = CASES / name / animal
+        if source.stat().st_size <= 64 * 1024:
+            target = top / "mod" / (name + Path(animal).suffix.lower())
+            shutil.copy2(source, target)
+            os.utime(target, (CASE_TIME, CASE_TIME))
+    return top
+
+
+SEVERITY_OF = {"error": 0, "warning": 1, "note": 2}
+
+
+def lint_counts(options, paths, cwd):
+    """zoolint's Errors, Warnings and Efficiency messages and rules, by file."""
+    counts = {}
+    for file in json.loads(run_zoolint(options, ["--format", "json"] + paths, cwd))["files"]:
+        numbers = [0, 0, 0]
+        rules = {}
+        for finding in file["findings"]:
+            numbers[SEVERITY_OF[finding["severity"]]] += 1
+            rules[finding["rule"]] = rules.get(finding["rule"], 0) + 1
+        counts[file["path"]] = (numbers, rules)
+    return counts
+
+
+def worst_first(counts):
+    return sorted(counts, key=lambda path: ([-n for n in counts[path][0]], path))
+
+
+def table_rows(browser):
+    return browser.js("""return [...document.querySelectorAll('#files tbody tr')].map(r => ({
+        path: r.dataset.path, text: r.textContent,
+        counts: [...r.querySelectorAll('td')].map(td => Number(td.textContent))}))""")
+
+
+def in_view(browser, element_id):
+    return browser.js("""const r = document.getElementById(arguments[0]).getBoundingClientRect();
+        return r.top >= -1 && r.top < window.innerHeight""", element_id)
+
+
+def check_mod_table(options, browser, work):
+    """A folder of many animals: one row each with zoolint's counts, worst first, the first file with an
+    Error chosen, the date in the details only; sorting by each column; the severity and rule filters;
+    the summary of the rules that fire; choosing a file with the mouse and with the keyboard."""
+    top = mod_folder(work)
+    browser.set_compact(False)
+    expected = browser.give_folder(options, top, "mod")
+    failures = []
+    rows = table_rows(browser)
+    order = worst_first(expected)
+    if [row["path"] for row in rows] != order:
+        failures.append("the rows are %r, not worst first %r" % ([row["path"] for row in rows], order))
+    for row in rows:
+        if row["path"] in expected and row["counts"] != expected[row["path"]][0]:
+            failures.append("%s: the row counts %r, zoolint %r" % (row["path"], row["counts"], expected[row["path"]][0]))
+        if "date" in row["text"] or "2022" in row["text"]:
+            failures.append("the row of %s shows the date: %r" % (row["path"], row["text"]))
+    first_error = next(path for path in order if expected[path][0][0])
+    if browser.js("return document.getElementById('detail-title').textContent") != first_error:
+        failures.append("the file chosen at the start is not %s, the first with an Error" % first_error)
+    date = browser.js("return document.getElementById('detail-date').textContent")
+    if "Oct 29 14:03:00 2022" not in date:
+        failures.append("the details do not give the date: %r" % date)
+
+    # Sorting: by name both ways, then by each severity (most first, ties worst first).
+    def sort_by(column):
+        browser.engine.click("#files thead th[data-sort='%s'] button" % column)
+        return [row["path"] for row in table_rows(browser)]
+    names = sorted(expected)
+    if sort_by("name") != names or sort_by("name") != names[::-1]:
+        failures.append("sorting by name does not give the names in order, then reversed")
+    for severity in range(3):
+        wanted = sorted(expected, key=lambda path: (-expected[path][0][severity], [-n for n in expected[path][0]], path))
+        if sort_by(severity) != wanted:
+            failures.append("sorting by column %d does not give %r" % (severity, wanted))
+    sort_by(0)  # back to worst first (Errors, most first)
+
+    # Filters: Errors unticked leaves the files that have Warnings, Efficiency messages or nothing.
+    browser.engine.click("#show-error")
+    shown = [row["path"] for row in table_rows(browser)]
+    wanted = [path for path in order if expected[path][0][1] or expected[path][0][2] or not expected[path][0][0]]
+    if shown != wanted:
+        failures.append("without Errors ticked the rows are %r, not %r" % (shown, wanted))
+    browser.engine.click("#show-error")
+    # The rule filter: the rule that fires in the most files; its row of the summary gives the counts.
+    by_rule = {}
+    for path, (_, rules) in expected.items():
+        for rule, count in rules.items():
+            files, findings = by_rule.get(rule, (0, 0))
+            by_rule[rule] = (files + 1, findings + count)
+    summary = browser.js("""return [...document.querySelectorAll('#rule-table tbody tr')].map(r => [r.dataset.rule,
+        Number(r.cells[2].textContent), Number(r.cells[3].textContent)])""")
+    if sorted(summary) != sorted([rule, files, findings] for rule, (files, findings) in by_rule.items()):
+        failures.append("the summary of the rules is %r, zoolint's %r" % (summary, by_rule))
+    if [entry[1] for entry in summary] != sorted((entry[1] for entry in summary), reverse=True):
+        failures.append("the summary does not list the rules in most files first: %r" % summary)
+    rule = max(sorted(by_rule), key=lambda r: by_rule[r][0])
+    browser.js("document.querySelector('#rule-table details, #rule-summary').open = true")
+    browser.engine.click("#rule-table tbody tr[data-rule='%s'] button" % rule)
+    shown = [row["path"] for row in table_rows(browser)]
+    if shown != [path for path in order if rule in expected[path][1]]:
+        failures.append("with the rule %s chosen the rows are %r" % (rule, shown))
+    if browser.js("return document.getElementById('rule-filter').value") != rule:
+        failures.append("choosing %s in the summary does not set the rule filter" % rule)
+    browser.js("const f = document.getElementById('rule-filter'); f.value = ''; f.dispatchEvent(new Event('change'))")
+    if len(table_rows(browser)) != len(order):
+        failures.append("with any rule the table does not show every file again")
+
+    # Choosing with the mouse: the last row's file, its details brought into view.
+    browser.js("window.scrollTo(0, 0)")
+    browser.choose_file(len(order) - 1)
+    if browser.js("return document.getElementById('detail-title').textContent") != order[-1]:
+        failures.append("clicking the last row does not show %s" % order[-1])
+    if not in_view(browser, "detail-title"):
+        failures.append("the details of the file chosen are not brought into view")
+    # And with the keyboard: Down from the first row, then Enter, chooses the second.
+    browser.js("window.scrollTo(0, 0)")
+    browser.press_on("#files tbody tr .file-button", "ArrowDown")
+    if browser.js("return document.activeElement.textContent") != order[1]:
+        failures.append("Down from the first row does not move to the second")
+    browser.activate("#files tbody tr .file-button", 1)
+    if browser.js("return document.getElementById('detail-title').textContent") != order[1]:
+        failures.append("Down and Enter in the table do not show %s" % order[1])
+    if browser.js("return document.activeElement.id") != "detail-title" or not in_view(browser, "detail-title"):
+        failures.append("after Enter the focus is not on the details, in view")
+    if browser.js("return document.querySelector('#files [aria-pressed=\"true\"]').textContent") != order[1]:
+        failures.append("the row of the file shown is not marked as chosen")
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
+def check_file_names_are_text(options, browser, work):
+    """A file name holding HTML is shown as text in the table and the details, never run."""
+    name = "<img src=x onerror=\"document.title='run'\">.uca"
+    shutil.copy2(CASES / "tank_animal" / "animal.ai", work / name)
+    title = browser.js("return document.title")
+    browser.give([work / name])
+    state = browser.js("""return {rows: [...document.querySelectorAll('#files tbody tr')].map(r => r.dataset.path),
+        images: document.querySelectorAll('#results img').length, title: document.title,
+        heading: document.getElementById('detail-title').textContent}""")
+    if state != {"rows": [name], "images": 0, "title": title, "heading": name}:
+        raise AssertionError("the file name %r is not shown as text: %r" % (name, state))
+
+
+def check_narrow_window(options, browser, work):
+    """At 420 pixels: the table of a mod fits without sideways scrolling, a file is chosen with the
+    keyboard and its details come into view; a screenshot."""
+    top = mod_folder(work)
+    browser.at_width(420, 900)
+    try:
+        browser.set_compact(False)
+        browser.give_folder(options, top, "mod")
+        failures = []
+        overflow = browser.js("return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+        if overflow > 0:
+            failures.append("at 420 pixels the page is %d pixels wider than the window" % overflow)
+        width = browser.js("return window.innerWidth")
+        if width != 420:
+            failures.append("the window is %r pixels wide, not 420" % width)
+        table = browser.js("""const r = document.getElementById('files').getBoundingClientRect();
+            return [r.left, r.right, document.documentElement.clientWidth]""")
+        if table[0] < 0 or table[1] > table[2] + 0.5:
+            failures.append("the table reaches past the window: %r" % table)
+        browser.js("document.getElementById('overview').scrollIntoView()")
+        browser.engine.screenshot(Path(options.screenshots) / ("zoocheck-page-%s-420.png" % browser.engine_name))
+        path = browser.files()[2]
+        browser.activate("#files .file-button", 2)
+        if browser.js("return document.getElementById('detail-title').textContent") != path:
+            failures.append("Enter on the third row does not show %s" % path)
+        if not in_view(browser, "detail-title"):
+            failures.append("at 420 pixels the details are not brought into view")
+    finally:
+        browser.at_width(1280, 1800)
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
+def check_drag_and_drop(options, browser, work):
+    """Files and a folder dropped on the page (a real drop, dispatched through the DevTools protocol) are
+    checked as the pickers check them."""
+    folder = dated_copy(ROOT / "examples", work / "example")
+    failures = []
+
+    def drop(paths):
+        browser.js("document.body.dataset.state = 'given'")
+        data = {"items": [], "files": [str(p) for p in paths], "dragOperationsMask": 1}
+        for kind in ["dragEnter", "dragOver", "drop"]:
+            browser.engine.cdp("Input.dispatchDragEvent", {"type": kind, "x": 200, "y": 200, "data": data})
+        browser.wait_for("done")
+
+    drop([folder / "bengal_tiger.ai", folder / "bengal_tiger.txt"])
+    expected = command_line(options.zoocheck, ["bengal_tiger.ai", "bengal_tiger.txt"], folder)
+    if browser.files() != ["bengal_tiger.ai"] or browser.report() != expected:
+        failures.append("the dropped example gives the rows %r and a report that differs\n%s" % (
+            browser.files(), difference(expected, browser.report())))
+    top = dated_copy(LINT_CASES / "folder_with_animals_and_scenery" / "files", work / "folder")
+    drop([top / "mod"])
+    wanted = sorted(lint_findings(options, "mod", top))
+    if sorted(browser.files()) != wanted:
+        failures.append("the dropped folder gives the rows %r, zoolint the files %r" % (browser.files(), wanted))
+    if browser.js("return document.getElementById('drop-zone').classList.contains('dragging')"):
+        failures.append("the drop zone stays marked after the drop")
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
+def check_time_zone(options, engine, work):
     """The date in the header is the file's time in the browser's time zone."""
     folder = dated_copy(CASES / "empty_file", work / "tokyo")
-    browser = Browser(options.page, tz="Asia/Tokyo")
+    browser = Browser(engine, options.page, tz="Asia/Tokyo")
     try:
         browser.give([folder / "animal.ai"])
         report = browser.report()
@@ -554,11 +798,11 @@ def check_time_zone(options, work):
         raise AssertionError("no Tokyo time in the header:\n" + report.decode("utf-8", "backslashreplace")[:300])
 
 
-def check_noscript(options, work):
+def check_noscript(options, engine, work):
     """Without JavaScript the page says what it needs."""
-    browser = Browser(options.page, javascript=False)
+    browser = Browser(engine, options.page, javascript=False)
     try:
-        text = browser.driver.find_element(By.TAG_NAME, "body").text
+        text = browser.engine.visible_text()
     finally:
         browser.close()
     if "needs JavaScript" not in text:
@@ -567,7 +811,7 @@ def check_noscript(options, work):
 
 def check_config_given_with_the_files(options, browser, work):
     """A zoolint.toml chosen with loose files holds for them as it does for zoolint in their folder; one that
-    cannot be read is named on the card, and the findings are shown without it."""
+    cannot be read is named in the file's details, and the findings are shown without it."""
     top = work / "loose"
     (top / ".git").mkdir(parents=True)  # no config above the scratch folder counts for zoolint
     animal = top / "bear.uca"
@@ -591,57 +835,86 @@ def check_config_given_with_the_files(options, browser, work):
         raise AssertionError("\n".join(failures))
 
 
+def run_engine(options, engine, root, report):
+    """Every check in one engine; each result is named after the engine."""
+    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_zip_with_ztd_inside,
+              check_text_not_what_it_seems, check_named_file_that_configures_no_animal, check_plain_errors,
+              check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls,
+              check_finding_leads_to_its_line, check_rule_links, check_mod_table, check_file_names_are_text,
+              check_narrow_window,
+              check_example_and_screenshots, check_config_given_with_the_files]
+    if engine == "chromium":
+        shared.append(check_drag_and_drop)
+    alone = [check_time_zone, check_noscript]
+
+    def attempt(check, *args):
+        work = Path(root) / engine / check.__name__
+        work.mkdir(parents=True)
+        try:
+            check(options, *args, work)
+            report(engine, check.__name__, None)
+        except Skipped as reason:
+            report(engine, check.__name__, None, skipped=str(reason))
+        except Exception as error:  # a failed check must not stop the others
+            report(engine, check.__name__, str(error) if isinstance(error, AssertionError) else traceback.format_exc())
+
+    try:
+        browser = Browser(engine, options.page)
+    except Exception:
+        report(engine, "start", traceback.format_exc())
+        return
+    try:
+        for check in shared:
+            attempt(check, browser)
+        # Whatever the checks did, the page must not have written an error to the console (WebKit's
+        # driver does not tell the console).
+        errors = browser.engine.console_errors()
+        if errors is not None:
+            report(engine, "console_is_clean", "\n".join(errors) if errors else None)
+        # Nor fetched anything: the page is one file that works offline.
+        fetched = [name for name in browser.js("return performance.getEntriesByType('resource').map(e => e.name)")
+                   if not name.startswith("data:")]
+        report(engine, "nothing_fetched", "the page fetched %r" % fetched if fetched else None)
+    finally:
+        browser.close()
+    for check in alone:
+        attempt(check, engine)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--page", required=True)
     parser.add_argument("--zoocheck", required=True, help="the command line checker to compare with")
     parser.add_argument("--zoolint", required=True)
     parser.add_argument("--screenshots", required=True, help="the folder for the screenshots")
+    parser.add_argument("--engines", default=",".join(ENGINES),
+                        help="the engines to test in, comma-separated (default: %(default)s)")
     options = parser.parse_args()
+    engines = [name for name in options.engines.split(",") if name]
+    unknown = [name for name in engines if name not in ENGINES]
+    if unknown:
+        parser.error("unknown engines %s (known: %s)" % (", ".join(unknown), ", ".join(ENGINES)))
+    counts = {"ok": 0, "fail": 0, "skip": 0}
 
-    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_zip_with_ztd_inside,
-              check_text_not_what_it_seems, check_named_file_that_configures_no_animal,
-              check_plain_errors,
-              check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls, check_finding_leads_to_its_line, check_rule_links, check_example_and_screenshots,
-              check_config_given_with_the_files]
-    alone = [check_time_zone, check_noscript]
-    counts = {"ok": 0, "fail": 0}
-
-    def report(name, error):
+    def report(engine, name, error, skipped=None):
+        if skipped:
+            counts["skip"] += 1
+            print("skip " + engine + ": " + name + " (" + skipped + ")", flush=True)
+            return
         counts["fail" if error else "ok"] += 1
-        print(("FAIL " if error else "ok   ") + name, flush=True)
+        print(("FAIL " if error else "ok   ") + engine + ": " + name, flush=True)
         if error:
             print("    " + error.rstrip("\n").replace("\n", "\n    "), flush=True)
 
+    times = []
     with tempfile.TemporaryDirectory(prefix="zoocheck-page-") as root:
-        browser = Browser(options.page)
-        try:
-            for check in shared:
-                work = Path(root) / check.__name__
-                work.mkdir()
-                try:
-                    check(options, browser, work)
-                    report(check.__name__, None)
-                except Exception as error:  # a failed check must not stop the others
-                    report(check.__name__, str(error) if isinstance(error, AssertionError) else traceback.format_exc())
-            # Whatever the checks did, the page must not have written an error to the console.
-            severe = [entry["message"] for entry in browser.driver.get_log("browser") if entry.get("level") == "SEVERE"]
-            report("console_is_clean", "\n".join(severe) if severe else None)
-            # Nor fetched anything: the page is one file that works offline.
-            fetched = [name for name in browser.js("return performance.getEntriesByType('resource').map(e => e.name)")
-                       if not name.startswith("data:")]
-            report("nothing_fetched", "the page fetched %r" % fetched if fetched else None)
-        finally:
-            browser.close()
-        for check in alone:
-            work = Path(root) / check.__name__
-            work.mkdir()
-            try:
-                check(options, work)
-                report(check.__name__, None)
-            except Exception as error:
-                report(check.__name__, str(error) if isinstance(error, AssertionError) else traceback.format_exc())
-    print("%d passed, %d failed" % (counts["ok"], counts["fail"]))
+        for engine in engines:
+            began = time.monotonic()
+            run_engine(options, engine, root, report)
+            times.append("%s %.1f s" % (engine, time.monotonic() - began))
+            print("time: %s" % times[-1], flush=True)
+    print("times: " + ", ".join(times))
+    print("%d passed, %d failed, %d skipped" % (counts["ok"], counts["fail"], counts["skip"]))
     return 1 if counts["fail"] else 0
 
 

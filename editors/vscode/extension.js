@@ -10,6 +10,76 @@ const { LanguageClient, TransportKind } = require("vscode-languageclient/node");
 
 let client;
 
+// zoocheck's forum report of the current file, from the server's command zoolint.showReport, opens in a
+// read-only editor. The report's editors are documents of this scheme, so VS Code shows them read-only. A report's URI
+// holds the animal file's URI and whether it is compact; its text is kept until the editor closes.
+const kReportScheme = "zoolint-report";
+const reports = new Map();
+const reportChanged = new vscode.EventEmitter();
+
+function reportUri(fileUri, compact) {
+  const name = path.posix.basename(fileUri.path) + (compact ? " (compact report)" : " (report)");
+  return vscode.Uri.from({
+    scheme: kReportScheme, path: "/" + name,
+    query: new URLSearchParams({ file: fileUri.toString(), compact: compact ? "1" : "0" }).toString(),
+  });
+}
+
+// Asks the server for zoocheck's report of the file (its info text beside it, as zoolint finds it):
+// the report's bytes, each decoded as Windows-1252.
+async function fetchReport(fileUri, compact) {
+  if (!client) throw new Error("zoolint is not running");
+  const answer = await client.sendRequest("workspace/executeCommand", {
+    command: "zoolint.showReport",
+    arguments: compact ? [fileUri.toString(), { compact: true }] : [fileUri.toString()],
+  });
+  if (!answer || typeof answer.report !== "string") throw new Error("zoolint gave no report");
+  return answer.report;
+}
+
+async function showReport(compact) {
+  const editor = vscode.window.activeTextEditor;
+  const document = editor && editor.document;
+  if (!document || document.uri.scheme === kReportScheme) {
+    vscode.window.showInformationMessage("Open an animal file (.ai or .uca) to see its report.");
+    return;
+  }
+  // The report is of the file as saved, as the command line would read it.
+  if (document.isDirty && !(await document.save())) return;
+  let text;
+  try {
+    text = await fetchReport(document.uri, compact);
+  } catch (error) {
+    vscode.window.showErrorMessage(`The report could not be made: ${error.message}`);
+    return;
+  }
+  const uri = reportUri(document.uri, compact);
+  reports.set(uri.toString(), text);
+  reportChanged.fire(uri);
+  const shown = await vscode.workspace.openTextDocument(uri);
+  await vscode.window.showTextDocument(shown, { preview: false, viewColumn: vscode.ViewColumn.Beside });
+}
+
+// Copies the report shown (or, from an animal file, that file's report) as the forum takes it.
+async function copyReport() {
+  const editor = vscode.window.activeTextEditor;
+  let text;
+  if (editor && editor.document.uri.scheme === kReportScheme) {
+    text = editor.document.getText();
+  } else if (editor) {
+    try {
+      text = await fetchReport(editor.document.uri, false);
+    } catch (error) {
+      vscode.window.showErrorMessage(`The report could not be made: ${error.message}`);
+      return;
+    }
+  } else {
+    return;
+  }
+  await vscode.env.clipboard.writeText(text);
+  vscode.window.setStatusBarMessage("The report was copied: paste it into your forum post.", 5000);
+}
+
 function serverCommand(context) {
   const configured = vscode.workspace.getConfiguration("zoolint").get("path");
   if (configured) return configured;
@@ -45,6 +115,18 @@ async function start(context) {
 }
 
 async function activate(context) {
+  context.subscriptions.push(
+    vscode.workspace.registerTextDocumentContentProvider(kReportScheme, {
+      onDidChange: reportChanged.event,
+      provideTextDocumentContent: (uri) => reports.get(uri.toString()) || "",
+    }),
+    vscode.workspace.onDidCloseTextDocument((document) => {
+      if (document.uri.scheme === kReportScheme) reports.delete(document.uri.toString());
+    }),
+    vscode.commands.registerCommand("zoolint.openReport", () => showReport(false)),
+    vscode.commands.registerCommand("zoolint.openCompactReport", () => showReport(true)),
+    vscode.commands.registerCommand("zoolint.copyReport", copyReport),
+  );
   await start(context);
   context.subscriptions.push(vscode.workspace.onDidChangeConfiguration(async (event) => {
     if (!event.affectsConfiguration("zoolint.path")) return;

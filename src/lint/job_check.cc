@@ -141,6 +141,11 @@ JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const Fil
   JobBytes read;
   bool fixing = settings.fix.mode != FixOptions::Mode::kOff &&
                 (job.source == Job::Source::kDisk || job.source == Job::Source::kArchive);
+  // Two zoolint runs fixing one file take turns, from the reading of the file to its rewriting.
+  std::unique_ptr<FixTurn> turn;
+  if (fixing && job.source == Job::Source::kDisk && settings.fix.mode == FixOptions::Mode::kApply) {
+    turn = rewriteFiles.takeTurn(job.path);
+  }
   if (!readFileOf(job, settings.report, fixing, rewriteFiles, &read, &result)) return result;
   readInfoOf(job, &read, &result);
   FilePolicy policy = filePolicy;

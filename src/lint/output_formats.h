@@ -52,7 +52,7 @@ class LintOutput {
 
 std::unique_ptr<LintOutput> makeOutput(OutputFormat format, std::ostream& out, const OutputOptions& options = {});
 
-// text with its control characters (but tabs) shown as \xHH, so that it stays on one line.
+// A message shown on one line, as appendShownMessage shows it (lint/shown_text.h).
 std::string shownOnOneLine(std::string_view text);
 
 // One finding in the line form "PATH:LINE:COLUMN: SEVERITY: TEXT [ID]", every part shown on one line: a

@@ -10,6 +10,7 @@
 #include "findings/finding.h"
 #include "findings/rule.h"
 #include "findings/rule_catalogue.h"
+#include "lint/fixes.h"
 #include "lint/mod_files.h"
 #include "scan/text_kind.h"
 
@@ -103,6 +104,38 @@ CheckedText checkedForFix(std::string_view bytes, std::string_view name, std::op
   return checked;
 }
 
+namespace {
+
+// Keeps the fixes of result's findings only where each holds alone (fixesThatHold), with the text of the
+// lines they edit: tools are offered no fix that --fix would refuse.
+void offerFixesThatHold(std::string_view bytes, std::string_view name, std::optional<std::string_view> info,
+                        FileResult* result) {
+  if (std::none_of(result->findings.begin(), result->findings.end(),
+                   [](const LintFinding& finding) { return !finding.fix.empty(); })) {
+    return;
+  }
+  CheckedText before = checkedForFix(bytes, name, info);
+  TextChecker check = [&](std::string_view text) { return checkedForFix(text, name, info); };
+  std::vector<bool> holds = fixesThatHold(bytes, before, check);
+  std::vector<std::string_view> lines = physicalLines(bytes);
+  for (LintFinding& finding : result->findings) {
+    if (finding.fix.empty()) continue;
+    if (!fixHolds(before, holds, finding.rule, finding.line)) {
+      finding.fix.clear();
+      continue;
+    }
+    for (const Edit& edit : finding.fix) {
+      std::string_view line =
+          edit.line >= 1 && static_cast<std::size_t>(edit.line) <= lines.size() ? lines[edit.line - 1] : "";
+      if (line.ends_with('\n')) line.remove_suffix(1);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      finding.fixText.push_back(result->texts.add(line));
+    }
+  }
+}
+
+}  // namespace
+
 FileResult checkFile(std::string_view bytes, std::string_view name, std::optional<std::string_view> info,
                      const FilePolicy& policy) {
   FileResult result;
@@ -145,6 +178,7 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
     emitter.emit(ruleNamed("entry-in-two-archives"), Location(1), {policy.entryName, archives});
   }
 
+  offerFixesThatHold(bytes, name, info, &result);
   FileComments comments =
       readFileComments(bytes, policy.lineHashes ? findingLines(result.findings) : std::vector<std::int64_t>());
   for (LintFinding& finding : result.findings) {

@@ -5,7 +5,7 @@
 namespace zoocheck {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void appendEscaped(std::string* out, std::string_view bytes) {
   for (char c : bytes) {
@@ -50,9 +50,8 @@ bool isControlOrBidi(std::uint32_t c) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
-
-void appendShownName(std::string* out, std::string_view name) {
+// Both forms for UTF-8: asName escapes the tab and a ':' before a digit too.
+void appendShownUtf8(std::string* out, std::string_view name, bool asName) {
   while (!name.empty()) {
     std::uint32_t codePoint = 0;
     std::size_t length = utf8Sequence(name, &codePoint);
@@ -62,7 +61,9 @@ void appendShownName(std::string* out, std::string_view name) {
       continue;
     }
     std::string_view sequence = name.substr(0, length);
-    if (isControlOrBidi(codePoint) || (codePoint == ':' && name.size() > 1 && isDigit(name[1]))) {
+    bool escaped = asName ? isControlOrBidi(codePoint) || (codePoint == ':' && name.size() > 1 && isDigit(name[1]))
+                          : codePoint != '\t' && isControlOrBidi(codePoint);
+    if (escaped) {
       appendEscaped(out, sequence);
     } else {
       out->append(sequence);
@@ -70,6 +71,12 @@ void appendShownName(std::string* out, std::string_view name) {
     name.remove_prefix(length);
   }
 }
+
+}  // namespace
+
+void appendShownName(std::string* out, std::string_view name) { appendShownUtf8(out, name, true); }
+
+void appendShownMessage(std::string* out, std::string_view message) { appendShownUtf8(out, message, false); }
 
 void appendShownText(std::string* out, std::string_view text) {
   for (char c : text) {
@@ -85,6 +92,12 @@ void appendShownText(std::string* out, std::string_view text) {
 std::string shownName(std::string_view name) {
   std::string shown;
   appendShownName(&shown, name);
+  return shown;
+}
+
+std::string shownMessage(std::string_view message) {
+  std::string shown;
+  appendShownMessage(&shown, message);
   return shown;
 }
 

@@ -16,12 +16,17 @@ namespace zoocheck {
 // C:\mods\bear.uca) is written as it is.
 void appendShownName(std::string* out, std::string_view name);
 
+// Appends a message of ours that may hold names (UTF-8) as appendShownName does, but for the tab, and for
+// a ':' before a digit, which a message writes itself ("zoolint.toml:3: ...").
+void appendShownMessage(std::string* out, std::string_view message);
+
 // Appends a file's own text (Windows-1252, where 0x80-0x9F are printable letters) as shown: the C0
 // controls but the tab, and DEL, as \xHH.
 void appendShownText(std::string* out, std::string_view text);
 
 // The same, returned.
 std::string shownName(std::string_view name);
+std::string shownMessage(std::string_view message);
 std::string shownText(std::string_view text);
 
 }  // namespace zoocheck

@@ -4,6 +4,7 @@
 
 #include "findings/rule.h"
 #include "lint/formats/format_writing.h"
+#include "lint/shown_text.h"
 
 namespace zoocheck {
 namespace {
@@ -41,7 +42,7 @@ std::unique_ptr<LintOutput> makeTextOutput(std::ostream& out, const OutputOption
 std::string findingLine(const std::string& path, const LintFinding& finding, bool color) {
   std::string line;
   if (color) line.append(kBold);
-  appendShown(&line, path);
+  appendShownName(&line, path);
   line.append(":").append(std::to_string(shownLine(finding)));
   line.append(":").append(std::to_string(shownColumn(finding))).append(":");
   if (color) line.append(kReset);
