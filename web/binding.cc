@@ -168,8 +168,7 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckRules() {
 // whole line), text, severity as the policy gives it and suppression (0 none, 1 by a comment in the file,
 // 2 by the config); then why the config that holds cannot be read (empty when it can); then why the file
 // is not checked (zoolint's reason) when the status is 1 (it cannot be: saved as UTF-16, larger than
-// 64 MiB) or 2 (it is skipped: an .ai that configures no animal, which has no findings but still the
-// report zoocheck prints for it).
+// 64 MiB) or 2 (it is skipped: an .ai that configures no animal, which the page leaves out beforehand).
 EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32_t contentsSize, const char* name,
                                                std::uint32_t nameSize, const char* modificationTime,
                                                std::uint32_t modificationTimeSize, const char* info,
@@ -185,9 +184,6 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32
   policy.compact = compact != 0;
   policy.modificationTime = std::string(viewOf(modificationTime, modificationTimeSize));
   FileResult result = checkFile(bytes, fileName, infoBytes, policy);
-  if (result.outcome == FileResult::Outcome::kSkipped) {
-    result.report = check(bytes, fileName, policy.modificationTime, infoBytes, CheckOptions{policy.compact}).report;
-  }
   bool animal = kindOfName(fileName) != FileKind::kAi || configuresAnimal(bytes);
   Record record;
   record.number(result.outcome == FileResult::Outcome::kUnreadable ? 1

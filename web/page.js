@@ -669,11 +669,8 @@
       const button = element('button', {type: 'button', class: 'file-button'}, result.loaded.path);
       button.setAttribute('aria-pressed', String(index === selected));
       button.addEventListener('click', () => chooseFile(index));
-      // An .ai that configures no animal is skipped, as zoolint skips it: a row without findings.
-      const row = element('tr', {class: result.status === 2 ? 'skipped' : worstClass(result.counts),
-        'data-path': result.loaded.path,
-        'data-index': String(index)}, element('th', {scope: 'row'}, button,
-        result.status === 2 ? element('span', {class: 'row-note'}, ' Skipped: ' + result.reason) : ''));
+      const row = element('tr', {class: worstClass(result.counts), 'data-path': result.loaded.path,
+        'data-index': String(index)}, element('th', {scope: 'row'}, button));
       for (let severity = 0; severity < 3; ++severity) {
         row.append(element('td', {class: 'count'}, String(result.counts[severity])));
       }
@@ -765,12 +762,7 @@
       countsText(result.counts);
     const notices = $('notices');
     notices.replaceChildren();
-    if (result.status === 2) {
-      notices.append(element('li', {}, 'Skipped, as zoolint skips it: ' + result.reason + '. The report below is ' +
-        'the one zoocheck prints for the file.'));
-    } else if (!result.animal) {
-      notices.append(element('li', {}, kNotAnimal));
-    }
+    if (!result.animal) notices.append(element('li', {}, kNotAnimal));
     for (const text of result.loaded.notices) notices.append(element('li', {}, text));
     if (result.loaded.infoPath) {
       notices.append(element('li', {class: 'plain'}, 'Info text: ' + result.loaded.infoPath));
@@ -824,17 +816,14 @@
     const runs = lastLoaded.map((loaded) => run(loaded, compact));
     // A file that zoolint cannot check (saved as UTF-16) is named with zoolint's reason, as one that
     // cannot be read is.
-    results = runs.filter((result) => result.status !== 1);
-    const unreadable = runs.filter((result) => result.status === 1)
+    results = runs.filter((result) => result.status === 0);
+    const unreadable = runs.filter((result) => result.status !== 0)
       .map((result) => result.loaded.path + ' ' + result.reason + '.');
     renderResults(lastProblems.concat(unreadable), lastSkipped, keep);
     const totals = [0, 0, 0];
     for (const result of results) result.counts.forEach((n, s) => { totals[s] += n; });
-    const checked = results.filter((result) => result.status === 0).length;
-    const skippedCards = results.length - checked;
-    setStatus(checked === 0 ? 'Nothing was checked.' :
-      plural(checked, 'file', 'files') + ' checked' + (skippedCards ? ', ' + skippedCards + ' skipped' : '') + ': ' +
-      countsText(totals) + '.');
+    setStatus(results.length === 0 ? 'Nothing was checked.' :
+      plural(results.length, 'file', 'files') + ' checked: ' + countsText(totals) + '.');
     document.body.dataset.state = 'done';
   }
 
@@ -850,7 +839,8 @@
       for (const job of plan.jobs) {
         const files = await load(job, problems);
         if (files === null) continue;
-        if (!job.named && !checker.declaresAnimal(files.path, files.contents)) {
+        // Named or found, an .ai that configures no animal is skipped, as zoolint skips it.
+        if (!checker.declaresAnimal(files.path, files.contents)) {
           skipped.push(files.path + ' was skipped: it configures no animal (a building, scenery or staff).');
           continue;
         }

@@ -225,6 +225,13 @@ def check_golden_cases(options, browser, work):
                 given.append(folder / text)
         browser.set_compact(False)
         browser.give(given)
+        if not browser.files():
+            # An .ai that configures no animal: skipped by the page as by zoolint, named or found.
+            done = subprocess.run([str(Path(options.zoolint).resolve()), animal], cwd=folder, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=120)
+            if b": skipped: not an animal file" not in done.stderr:
+                failures.append("%s: the page gives no row, and zoolint does not skip it: %r" % (name, done.stderr))
+            continue
         for compact in (False, True):
             browser.set_compact(compact)
             expected = command_line(options.zoocheck, (["-c"] if compact else []) + arguments, folder)
@@ -399,26 +406,21 @@ def check_zip_with_ztd_inside(options, browser, work):
 
 
 def check_named_file_that_configures_no_animal(options, browser, work):
-    """An .ai given by name that configures no animal is skipped as zoolint skips it: a row that says so
-    with zoolint's reason and lists no findings, whose report is still zoocheck's."""
+    """An .ai given by name that configures no animal is skipped as zoolint skips it, and listed among
+    the skipped files as one found in a folder is."""
     top = dated_copy(LINT_CASES / "folder_with_animals_and_scenery" / "files" / "mod" / "scenery", work / "named")
     browser.set_compact(False)
     browser.give([top / "fence.ai"])
     failures = []
     done = subprocess.run([str(Path(options.zoolint).resolve()), "fence.ai"], cwd=top, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=120)
-    said = [line.split(": skipped: ", 1)[1] for line in done.stderr.decode().splitlines() if ": skipped: " in line]
-    if done.returncode != 3 or len(said) != 1:
+    if done.returncode != 3 or b"fence.ai: skipped: not an animal file" not in done.stderr:
         failures.append("zoolint does not skip the named fence.ai alone: %r" % done.stderr)
-    rows = browser.js("return [...document.querySelectorAll('#files tbody tr')].map(r => [r.className, r.textContent])")
-    if len(rows) != 1 or "skipped" not in rows[0][0].split() or not said or said[0] not in rows[0][1]:
-        failures.append("no one skipped row with zoolint's reason %r: %r" % (said, rows))
-    browser.choose_file(0)
-    if browser.findings():
-        failures.append("the skipped row lists findings: %r" % browser.findings())
-    expected = command_line(options.zoocheck, ["fence.ai"], top)
-    if browser.report() != expected:
-        failures.append("the report differs\n" + difference(expected, browser.report()))
+    if browser.files():
+        failures.append("the skipped file has a row: %r" % browser.files())
+    skipped = browser.js("return [...document.querySelectorAll('#skipped li')].map(li => li.textContent)")
+    if not any(text.startswith("fence.ai was skipped: it configures no animal") for text in skipped):
+        failures.append("fence.ai is not listed as skipped: %r" % skipped)
     if failures:
         raise AssertionError("\n".join(failures))
 
@@ -427,12 +429,17 @@ def check_text_not_what_it_seems(options, browser, work):
     """Files saved as UTF-16 are named with zoolint's reason and get no row; a file that begins with
     UTF-8's byte order mark gets zoolint's findings, its note among them."""
     top = work / "text-kinds"
-    shutil.copytree(LINT_CASES / "text_saved_as_utf16_or_with_a_mark" / "files" / "mod", top / "mod")
+    shutil.copytree(LINT_CASES / "text_saved_as_utf16_or_with_a_mark" / "files" / "mod", top)
+    names = sorted(p.name for p in top.iterdir())
     browser.set_compact(False)
-    browser.give([top / "mod"], "folder-input")
+    browser.give([top / name for name in names])
     found, _ = page_findings(browser)
-    failures = same_findings(lint_findings(options, "mod", top), found)
-    done = subprocess.run([str(Path(options.zoolint).resolve()), "mod"], cwd=top, stdout=subprocess.PIPE,
+    lint = {}
+    for file in json.loads(run_zoolint(options, ["--format", "json"] + names, top))["files"]:
+        lint[file["path"]] = [{"severity": g["severity"], "line": g["line"], "text": g["text"], "rule": g["rule"]}
+                              for g in file["findings"]]
+    failures = same_findings(lint, found)
+    done = subprocess.run([str(Path(options.zoolint).resolve())] + names, cwd=top, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=120)
     said = [line[len("zoolint: "):] for line in done.stderr.decode().splitlines() if ": cannot be checked: " in line]
     if len(said) != 2:
