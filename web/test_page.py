@@ -344,21 +344,22 @@ def check_archive(options, browser, work):
 
 def damaged_entries_archive(archive, source):
     """An archive of three copies of the animal file source: good.uca as it is, crc.uca stored with a
-    byte changed (its checksum no longer matches) and short.uca deflated, stating one byte less than it
-    inflates to."""
+    byte changed (its checksum no longer matches), short.uca deflated, stating one byte less than it
+    inflates to, and long.uca deflated, stating one byte more."""
     animal = source.read_bytes()
     with zipfile.ZipFile(archive, "w") as packed:
         for name, method in [("good.uca", zipfile.ZIP_DEFLATED), ("crc.uca", zipfile.ZIP_STORED),
-                             ("short.uca", zipfile.ZIP_DEFLATED)]:
+                             ("short.uca", zipfile.ZIP_DEFLATED), ("long.uca", zipfile.ZIP_DEFLATED)]:
             info = zipfile.ZipInfo(name, (2022, 10, 29, 14, 3, 0))
             info.compress_type = method
             packed.writestr(info, animal)
     data = bytearray(archive.read_bytes())
     local = data.find(b"crc.uca") - 30  # the first mention is the local header's
     data[local + 30 + len("crc.uca") + 10] ^= 0x20
-    for at, size_field in [(data.find(b"short.uca") - 30, 22), (data.rfind(b"short.uca") - 46, 24)]:
-        size = int.from_bytes(data[at + size_field:at + size_field + 4], "little")
-        data[at + size_field:at + size_field + 4] = (size - 1).to_bytes(4, "little")
+    for name, change in [(b"short.uca", -1), (b"long.uca", 1)]:
+        for at, size_field in [(data.find(name) - 30, 22), (data.rfind(name) - 46, 24)]:
+            size = int.from_bytes(data[at + size_field:at + size_field + 4], "little")
+            data[at + size_field:at + size_field + 4] = (size + change).to_bytes(4, "little")
     archive.write_bytes(bytes(data))
 
 
@@ -372,7 +373,7 @@ def check_damaged_entries(options, browser, work):
     done = subprocess.run([str(Path(options.zoolint).resolve()), "mod.ztd"], cwd=work, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=120)
     problems = browser.problems()
-    for name in ["crc.uca", "short.uca"]:
+    for name in ["crc.uca", "short.uca", "long.uca"]:
         said = "zoolint: mod.ztd/" + name + ": cannot be read: "
         reasons = [line[len(said):] for line in done.stderr.decode().splitlines() if line.startswith(said)]
         if len(reasons) != 1:
@@ -451,6 +452,22 @@ def check_text_not_what_it_seems(options, browser, work):
             failures.append("no message %r among %r" % (path + " " + reason + ".", problems))
     if failures:
         raise AssertionError("\n".join(failures))
+def check_archive_of_several_mib(options, browser, work):
+    """An archive of some MiB (the page takes up to 1 GiB) is read whole: every animal in it is listed."""
+    animal = (ROOT / "examples" / "bengal_tiger.ai").read_bytes()
+    names = ["animals/tiger%04d.ai" % i for i in range(2000)]
+    with zipfile.ZipFile(work / "big.ztd", "w") as packed:
+        for name in names:
+            info = zipfile.ZipInfo(name, (2022, 10, 29, 14, 3, 0))
+            info.compress_type = zipfile.ZIP_STORED
+            packed.writestr(info, animal)
+    size = (work / "big.ztd").stat().st_size
+    if size < 4 * 1024 * 1024:
+        raise AssertionError("the archive holds only %d bytes" % size)
+    browser.give([work / "big.ztd"])
+    listed = browser.files()
+    if sorted(listed) != ["big.ztd/" + name for name in names]:
+        raise AssertionError("%d of %d animals of a %d-byte archive were listed" % (len(listed), len(names), size))
 
 
 def check_plain_errors(options, browser, work):
@@ -844,8 +861,9 @@ def check_config_given_with_the_files(options, browser, work):
 
 def run_engine(options, engine, root, report):
     """Every check in one engine; each result is named after the engine."""
-    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_zip_with_ztd_inside,
-              check_text_not_what_it_seems, check_named_file_that_configures_no_animal, check_plain_errors,
+    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_archive_of_several_mib,
+              check_zip_with_ztd_inside, check_text_not_what_it_seems, check_named_file_that_configures_no_animal,
+              check_plain_errors,
               check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls,
               check_finding_leads_to_its_line, check_rule_links, check_mod_table, check_file_names_are_text,
               check_narrow_window,
