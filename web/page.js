@@ -65,28 +65,30 @@
     return (Math.ceil(size / (1024 * 1024) * scale) / scale).toFixed(digits) + ' MB';
   }
 
-  // Inflates raw deflate data that must give size bytes. Reading stops one byte past size, so that a
-  // stream that gives more is seen as one without inflating all of it. Data after the end of the stream
-  // is left alone, as zlib leaves it; the reader's checksum tells whether what came out is right.
-  async function inflateRaw(compressed, size) {
-    const reader = new Blob([compressed]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  // Inflates raw deflate data that must give size bytes, with pako's inflater (bundled into the page).
+  // Inflating stops one byte past size, so that a stream that gives more is seen as one without
+  // inflating all of it. Data after the end of the stream is left alone, as zlib leaves it; the reader's
+  // checksum tells whether what came out is right.
+  const kTooMuch = {};
+  function inflateRaw(compressed, size) {
     const out = new Uint8Array(size + 1);
     let got = 0;
+    const inflater = new pako.Inflate({raw: true, chunkSize: Math.max(1024, Math.min(size + 1, 1 << 20))});
+    inflater.onData = (chunk) => {
+      const taken = Math.min(chunk.length, out.length - got);
+      out.set(chunk.subarray(0, taken), got);
+      got += taken;
+      if (got > size) throw kTooMuch;
+    };
     try {
-      for (;;) {
-        const {done, value} = await reader.read();
-        if (done) break;
-        const taken = Math.min(value.length, out.length - got);
-        out.set(value.subarray(0, taken), got);
-        got += taken;
-        if (got > size) {
-          reader.cancel().catch(() => {});
-          break;
-        }
-      }
+      inflater.push(compressed, true);
     } catch (error) {
-      if (got !== size) throw error;
+      if (error !== kTooMuch) throw error;
+      return out.subarray(0, got);
     }
+    // The reasons zoolint gives: data it cannot inflate, or data that stops before the stream's end.
+    if (inflater.err) throw new Error('its compressed data is damaged');
+    if (!inflater.ended) throw new Error('its compressed data is cut short');
     return out.subarray(0, got);
   }
 
@@ -199,7 +201,7 @@
     }
 
     // Opens an archive: {entries: [{name (bytes), modificationTime}]}, or {error}. It stays open, for
-    // readEntry, until closeArchive.
+    // readEntries, until closeArchive.
     openArchive(bytes) {
       const m = this.module;
       const at = m._zoocheckArchiveBuffer(bytes.length);
@@ -215,25 +217,29 @@
       return {entries};
     }
 
-    // The bytes of entry index of the open archive: {contents} or {error}, as zoolint reads them, the
-    // deflated ones inflated by the browser.
-    async readEntry(index) {
-      let answer = this.call('zoocheckReadEntry', [index, new Uint8Array(0), 0]);
-      let state = answer.number();
-      if (state === 1) {
-        const compressed = answer.text().slice();
-        const size = answer.number();
-        let inflated;
-        try {
-          inflated = await inflateRaw(compressed, size);
-        } catch (error) {
-          return {error: 'its compressed data is damaged or cut short'};
+    // The bytes of the entries indexes of the open archive, by index: {contents} or {error}, as zoolint
+    // reads them, the deflated ones inflated by the page.
+    readEntries(indexes) {
+      const read = new Map();
+      for (const index of indexes) {
+        let answer = this.call('zoocheckReadEntry', [index, new Uint8Array(0), 0]);
+        let state = answer.number();
+        if (state === 1) {
+          const compressed = answer.text();
+          const size = answer.number();
+          let inflated;
+          try {
+            inflated = inflateRaw(compressed, size);
+          } catch (error) {
+            read.set(index, {error: error.message});
+            continue;
+          }
+          answer = this.call('zoocheckReadEntry', [index, inflated, 1]);
+          state = answer.number();
         }
-        answer = this.call('zoocheckReadEntry', [index, inflated, 1]);
-        state = answer.number();
+        read.set(index, state === 0 ? {contents: answer.text().slice()} : {error: decodeBytes(answer.text())});
       }
-      if (state === 0) return {contents: answer.text().slice()};
-      return {error: decodeBytes(answer.text())};
+      return read;
     }
 
     closeArchive() {
@@ -1062,12 +1068,18 @@
         return full;
       };
       const entries = opened.entries;
-      for (const item of checker.planTree(entries.map((entry) => entry.name))) {
-        if (item.kind === 'archive') continue;
+      const items = checker.planTree(entries.map((entry) => entry.name)).filter((item) => item.kind !== 'archive');
+      const wanted = [];
+      for (const item of items) {
+        wanted.push(item.path);
+        if (item.info !== null) wanted.push(item.info);
+      }
+      const contents = checker.readEntries([...new Set(wanted)]);
+      for (const item of items) {
         const entry = entries[item.path];
         const name = withPrefix(entry.name);
         const path = displayName(name);
-        const read = await checker.readEntry(item.path);
+        const read = contents.get(item.path);
         if (read.error) {
           problems.push(path + ' could not be read: ' + read.error + '.');
           continue;
@@ -1080,7 +1092,7 @@
           modificationTime: entry.modificationTime, named: false, notices: [], policyPath: archive.path};
         if (item.info !== null) {
           const infoPath = displayName(withPrefix(entries[item.info].name));
-          const info = await checker.readEntry(item.info);
+          const info = contents.get(item.info);
           if (info.error) {
             files.notices.push(infoPath + ' could not be read: ' + info.error + '. It was checked without its info text.');
           } else {

@@ -337,19 +337,20 @@ def check_archive(options, browser, work):
 
 
 def damaged_entries_archive(archive, source):
-    """An archive of three copies of the animal file source: good.uca as it is, crc.uca stored with a
-    byte changed (its checksum no longer matches) and short.uca deflated, stating one byte less than it
-    inflates to."""
+    """An archive of copies of the animal file source: good.uca as it is, crc.uca stored with a byte
+    changed (its checksum no longer matches), short.uca deflated, stating one byte less than it inflates
+    to, and bad.uca deflated with its first block of a type that does not exist."""
     animal = source.read_bytes()
     with zipfile.ZipFile(archive, "w") as packed:
         for name, method in [("good.uca", zipfile.ZIP_DEFLATED), ("crc.uca", zipfile.ZIP_STORED),
-                             ("short.uca", zipfile.ZIP_DEFLATED)]:
+                             ("short.uca", zipfile.ZIP_DEFLATED), ("bad.uca", zipfile.ZIP_DEFLATED)]:
             info = zipfile.ZipInfo(name, (2022, 10, 29, 14, 3, 0))
             info.compress_type = method
             packed.writestr(info, animal)
     data = bytearray(archive.read_bytes())
     local = data.find(b"crc.uca") - 30  # the first mention is the local header's
     data[local + 30 + len("crc.uca") + 10] ^= 0x20
+    data[data.find(b"bad.uca") + len("bad.uca")] = 0x07  # the first block: final, of type 3
     for at, size_field in [(data.find(b"short.uca") - 30, 22), (data.rfind(b"short.uca") - 46, 24)]:
         size = int.from_bytes(data[at + size_field:at + size_field + 4], "little")
         data[at + size_field:at + size_field + 4] = (size - 1).to_bytes(4, "little")
@@ -366,7 +367,7 @@ def check_damaged_entries(options, browser, work):
     done = subprocess.run([str(Path(options.zoolint).resolve()), "mod.ztd"], cwd=work, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, timeout=120)
     problems = browser.problems()
-    for name in ["crc.uca", "short.uca"]:
+    for name in ["crc.uca", "short.uca", "bad.uca"]:
         said = "zoolint: mod.ztd/" + name + ": cannot be read: "
         reasons = [line[len(said):] for line in done.stderr.decode().splitlines() if line.startswith(said)]
         if len(reasons) != 1:
@@ -801,6 +802,8 @@ def check_big_file_is_drawn_in_windows(options, browser, work):
     # WebKit's driver may end a check given before this one only now: the table must come to show this file.
     deadline = time.monotonic() + WAIT_SECONDS
     while browser.files() != [animal.name] and time.monotonic() < deadline:
+        if "The check failed" in browser.js("return document.getElementById('status').textContent"):
+            break
         time.sleep(0.05)
     browser.wait_for("done")
     if browser.files() != [animal.name]:
