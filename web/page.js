@@ -658,8 +658,9 @@
     }
   }
 
-  // Scrolls the file's box so that line is in its middle, draws it and gives it the focus.
-  function showLine(line) {
+  // Scrolls the file's box so that line is in its middle, draws it and gives it the focus (unless
+  // keepFocus: the search box keeps it, for the next search).
+  function showLine(line, keepFocus) {
     if (line < 1 || line > view.count) return;
     const source = $('source');
     view.current = line;
@@ -668,7 +669,7 @@
     drawSource(true);
     source.scrollIntoView({block: 'nearest'});
     const row = document.getElementById('line-' + line);
-    if (row) row.focus({preventScroll: true});
+    if (row && !keepFocus) row.focus({preventScroll: true});
   }
 
   // Finds the search box's text in the file, after the line last found (from the top at the first
@@ -703,7 +704,7 @@
     const line = lineOfOffset(at);
     view.match = {line, column: at - view.starts[line - 1], length: needle.length, wanted};
     said.textContent = (wrapped ? 'Found again from the top, on line ' : 'Found on line ') + line + '.';
-    showLine(line);
+    showLine(line, true);
   }
 
   // The findings, by severity. A long list is drawn kFindingsBatch at a time: the next part is added when

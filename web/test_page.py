@@ -867,8 +867,8 @@ def check_big_file_is_drawn_in_windows(options, browser, work):
 
 def check_find_in_file(options, browser, work):
     """The search box finds text in the file, however far down and whatever its case, again and again
-    from the last place found, and says when it finds nothing; every byte is shown as the game's
-    encoding reads it."""
+    from the last place found (keeping the focus, for the next search), and says when it finds nothing;
+    every byte is shown as the game's encoding reads it."""
     animal = work / "findme.ai"
     text = (ROOT / "examples" / "bengal_tiger.ai").read_bytes().split(b"\n")
     high = bytes(range(0x80, 0x100))
@@ -879,7 +879,7 @@ def check_find_in_file(options, browser, work):
     failures = []
 
     def find(wanted):
-        browser.js("const box = document.getElementById('source-search'); box.value = arguments[0];"
+        browser.js("const box = document.getElementById('source-search'); box.value = arguments[0]; box.focus();"
                    "box.form.requestSubmit()", wanted)
         return browser.js("""const mark = document.querySelector('#source mark');
             return {said: document.getElementById('source-found').textContent,
@@ -892,7 +892,7 @@ def check_find_in_file(options, browser, work):
              ("not in this file", None, None)]
     for wanted, line, mark in cases:
         found = find(wanted)
-        if found["line"] != line or found["mark"] != mark or (line and found["active"] != "line-%d" % line):
+        if found["line"] != line or found["mark"] != mark or found["active"] != "source-search":
             failures.append("searching %r gave %r, not line %r" % (wanted, found, line))
     if "Not found" not in find("not in this file")["said"]:
         failures.append("a text not in the file is not said to be missing")
