@@ -3,7 +3,8 @@
 // Input layout: the first byte chooses the run (bit 0: compact mode; bit 1: an info file is named;
 // bit 2: findings also go to a sink; bit 3: run in both modes and check that the two reports agree;
 // bit 4: make every fix, check the result again and judge it: no byte of a kept line lost, the findings
-// those before less the fixed ones, the same summary, nothing more to fix the second time).
+// those before less the fixed ones, the same summary, the meaning guard's own reading of the file the same
+// less what each fixed rule allows, nothing more to fix the second time).
 // The rest is the configuration file, up to the first kSeparator; what follows the separator is the info
 // file. An info file that is named while the input holds no separator cannot be opened.
 #include <cstddef>

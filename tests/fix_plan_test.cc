@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 
 #include "driver/run.h"
 #include "findings/rule.h"
+#include "lint/fix_offer.h"
 #include "lint/fixes.h"
+#include "lint/pipeline.h"
 #include "lint_fixtures.h"
 #include "platform/file_system.h"
 #include "test_util.h"
@@ -154,6 +158,143 @@ TEST(FixPlan, LeavesOutAFixThatWouldChangeOtherFindings) {
   EXPECT_EQ("", fixPlanProblem(animal, before, plan, checker.check(), {}));
 }
 
+// Removals that the re-check would pass but that change what the file says: the rule offers no fix for
+// them, and where it does (ZT301 picks the copy by its place in the file), the meaning guard leaves it
+// out, named with the reason. Either way the file keeps those lines.
+TEST(FixPlan, NeitherOffersNorMakesFixesThatWouldChangeTheAnimal) {
+  struct Case {
+    std::string_view name;
+    std::string_view rule;
+    std::string animal;
+    std::string_view why;  // empty: the rule offers no fix
+  };
+  const Case kCases[] = {
+      {"a copy where the value is read", "ZT301",
+       cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n").insert(0, "cTreePref = 12\n"),
+       "fix for ZT301 left out: it would remove 'cTreePref = 12', and no copy of it stays where it is read or "
+       "before it in its section"},
+      {"an LCID in [defaultLCID]", "ZT301", cleanWith("[defaultLCID]\n", "LCID = 1033\n").insert(0, "LCID = 1033\n"),
+       "fix for ZT301 left out: it would remove 'LCID = 1033', and no copy of it stays where it is read or before "
+       "it in its section"},
+      {"a zero pair that overrides another", "ZT308", cleanWith("v = 8100\nv = 30\n", "v = 9400\nv = 0\n"), ""},
+      {"a zero pair that another overrides", "ZT309", cleanWith("[cCompatibleTerrain]\n", "v = 0\nv = 0\n"), ""},
+      {"a repeated Animations section with a setting", "ZT310",
+       cleanWith("dustball = m_dust\n",
+                 "[f/Animations]\nidle = m_idle\nwalk = m_walk\nbox_idle = m_box\neat = m_eat\nsleep = m_sleep\n"
+                 "die = m_die\ndustball = m_dust\ncAvoidEdges = 1\n"),
+       ""},
+      {"an iCharacteristics section with a setting", "ZT311",
+       cleanWith("cPrefIconID = 8100\n", "[f/iCharacteristics/Integers]\ncFoo = 1\ncAvoidEdges = 1\n"), ""},
+  };
+  Checker checker;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CheckedText before = checker.check()(c.animal);
+    ASSERT_TRUE(hasRule(before.findings, c.rule));
+    for (const Finding& finding : before.findings) {
+      if (finding.rule->id == c.rule) {
+        EXPECT_EQ(c.why.empty(), finding.fix.empty());
+      }
+    }
+    FixPlan plan = planFixes(c.animal, before, checker.check(), {});
+    EXPECT_FALSE(plan.changed);
+    EXPECT_EQ(c.animal, plan.edited.bytes);
+    if (c.why.empty()) {
+      EXPECT_TRUE(plan.leftOut.empty());
+    } else {
+      ASSERT_EQ(1u, plan.leftOut.size());
+      EXPECT_EQ(c.why, plan.leftOut[0].why);
+    }
+  }
+}
+
+// What tools are offered as fixes (the JSON and SARIF formats, the language server's quick fixes) are
+// only the fixes that --fix would make: a fix the meaning guard or the re-check refuses is not offered,
+// and one that holds comes with the text of the lines it removes.
+TEST(FixPlan, OffersToToolsOnlyFixesThatHold) {
+  std::string animal =
+      cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n").insert(0, "cIsSpecialAnimal = 0\ncTreePref = 12\n");
+  FilePolicy policy;
+  // Without the offer's checks no fix is offered at all.
+  for (const LintFinding& finding : checkFile(animal, "animal.uca", std::nullopt, policy).findings) {
+    EXPECT_TRUE(finding.fix.empty()) << finding.rule->id;
+  }
+  policy.offerFixes = &offerFixesThatHold;
+  FileResult result = checkFile(animal, "animal.uca", std::nullopt, policy);
+  bool sawDuplicate = false, sawZero = false;
+  for (const LintFinding& finding : result.findings) {
+    if (finding.rule->id == std::string_view("ZT301")) {
+      sawDuplicate = true;
+      EXPECT_TRUE(finding.fix.empty());
+    }
+    if (finding.rule->id == std::string_view("ZT304")) {
+      sawZero = true;
+      ASSERT_EQ(1u, finding.fix.size());
+      EXPECT_EQ(1, finding.fix[0].line);
+      EXPECT_EQ(std::vector<std::string_view>{"cIsSpecialAnimal = 0"}, finding.fixText);
+    }
+  }
+  EXPECT_TRUE(sawDuplicate);
+  EXPECT_TRUE(sawZero);
+}
+
+// Finding the fixes to offer costs a bounded number of checks of the file, not one per fixable finding: a
+// file with thousands of duplicate lines took a minute to list (each fix was checked alone).
+TEST(FixPlan, OfferingFixesChecksTheFileABoundedNumberOfTimes) {
+  Checker checker;
+  std::string copies;
+  for (int i = 0; i < 2000; ++i) copies += "cTreePref = 12\n";
+  std::string animal = cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n" + copies);
+  CheckedText before = checker.check()(animal);
+  std::size_t fixable = 0;
+  for (const Finding& finding : before.findings) fixable += finding.fix.empty() ? 0 : 1;
+  ASSERT_GE(fixable, 2000u);
+  int checks = 0;
+  TextChecker counted = [&](std::string_view bytes) {
+    ++checks;
+    return checker.check()(bytes);
+  };
+  std::vector<bool> holds = fixesThatHold(animal, before, counted);
+  EXPECT_LE(checks, 65);
+  EXPECT_EQ(fixable, static_cast<std::size_t>(std::count(holds.begin(), holds.end(), true)));
+}
+
+// A line of exactly 199 bytes is a whole line, whatever its line end; one byte more and it is read in two
+// pieces, and no fix is offered.
+TEST(FixPlan, FixesALineOf199Bytes) {
+  Checker checker;
+  for (std::size_t length : {198, 199, 200}) {
+    for (bool crlf : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (crlf ? " CR LF" : ""));
+      std::string line = "cIsSpecialAnimal = 0";
+      line.append(length - line.size(), ' ');
+      std::string animal = cleanWith("cHabitat = 9405\n", line + "\n");
+      if (crlf) animal = withCrLf(animal);
+      CheckedText before = checker.check()(animal);
+      FixPlan plan = planFixes(animal, before, checker.check(), {});
+      EXPECT_EQ(length < 200, plan.changed);
+      EXPECT_EQ(length < 200 ? (crlf ? withCrLf(kCleanAnimal) : std::string(kCleanAnimal)) : animal, plan.edited.bytes);
+    }
+  }
+}
+
+// A fix that makes another possible: the [] section is empty only once its zero line is gone. One --fix
+// makes both, in two rounds, and the judge follows the rounds.
+TEST(FixPlan, MakesTheFixesThatOthersMakePossible) {
+  std::string animal = cleanWith("[Sounds]\ndustball = wolf_dust\n", "[]\ncIsSpecialAnimal = 0\n");
+  Checker checker;
+  CheckedText before = checker.check()(animal);
+  FixPlan plan = planFixes(animal, before, checker.check(), {});
+  EXPECT_EQ(kCleanAnimal, plan.edited.bytes);
+  EXPECT_EQ(2, plan.fixed);
+  EXPECT_EQ(2u, plan.rounds.size());
+  EXPECT_TRUE(plan.leftOut.empty());
+  EXPECT_EQ("", fixPlanProblem(animal, before, plan, checker.check(), {}));
+  FixPlan wrong = plan;
+  wrong.fixed = 1;
+  EXPECT_EQ("the plan is not what its rounds give", fixPlanProblem(animal, before, wrong, checker.check(), {}));
+}
+
 // A file whose fixes nearly all fail is checked a bounded number of times; the fix that passes is still
 // found and made.
 TEST(FixPlan, TriesFailingFixesABoundedNumberOfTimes) {
@@ -232,13 +373,13 @@ std::string readAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every golden animal and the example: fixed, checked again, the property holds, and fixing the fixed
-// file finds nothing more to do.
-TEST(FixPlan, PropertyHoldsOnEveryGoldenAnimalAndTheExample) {
-  struct Animal {
-    fs::path config;
-    std::optional<fs::path> info;
-  };
+struct Animal {
+  fs::path config;
+  std::optional<fs::path> info;
+};
+
+// The example and every golden case's animal file.
+std::vector<Animal> goldenAnimals() {
   std::vector<Animal> animals = {{fs::path(ZOOCHECK_SOURCE_DIR) / "examples/bengal_tiger.ai",
                                   fs::path(ZOOCHECK_SOURCE_DIR) / "examples/bengal_tiger.txt"}};
   for (const auto& entry : fs::directory_iterator(fs::path(ZOOCHECK_SOURCE_DIR) / "tests/cases")) {
@@ -252,6 +393,13 @@ TEST(FixPlan, PropertyHoldsOnEveryGoldenAnimalAndTheExample) {
     if (names.size() > 1) animal.info = entry.path() / names[1];
     animals.push_back(animal);
   }
+  return animals;
+}
+
+// Every golden animal and the example: fixed, checked again, the property holds, and fixing the fixed
+// file finds nothing more to do.
+TEST(FixPlan, PropertyHoldsOnEveryGoldenAnimalAndTheExample) {
+  std::vector<Animal> animals = goldenAnimals();
   ASSERT_GT(animals.size(), 30u);
   int fixedFiles = 0;
   for (const Animal& animal : animals) {
@@ -268,6 +416,75 @@ TEST(FixPlan, PropertyHoldsOnEveryGoldenAnimalAndTheExample) {
     if (plan.changed) ++fixedFiles;
   }
   EXPECT_GE(fixedFiles, 5);
+}
+
+// Edits made to draw fixes that must not all be taken: a line repeated in its section or in another, a
+// pair or a setting given again with 0 or another value, settings inside Animations and iCharacteristics
+// sections, a copy of an Animations section. Lines are put in after a line of the file chosen at random.
+std::string withGeneratedEdits(const std::string& bytes, std::mt19937& random) {
+  std::vector<std::string_view> lines = physicalLines(bytes);
+  if (lines.empty()) return bytes;
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  const std::string kInserts[] = {
+      "v = 9400\nv = -20\n",
+      "v = 9400\nv = 0\n",
+      "v = 4\nv = 0\n",
+      "v = 4\nv = 25\n",
+      "cAvoidEdges = 0\n",
+      "cAvoidEdges = 1\n",
+      "cTreePref = 12\n",
+      "LCID = 1033\n",
+      "[f/Animations]\nidle = m_idle\ncAvoidEdges = 1\n",
+      "[m/iCharacteristics/Integers]\ncIsSpecialAnimal = 1\n",
+      "[y/iCharacteristics/Integers]\ncFoo = 3\n",
+      "[]\n",
+      "cIsSpecialAnimal = 0\n",
+      "[cSuitableObjects]\n",
+  };
+  std::vector<std::string> out(lines.begin(), lines.end());
+  if (!out.back().ends_with('\n')) out.back().push_back('\n');
+  int edits = 1 + static_cast<int>(pick(4));
+  for (int e = 0; e < edits; ++e) {
+    std::size_t at = pick(out.size());
+    std::string insert;
+    switch (pick(3)) {
+      case 0: insert = kInserts[pick(std::size(kInserts))]; break;
+      case 1: insert = out[pick(out.size())]; break;  // a line repeated, anywhere
+      default: insert = out[at]; break;               // a line repeated right after itself
+    }
+    if (!insert.ends_with('\n')) insert.push_back('\n');
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(at) + 1, insert);
+  }
+  std::string edited;
+  for (const std::string& line : out) edited += line;
+  return edited;
+}
+
+// On generated edits of every golden animal and the example, whatever the plan keeps holds the property:
+// the meaning guard allows it, the findings are the old ones less those fixed, and a second --fix finds
+// nothing.
+TEST(FixPlan, PropertyHoldsOnGeneratedEdits) {
+  constexpr int kVariants = 40;
+  std::mt19937 random(26);
+  int fixedFiles = 0, leftOut = 0;
+  for (const Animal& animal : goldenAnimals()) {
+    std::string original = readAll(animal.config);
+    DiskFileSystem files;
+    RunOptions options{false, animal.config.filename().string(), std::nullopt};
+    if (animal.info) options.infoFileName = animal.info->string();
+    TextChecker check = [&](std::string_view text) { return checkText(text, options, files); };
+    for (int variant = 0; variant < kVariants; ++variant) {
+      std::string bytes = withGeneratedEdits(original, random);
+      SCOPED_TRACE(animal.config.string() + " variant " + std::to_string(variant) + ":\n" + bytes);
+      CheckedText before = check(bytes);
+      FixPlan plan = planFixes(bytes, before, check, {});
+      ASSERT_EQ("", fixPlanProblem(bytes, before, plan, check, {}));
+      if (plan.changed) ++fixedFiles;
+      leftOut += static_cast<int>(plan.leftOut.size());
+    }
+  }
+  EXPECT_GT(fixedFiles, 20);
+  EXPECT_GT(leftOut, 0);
 }
 
 }  // namespace

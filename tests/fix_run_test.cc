@@ -1,11 +1,14 @@
 // zoolint --fix and --fix-dry-run from the command line to the files on disk.
 #include "lint/fix_run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -97,7 +100,9 @@ TEST(FixRun, FixesTheFilesOfAFolderAndKeepsTheirLineEnds) {
   LintResult result = lint({"--fix", "--backup", folder.path("mod")});
   EXPECT_EQ(0, result.status);
   EXPECT_EQ("", result.out);
-  EXPECT_EQ("zoolint: 2 files checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 1 finding fixed\n",
+  EXPECT_EQ("zoolint: " + folder.path("mod/wolf.uca") + ": original kept as " + folder.path("mod/wolf.uca.bak") +
+                "\nzoolint: 2 files checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 1 finding "
+                "fixed\n",
             result.err);
   EXPECT_EQ(withCrLf(kCleanAnimal), folder.read("mod/wolf.uca"));
   EXPECT_EQ(withCrLf(kFixable), folder.read("mod/wolf.uca.bak"));
@@ -163,12 +168,12 @@ class FailingFiles : public DiskRewriteFiles {
   enum class Failure { kFullDisk, kVanish, kChange };
   explicit FailingFiles(Failure failure) : failure_(failure) {}
   bool writeTemporary(const std::string& name, const std::string& permissionsOf, std::string_view bytes,
-                      std::string* temporary, std::string* error) override {
+                      std::string* temporary, bool* keptAll, std::string* error) override {
     if (failure_ == Failure::kFullDisk) {
       *error = "cannot be written: No space left on device";
       return false;
     }
-    if (!DiskRewriteFiles::writeTemporary(name, permissionsOf, bytes, temporary, error)) return false;
+    if (!DiskRewriteFiles::writeTemporary(name, permissionsOf, bytes, temporary, keptAll, error)) return false;
     // Between reading the file and replacing it, it goes, or an editor saves it.
     if (failure_ == Failure::kVanish) fs::remove(name);
     if (failure_ == Failure::kChange) std::ofstream(name, std::ios::binary) << "saved meanwhile\n";
@@ -242,27 +247,152 @@ TEST(FixRun, WritesTheFixedFilesOfAnArchiveIntoAFolder) {
 }
 
 TEST(FixRun, KeepsArchiveEntriesInsideTheOutFolder) {
+  using R = NameRules;
   struct Case {
     std::string_view name;
+    R rules;
     std::optional<std::string> path;
   };
   const Case kCases[] = {
-      {"animals/wolf.uca", "animals/wolf.uca"},
-      {"animals\\wolf.uca", "animals/wolf.uca"},
-      {"wolf.uca", "wolf.uca"},
-      {"../wolf.uca", std::nullopt},
-      {"animals/../../wolf.uca", std::nullopt},
-      {"/etc/wolf.uca", std::nullopt},
-      {"\\wolf.uca", std::nullopt},
-      {"C:wolf.uca", std::nullopt},
-      {"animals//wolf.uca", std::nullopt},
-      {"./wolf.uca", std::nullopt},
-      {"", std::nullopt},
+      {"animals/wolf.uca", R::kPosix, "animals/wolf.uca"},
+      {"animals\\wolf.uca", R::kPosix, "animals/wolf.uca"},
+      {"wolf.uca", R::kPosix, "wolf.uca"},
+      {"../wolf.uca", R::kPosix, std::nullopt},
+      {"animals/../../wolf.uca", R::kPosix, std::nullopt},
+      {"/etc/wolf.uca", R::kPosix, std::nullopt},
+      {"\\wolf.uca", R::kPosix, std::nullopt},
+      {"C:wolf.uca", R::kPosix, std::nullopt},
+      {"animals//wolf.uca", R::kPosix, std::nullopt},
+      {"./wolf.uca", R::kPosix, std::nullopt},
+      {"", R::kPosix, std::nullopt},
+      {std::string_view("wolf.uca\0.txt", 12), R::kPosix, std::nullopt},
+      {"animals./wolf.uca", R::kPosix, "animals./wolf.uca"},
+      {"animals./wolf.uca ", R::kWindows, "animals/wolf.uca"},
+      {"animals. ./wolf.uca", R::kWindows, "animals/wolf.uca"},
+      {".../wolf.uca", R::kWindows, std::nullopt},
+      {"animals/wolf.uca:hidden", R::kWindows, std::nullopt},
+      {"animals/con.uca", R::kWindows, std::nullopt},
+      {"animals/COM1", R::kWindows, std::nullopt},
+      {"animals/con.uca", R::kPosix, "animals/con.uca"},
+      {"animals/console.uca", R::kWindows, "animals/console.uca"},
+      {"animals/wh?t.uca", R::kWindows, std::nullopt},
+      {"animals/tab\t.uca", R::kWindows, std::nullopt},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.path, relativeEntryPath(c.name));
+    SCOPED_TRACE(testing::PrintToString(std::string(c.name)) + (c.rules == R::kWindows ? " on Windows" : ""));
+    EXPECT_EQ(c.path, relativeEntryPath(c.name, c.rules));
   }
+}
+
+TEST(FixRun, TellsWhichEntriesLandOnOneFile) {
+  using R = NameRules;
+  struct Case {
+    std::string_view a, b;
+    R rules;
+    bool same;
+  };
+  const Case kCases[] = {
+      {"animals/Bear.uca", "animals/bear.uca", R::kPosix, false},
+      {"animals/Bear.uca", "animals/bear.uca", R::kMac, true},
+      {"animals/Bear.uca", "ANIMALS/BEAR.UCA", R::kWindows, true},
+      {"animals/bear.uca", "animals/bear.uca", R::kPosix, true},
+      {"animals/bear.uca", "animals/bear.ucb", R::kWindows, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.a) + " " + std::string(c.b));
+    EXPECT_EQ(c.same, landingOf(c.a, c.rules) == landingOf(c.b, c.rules));
+  }
+}
+
+// Two entries that would land on one file in --fix-out are both refused, named, with status 3; so are
+// two archives' entries of one name. Entries of different names are written.
+TEST(FixRun, RefusesFixedCopiesThatWouldLandOnOneFile) {
+  TempFolder folder;
+  std::string shared = zipArchive({{"animals/wolf.uca", kFixable}, {"animals/wolf.uca", kFixable}});
+  folder.write("twice.ztd", shared);
+  folder.write("a.ztd", zipArchive({{"animals/fox.uca", kFixable}, {"animals/own.uca", kFixable}}));
+  folder.write("b.ztd", zipArchive({{"animals/fox.uca", kFixable}}));
+  LintResult result = lint(
+      {"--fix", "--fix-out", folder.path("out"), folder.path("twice.ztd"), folder.path("a.ztd"), folder.path("b.ztd")});
+  EXPECT_EQ(3, result.status);
+  std::string twice = folder.path("twice.ztd") + "/animals/wolf.uca";
+  EXPECT_NE(std::string::npos, result.err.find("zoolint: " + twice +
+                                               ": not fixed, the file is unchanged: its fixed "
+                                               "copy would land on the same file as that of " +
+                                               twice + "\n"))
+      << result.err;
+  EXPECT_NE(std::string::npos, result.err.find("zoolint: " + folder.path("a.ztd") +
+                                               "/animals/fox.uca: not fixed, the file is unchanged: "
+                                               "its fixed copy would land on the same file as that of " +
+                                               folder.path("b.ztd") + "/animals/fox.uca\n"))
+      << result.err;
+  EXPECT_NE(std::string::npos, result.err.find(", 1 finding fixed\n")) << result.err;
+  EXPECT_EQ((std::vector<std::string>{"a.ztd", "b.ztd", "out/animals/own.uca", "twice.ztd"}), folder.names());
+}
+
+// The reasons quote names and lines of the file: what would drive a terminal is shown escaped.
+TEST(FixRun, ShowsReasonsWithoutControlCharacters) {
+  TempFolder folder;
+  std::string name = "animals/\x1b[2Jwolf\x07.uca";
+  folder.write("mod.ztd", zipArchive({{name, kFixable}, {name, kFixable}}));
+  LintResult result = lint({"--fix", "--fix-out", folder.path("out"), folder.path("mod.ztd")});
+  EXPECT_EQ(3, result.status);
+  EXPECT_EQ(std::string::npos, result.err.find_first_of("\x1b\x07")) << result.err;
+  EXPECT_NE(std::string::npos,
+            result.err.find("that of " + folder.path("mod.ztd") + "/animals/\\x1B[2Jwolf\\x07.uca\n"))
+      << result.err;
+}
+
+// The same file named twice, or by another name, is fixed once and counted once.
+TEST(FixRun, FixesAFileNamedTwiceOnce) {
+  TempFolder folder;
+  folder.write("mod/wolf.uca", kFixable);
+  LintResult result = lint({"--fix", folder.path("mod/wolf.uca"), folder.path("mod/../mod/wolf.uca")});
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("zoolint: 1 file checked, 0 skipped, 0 errors, 0 warnings, 0 efficiency messages, 1 finding fixed\n",
+            result.err);
+  EXPECT_EQ(kCleanAnimal, folder.read("mod/wolf.uca"));
+  LintResult diff = lint({"--fix-dry-run", folder.path("mod"), folder.path("mod")});
+  EXPECT_EQ("", diff.out);
+  EXPECT_NE(std::string::npos, diff.err.find("1 file checked")) << diff.err;
+}
+
+// Two zoolint processes fixing one file with different rules at once take turns: each fix is in the
+// file afterwards, whenever both say they fixed one.
+TEST(FixRun, TwoRunsFixingOneFileTakeTurns) {
+  constexpr int kTries = 30;
+  const std::string animal = kFixable + "[]\n";
+  TempFolder folder;
+  std::string path = folder.path("wolf.uca");
+  int bothFixed = 0;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    SCOPED_TRACE(attempt);
+    folder.write("wolf.uca", animal);
+    auto start = [&](const char* rule, const std::string& log) {
+      pid_t child = fork();
+      if (child == 0) {
+        int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        execl(ZOOLINT_BINARY, "zoolint", "--fix", "--no-config", "--fix-only", rule, path.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      return child;
+    };
+    pid_t one = start("ZT303", folder.path("one.log")), two = start("ZT304", folder.path("two.log"));
+    int status = 0;
+    waitpid(one, &status, 0);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    waitpid(two, &status, 0);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    bool oneFixed = folder.read("one.log").find(" 1 finding fixed") != std::string::npos;
+    bool twoFixed = folder.read("two.log").find(" 1 finding fixed") != std::string::npos;
+    EXPECT_TRUE(oneFixed && twoFixed) << folder.read("one.log") << folder.read("two.log");
+    if (oneFixed && twoFixed) ++bothFixed;
+    EXPECT_EQ(kCleanAnimal, folder.read("wolf.uca"));
+  }
+  std::cout << kTries << " tries, both fixed in " << bothFixed << "\n";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <sstream>
@@ -238,6 +239,61 @@ TEST(Fixes, DiffsApplyWithPatch) {
     EXPECT_EQ(edited.bytes, readAll(folder / "animal.uca"));
   }
   fs::remove_all(folder);
+}
+
+// A name with a space, a tab, a line end, a quote or a backslash reaches the file it names, with patch
+// and with git apply, and no other file (a file "a" beside "a\tb.uca" stays as it was).
+TEST(Fixes, DiffNamesApplyWithPatchAndGitApply) {
+  struct Tool {
+    std::string_view name, check, command;
+  };
+  const Tool kTools[] = {{"patch", "patch --version", "patch -s -p0 < fix.diff"},
+                         {"git apply", "git --version", "git apply -p0 fix.diff"}};
+  const std::string kNames[] = {"plain.uca",   "two words.uca",   "a\tb.uca",       "line\nend.uca",
+                                "quo\"te.uca", "back\\slash.uca", "caf\xc3\xa9.uca"};
+  const std::string bytes = "[a]\nx = 0\ny = 1\n";
+  EditedFile edited;
+  std::string error;
+  ASSERT_TRUE(applyEdits(bytes, std::vector<Edit>{removal(2)}, &edited, &error)) << error;
+  for (const Tool& tool : kTools) {
+    std::string check = std::string(tool.check) + " >/dev/null 2>&1";
+    if (std::system(check.c_str()) != 0) {
+      std::cout << tool.name << " is not installed; its case is skipped\n";
+      continue;
+    }
+    for (const std::string& name : kNames) {
+      SCOPED_TRACE(std::string(tool.name) + " " + testing::PrintToString(name));
+      fs::path folder = fs::temp_directory_path() / ("zoolint_names_" + std::to_string(getpid()));
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      std::ofstream(folder / name, std::ios::binary) << bytes;
+      std::ofstream(folder / "a", std::ios::binary) << bytes;
+      std::ofstream(folder / "fix.diff", std::ios::binary) << unifiedDiff(name, bytes, edited);
+      std::string command = "cd '" + folder.string() + "' && " + std::string(tool.command) + " 2>&1";
+      EXPECT_EQ(0, std::system(command.c_str()));
+      EXPECT_EQ(edited.bytes, readAll(folder / name));
+      EXPECT_EQ(bytes, readAll(folder / "a"));
+      fs::remove_all(folder);
+    }
+  }
+}
+
+TEST(Fixes, QuotesDiffNamesAsGitDoes) {
+  struct Case {
+    std::string_view name, shown;
+  };
+  const Case kCases[] = {
+      {"mod/wolf.uca", "mod/wolf.uca"},
+      {"two words.uca", "\"two words.uca\""},
+      {"a\tb\nc\rd", "\"a\\tb\\nc\\rd\""},
+      {"q\"b\\", "\"q\\\"b\\\\\""},
+      {std::string_view("\x01\x7f", 2), "\"\\001\\177\""},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.name)));
+    EXPECT_EQ(c.shown, diffName(c.name));
+  }
 }
 
 }  // namespace

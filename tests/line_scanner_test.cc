@@ -186,17 +186,33 @@ TEST(LineScanner, CountsPhysicalLines) {
   EXPECT_EQ(6, lines[2].lineNumber);
 }
 
-// A fix may remove a physical line only where the piece is all of it: a long line's pieces are not.
+// Comment lines that fill the first size bytes of the input, so that what follows starts there.
+std::string commentsFilling(std::size_t size) {
+  std::string text;
+  while (size - text.size() > 100) text += ";" + std::string(97, 'x') + "\n";
+  std::size_t rest = size - text.size();
+  return text + ";" + std::string(rest - 2, 'x') + "\n";
+}
+
+// A fix may remove a physical line only where the piece is all of it: a long line's pieces are not, but a
+// line of exactly 199 bytes is, whatever its line end and wherever the reading buffer ends.
 TEST(LineScanner, SaysWhichPiecesAreWholeLines) {
   struct Case {
     std::string input;
     std::vector<bool> whole;
   };
+  constexpr std::size_t kBuffer = 1 << 16;
   const Case kCases[] = {
+      {std::string(199, 'k') + "\r\nb = 2\n", {true, true}},
+      {std::string(199, 'k') + "\rb = 2\n", {false, false}},
+      {commentsFilling(kBuffer - 199) + std::string(199, 'k') + "\nb = 2\n", {true, true}},
+      {commentsFilling(kBuffer - 199) + std::string(199, 'k') + "\r\nb = 2\n", {true, true}},
+      {commentsFilling(kBuffer - 198) + std::string(199, 'k') + "\r\nb = 2\n", {true, true}},
+      {commentsFilling(kBuffer - 199) + std::string(199, 'k') + "x\nb = 2\n", {false, false, true}},
       {"a = 1\nb = 2", {true, true}},
       {"a = 1\r\n  b = 2\r\n", {true, true}},
       {std::string(199, 'k') + "x = 1\nb = 2\n", {false, false, true}},
-      {std::string(198, 'k') + "\n" + std::string(199, 'k') + "\n", {true, false}},
+      {std::string(198, 'k') + "\n" + std::string(199, 'k') + "\n", {true, true}},
       {std::string(199, 'k'), {true}},
       {"a = 1\rb = 2\r", {true}},
   };
@@ -208,6 +224,10 @@ TEST(LineScanner, SaysWhichPiecesAreWholeLines) {
     std::vector<bool> whole;
     while (scanner.next(&line)) whole.push_back(line.wholeLine);
     EXPECT_EQ(c.whole, whole);
+    // Both ways of cutting agree.
+    std::vector<bool> bothPaths;
+    for (const Scanned& scanned : scanAll(c.input)) bothPaths.push_back(scanned.wholeLine);
+    EXPECT_EQ(c.whole, bothPaths);
     scanner.rewind();
     ASSERT_TRUE(scanner.next(&line));
     EXPECT_EQ(c.whole.front(), line.wholeLine);

@@ -496,6 +496,21 @@ class RequestsTest(unittest.TestCase):
             client.close()
         self.assertEqual(before, [d["message"] for d in self.published if d["code"] != fix["diagnostics"][0]["code"]])
 
+    def test_no_quick_fix_is_offered_that_zoolint_fix_would_refuse(self):
+        # Removing the copy where the value is read would leave the misplaced one: --fix refuses it.
+        text = self.text.replace("Type = ", "cTreePref = 12\nType = ", 1)
+        client = Client()
+        try:
+            uri = client.open("untitled:copies.ai", text)
+            codes = [d["code"] for d in client.diagnostics(uri)["diagnostics"]]
+            self.assertIn("ZT301", codes)
+            number = [i for i, line in enumerate(text.split("\n")) if line == "cTreePref = 12"][1]
+            titles = [a["title"] for a in client.code_actions(uri, number)]
+        finally:
+            client.close()
+        self.assertFalse([t for t in titles if t.startswith("Fix ZT301")], titles)
+        self.assertIn("Suppress ZT301 on this line", titles)
+
     def test_a_suppression_action_silences_its_finding_and_no_other(self):
         lines = self.text.split("\n")
         number = lines.index("[BehaviorSet\\bSleep]") + 1
@@ -581,6 +596,8 @@ class ReportCommandTest(unittest.TestCase):
                     with self.subTest(flags=flags):
                         expected = subprocess.run(RUNNER + [str(zoocheck), *flags, "tiger.ai", "tiger.txt"],
                                                   cwd=folder, capture_output=True, timeout=TIMEOUT).stdout
+                        if RUNNER:  # the Windows program's standard output ends its lines in CR LF
+                            expected = expected.replace(b"\r\n", b"\n")
                         got = windows_1252_bytes(self.report(client, uri, *options))
                         self.assertIn(b"\x93Striped\x94 cats \x80 \x81", got)
                         self.assertEqual(got, expected)

@@ -197,6 +197,58 @@ class DenseDocumentTest(unittest.TestCase):
             self.assertEqual(client.close(), 0)
 
 
+class HugeInfoTextTest(unittest.TestCase):
+    def test_an_info_text_is_read_up_to_the_limit_and_one_past_it_not_at_all(self):
+        limit = 64 << 20
+        for size, read in ((limit, True), (limit + 1, False)):
+            with self.subTest(size=size), tempfile.TemporaryDirectory() as folder:
+                animal = pathlib.Path(folder) / "tiger.ai"
+                animal.write_bytes(EXAMPLE.read_bytes())
+                with open(pathlib.Path(folder) / "tiger.txt", "wb") as info:
+                    info.truncate(size)  # NUL bytes: one word longer than the report allows
+                client = Client()
+                try:
+                    uri = client.open(animal)
+                    codes = [d["code"] for d in client.diagnostics(uri, version=1)["diagnostics"]]
+                    self.assertEqual("ZT262" in codes, read)
+                    if not read:
+                        note = client.wait(lambda m: m.get("method") == "window/logMessage")
+                        self.assertIn("tiger.txt is not read: it is larger than 64 MiB", note["params"]["message"])
+                    if not sanitized(lsp_client_test.ZOOLINT):
+                        self.assertLess(peak_kib(client.process.pid), 512 << 10)
+                finally:
+                    self.assertEqual(client.close(), 0)
+
+
+class DiagnosticsBoundTest(unittest.TestCase):
+    def test_the_bound_on_diagnostics_at_and_past_it(self):
+        # The example has 11 findings and one [m/Animations] section; each more of them is one more.
+        example = EXAMPLE.read_text(encoding="latin-1")
+        client = Client()
+        try:
+            for extra, count, note in ((MAX_DIAGNOSTICS - 11, MAX_DIAGNOSTICS, None),
+                                       (MAX_DIAGNOSTICS - 10, MAX_DIAGNOSTICS + 1,
+                                        "1 more finding from this line on is not shown"),
+                                       (MAX_DIAGNOSTICS - 9, MAX_DIAGNOSTICS + 1,
+                                        "2 more findings from this line on are not shown")):
+                with self.subTest(extra=extra):
+                    text = example + "[m/Animations]\n\n" * extra
+                    uri = client.open("untitled:bound%d.ai" % extra, text)
+                    diagnostics = client.diagnostics(uri, version=1)["diagnostics"]
+                    self.assertEqual(len(diagnostics), count)
+                    if note is None:
+                        self.assertTrue(all("code" in d for d in diagnostics))
+                    else:
+                        self.assertTrue(diagnostics[-1]["message"].startswith(note), diagnostics[-1]["message"])
+                        # On the line of the first finding left out: the last [m/Animations] header(s).
+                        lines = text.split("\n")
+                        self.assertEqual(lines[diagnostics[-1]["range"]["start"]["line"]], "[m/Animations]")
+                        self.assertLess(diagnostics[-2]["range"]["start"]["line"],
+                                        diagnostics[-1]["range"]["start"]["line"])
+        finally:
+            self.assertEqual(client.close(), 0)
+
+
 class SilentClientTest(unittest.TestCase):
     def test_a_client_that_stops_reading_gets_every_answer_and_the_latest_diagnostics(self):
         """The client sends changes of a dense document and requests without reading for a while: the

@@ -4,11 +4,13 @@
 #include <fstream>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "lsp/json_rpc.h"
+#include "lsp/json_text.h"
 #include "lsp/language_server.h"
 #include "lsp/text_document.h"
 #include "platform/file_system.h"
@@ -171,6 +173,28 @@ TEST(FileUri, ConvertsBothWays) {
   EXPECT_EQ(fileUriOfPath("/home/a b/x#1.ai"), "file:///home/a%20b/x%231.ai");
   EXPECT_EQ(fileUriOfPath("C:\\Mods\\x.uca"), "file:///C:/Mods/x.uca");
   EXPECT_EQ(pathOfFileUri(fileUriOfPath("/tmp/\xc3\xbc %25.ai")), "/tmp/\xc3\xbc %25.ai");
+}
+
+TEST(FirstStringMember, ReadsTheMemberOfAMessageCutShort) {
+  struct Case {
+    std::string head;
+    std::optional<std::string> uri;
+  };
+  const Case cases[] = {
+      {R"({"params":{"textDocument":{"uri":"file:///a%20b.ai","text":"v = 1)", "file:///a%20b.ai"},
+      {R"({"uri" : "x\"y\u00e9\ud83d\ude00"})", "x\"y\xc3\xa9\xf0\x9f\x98\x80"},
+      {R"({"text":"\"uri\": \"no\"","uri":"yes"})", "yes"},  // not inside a string
+      {R"({"uri":123,"uri":"second"})", "second"},
+      {R"({"uri":"cut sh)", std::nullopt},
+      {R"({"uri":"bad \q"})", std::nullopt},
+      {R"({"method":"x"})", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(firstStringMember(c.head, "uri"), c.uri) << c.head;
+}
+
+TEST(Windows1252, DecodesEveryByteSoThatItEncodesBack) {
+  EXPECT_EQ(windows1252ToUtf8("a\x80\x81\x93x\x94\x9f\xa0\xe9\xff"),
+            "a\xe2\x82\xac\xc2\x81\xe2\x80\x9cx\xe2\x80\x9d\xc5\xb8\xc2\xa0\xc3\xa9\xc3\xbf");
 }
 
 // The messages of a session, framed, in order.

@@ -6,12 +6,16 @@
 
 #include "driver/run.h"
 #include "findings/rule.h"
+#include "lint/fix_meaning.h"
 
 namespace zoocheck {
 namespace {
 
 // The most checks of one file's fixes, so that a file whose fixes keep failing is not checked without end.
 constexpr int kMaxChecks = 64;
+
+// The most rounds of fixes, each on the file the one before gave.
+constexpr int kMaxRounds = 8;
 
 std::string described(const Finding& finding) {
   std::string text = "\"";
@@ -36,6 +40,12 @@ std::string tryFixes(std::string_view bytes, const CheckedText& before, const st
   }
   std::string error;
   if (!applyEdits(bytes, edits, edited, &error)) return error;
+  // The fixes' own conditions first, judged apart from the checker: the re-check below compares only what
+  // the checker records.
+  std::vector<Finding> chosenFindings;
+  for (std::size_t i : chosen) chosenFindings.push_back(before.findings[i]);
+  std::string changed = meaningProblem(bytes, edited->bytes, chosenFindings);
+  if (!changed.empty()) return changed;
   *after = check(edited->bytes);
   std::vector<Finding> expected;
   for (std::size_t i = 0; i < before.findings.size(); ++i) {
@@ -71,8 +81,12 @@ CheckedText checkText(std::string_view bytes, const RunOptions& options, FileSys
   return checked;
 }
 
-std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, const FixPlan& plan,
-                           const TextChecker& check, const FixWanted& wanted) {
+namespace {
+
+// fixPlanProblem for one round of a plan; last: the plan's last, after which a second --fix must find
+// nothing.
+std::string roundProblem(std::string_view bytes, const CheckedText& before, const FixPlan& plan,
+                         const TextChecker& check, const FixWanted& wanted, bool last) {
   std::vector<std::string_view> oldLines = physicalLines(bytes), newLines = physicalLines(plan.edited.bytes);
   if (plan.edited.newLine.size() != oldLines.size()) return "the line map does not cover the file";
   std::vector<bool> gone(oldLines.size());
@@ -124,8 +138,73 @@ std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, co
   for (std::size_t i = 0; i < oldLines.size(); ++i) {
     if (gone[i] && !covered[i]) return "line " + std::to_string(i + 1) + " went without a fix that removes it";
   }
-  if (!plan.exhausted && planFixes(plan.edited.bytes, after, check, wanted).changed)
+  std::vector<Finding> fixedFindings;
+  for (std::size_t i = 0; i < before.findings.size(); ++i) {
+    if (!matched[i]) fixedFindings.push_back(before.findings[i]);
+  }
+  std::string changed = meaningProblem(bytes, plan.edited.bytes, fixedFindings);
+  if (!changed.empty()) return "the meaning guard refuses it: " + changed;
+  if (last && !plan.exhausted && planFixes(plan.edited.bytes, after, check, wanted).changed)
     return "a second --fix would change the file again";
+  return {};
+}
+
+// For each line of the file a plan gives (from 1, at index n - 1), the line of the original it was.
+std::vector<std::int64_t> originalLines(const std::vector<std::int64_t>& newLine) {
+  std::vector<std::int64_t> original;
+  for (std::size_t i = 0; i < newLine.size(); ++i) {
+    if (newLine[i] == 0) continue;
+    auto at = static_cast<std::size_t>(newLine[i]);
+    if (original.size() < at) original.resize(at);
+    original[at - 1] = static_cast<std::int64_t>(i + 1);
+  }
+  return original;
+}
+
+// wanted for findings of a file whose lines were originally those that original gives.
+FixWanted wantedAt(const FixWanted& wanted, std::vector<std::int64_t> original) {
+  if (!wanted) return {};
+  return [wanted, original = std::move(original)](const Finding& finding) {
+    Finding there = finding;
+    if (there.line > 0 && static_cast<std::size_t>(there.line) <= original.size()) {
+      there.line = original[static_cast<std::size_t>(there.line - 1)];
+    }
+    return wanted(there);
+  };
+}
+
+// map after the next round's map: for each original line, where it went.
+void compose(std::vector<std::int64_t>* map, const std::vector<std::int64_t>& next) {
+  for (std::int64_t& to : *map) {
+    to = to == 0 || static_cast<std::size_t>(to) > next.size() ? 0 : next[static_cast<std::size_t>(to - 1)];
+  }
+}
+
+}  // namespace
+
+std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, const FixPlan& plan,
+                           const TextChecker& check, const FixWanted& wanted) {
+  if (plan.rounds.size() <= 1) return roundProblem(bytes, before, plan, check, wanted, true);
+  // Each round is judged on its own, on a fresh check of the file it started from.
+  std::string from(bytes);
+  CheckedText at = before;
+  std::vector<std::int64_t> map;
+  for (std::size_t n = 1; n <= physicalLines(bytes).size(); ++n) map.push_back(static_cast<std::int64_t>(n));
+  std::int64_t fixed = 0;
+  for (std::size_t k = 0; k < plan.rounds.size(); ++k) {
+    const FixPlan& round = plan.rounds[k];
+    std::string problem =
+        roundProblem(from, at, round, check, wantedAt(wanted, originalLines(map)), k + 1 == plan.rounds.size());
+    if (!problem.empty()) return "round " + std::to_string(k + 1) + ": " + problem;
+    compose(&map, round.edited.newLine);
+    fixed += round.fixed;
+    from = round.edited.bytes;
+    at = check(from);
+  }
+  if (from != plan.edited.bytes || map != plan.edited.newLine || fixed != plan.fixed ||
+      !std::equal(at.findings.begin(), at.findings.end(), plan.findings.begin(), plan.findings.end(), sameFinding)) {
+    return "the plan is not what its rounds give";
+  }
   return {};
 }
 
@@ -138,7 +217,9 @@ FixWanted rulesIn(std::vector<std::string> only) {
   };
 }
 
-FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check,
+namespace {
+
+FixPlan planRound(std::string_view bytes, const CheckedText& before, const TextChecker& check,
                   const FixWanted& wanted) {
   std::vector<std::size_t> candidates;
   for (std::size_t i = 0; i < before.findings.size(); ++i) {
@@ -148,6 +229,7 @@ FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextC
   FixPlan plan;
   auto keep = [&](const std::vector<std::size_t>& chosen, EditedFile& edited, CheckedText& after) {
     plan.changed = true;
+    plan.kept = chosen;
     plan.edited = std::move(edited);
     plan.findings = std::move(after.findings);
     plan.fixed = static_cast<std::int64_t>(chosen.size());
@@ -228,6 +310,55 @@ FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextC
   auto lines = static_cast<std::int64_t>(physicalLines(bytes).size());
   for (std::int64_t n = 1; n <= lines; ++n) plan.edited.newLine.push_back(n);
   plan.findings = before.findings;
+  return plan;
+}
+
+}  // namespace
+
+std::vector<bool> fixesThatHold(std::string_view bytes, const CheckedText& before, const TextChecker& check) {
+  // One check per fix would make a file of many fixable findings cost as many checks of it.
+  std::vector<bool> holds(before.findings.size());
+  for (std::size_t index : planRound(bytes, before, check, {}).kept) {
+    if (index < holds.size()) holds[index] = true;
+  }
+  return holds;
+}
+
+bool fixHolds(const CheckedText& before, const std::vector<bool>& holds, const Rule* rule, std::int64_t line) {
+  for (std::size_t i = 0; i < before.findings.size() && i < holds.size(); ++i) {
+    if (holds[i] && before.findings[i].rule == rule && before.findings[i].line == line) return true;
+  }
+  return false;
+}
+
+FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check,
+                  const FixWanted& wanted) {
+  FixPlan plan = planRound(bytes, before, check, wanted);
+  if (!plan.changed) return plan;
+  plan.rounds.push_back(plan);
+  // A fix can make another one possible (a [] section that loses its last line, say): rounds go on
+  // while they change the file, each planned on the file the last one gave.
+  for (int round = 1; round < kMaxRounds && !plan.exhausted; ++round) {
+    const FixPlan& last = plan.rounds.back();
+    std::vector<std::int64_t> original = originalLines(plan.edited.newLine);
+    FixPlan next =
+        planRound(last.edited.bytes, CheckedText{last.findings, before.summary}, check, wantedAt(wanted, original));
+    // When the round changes nothing, the fixes it leaves out are those the round before left out.
+    if (!next.changed) break;
+    plan.leftOut = next.leftOut;
+    for (LeftOutFix& note : plan.leftOut) {
+      if (note.line > 0 && static_cast<std::size_t>(note.line) <= original.size()) {
+        note.line = original[static_cast<std::size_t>(note.line - 1)];
+      }
+    }
+    compose(&plan.edited.newLine, next.edited.newLine);
+    plan.edited.bytes = next.edited.bytes;
+    plan.findings = next.findings;
+    plan.fixed += next.fixed;
+    plan.exhausted = next.exhausted;
+    plan.rounds.push_back(std::move(next));
+  }
+  if (plan.rounds.size() == 1) plan.rounds.clear();
   return plan;
 }
 

@@ -52,6 +52,35 @@ void appendRange(std::string* out, std::int64_t start, std::int64_t count) {
 
 }  // namespace
 
+std::string diffName(std::string_view name) {
+  bool plain = !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte == 0x7f || c == '"' || c == '\\';
+  });
+  if (plain) return std::string(name);
+  std::string quoted = "\"";
+  for (char c : name) {
+    auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': quoted.append("\\\""); break;
+      case '\\': quoted.append("\\\\"); break;
+      case '\t': quoted.append("\\t"); break;
+      case '\n': quoted.append("\\n"); break;
+      case '\r': quoted.append("\\r"); break;
+      default:
+        if (byte < ' ' || byte == 0x7f) {
+          const char digits[] = {'\\', static_cast<char>('0' + (byte >> 6)), static_cast<char>('0' + ((byte >> 3) & 7)),
+                                 static_cast<char>('0' + (byte & 7))};
+          quoted.append(digits, sizeof digits);
+        } else {
+          quoted.push_back(c);
+        }
+    }
+  }
+  quoted.push_back('"');
+  return quoted;
+}
+
 std::vector<std::string_view> physicalLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
@@ -191,7 +220,8 @@ std::string unifiedDiff(std::string_view name, std::string_view before, const Ed
       if (ops[j].mark != '-') ++newCount;
     }
     if (diff.empty()) {
-      diff.append("--- ").append(name).append("\n+++ ").append(name).append("\n");
+      std::string shown = diffName(name);
+      diff.append("--- ").append(shown).append("\n+++ ").append(shown).append("\n");
     }
     diff.append("@@ -");
     appendRange(&diff, oldStart, oldCount);

@@ -32,10 +32,15 @@ struct EditedFile {
 // of the file, runs past its line, or overlaps another edit; *edited is then unchanged.
 bool applyEdits(std::string_view bytes, std::span<const Edit> edits, EditedFile* edited, std::string* error);
 
+// name as a diff's header gives it: as it is when it holds no space, control character, quote or
+// backslash, else in double quotes with those written as C escapes (git's quoted form), which both
+// `patch` and `git apply` read back.
+std::string diffName(std::string_view name);
+
 // The unified diff (three lines of context) that turns before into after, given the newLine map of
-// applyEdits, headed "--- NAME" and "+++ NAME". Lines are shown with their own line ends (a CR LF
-// line keeps its CR), and a last line without one is followed by "\ No newline at end of file". Empty
-// when nothing changes.
+// applyEdits, headed "--- NAME" and "+++ NAME" (NAME as diffName gives it). Lines are shown with their own line ends (a
+// CR LF line keeps its CR), and a last line without one is followed by "\ No newline at end of file". Empty when
+// nothing changes.
 std::string unifiedDiff(std::string_view name, std::string_view before, const EditedFile& after);
 
 }  // namespace zoocheck

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "lint/fix_offer.h"
 #include "lint/fix_plan.h"
 #include "lint/pipeline.h"
 #include "lint/rewrite.h"
@@ -141,6 +142,11 @@ JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const Fil
   JobBytes read;
   bool fixing = settings.fix.mode != FixOptions::Mode::kOff &&
                 (job.source == Job::Source::kDisk || job.source == Job::Source::kArchive);
+  // Two zoolint runs fixing one file take turns, from the reading of the file to its rewriting.
+  std::unique_ptr<FixTurn> turn;
+  if (fixing && job.source == Job::Source::kDisk && settings.fix.mode == FixOptions::Mode::kApply) {
+    turn = rewriteFiles.takeTurn(job.path);
+  }
   if (!readFileOf(job, settings.report, fixing, rewriteFiles, &read, &result)) return result;
   readInfoOf(job, &read, &result);
   FilePolicy policy = filePolicy;
@@ -148,6 +154,7 @@ JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const Fil
   policy.report = settings.report;
   policy.lineHashes = settings.hashes;
   policy.reportUnusedSuppressions = settings.reportUnusedSuppressions;
+  if (settings.offerFixes) policy.offerFixes = &offerFixesThatHold;
   policy.modificationTime = read.modificationTime;
   std::optional<std::string_view> info;
   if (read.info) info = *read.info;

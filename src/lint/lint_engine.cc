@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "driver/version.h"
+#include "lint/fix_run.h"
 #include "lint/inputs.h"
 #include "lint/job_check.h"
 #include "lint/lint_config.h"
@@ -84,10 +89,11 @@ void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions&
   for (const LeftOutFix& note : outcome.leftOut) {
     err << "zoolint: " << shown;
     if (note.line > 0) err << ':' << note.line;
-    err << ": " << note.why << '\n';
+    // A reason may quote the file's lines or an entry's name: shown on one line, control characters escaped.
+    err << ": " << shownOnOneLine(note.why) << '\n';
   }
   if (!outcome.writeError.empty()) {
-    err << "zoolint: " << shown << ": not fixed, the file is unchanged: " << outcome.writeError << '\n';
+    err << "zoolint: " << shown << ": not fixed, the file is unchanged: " << shownOnOneLine(outcome.writeError) << '\n';
     ++totals->notWritten;
     return;
   }
@@ -96,6 +102,9 @@ void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions&
     out << outcome.diff;
   } else if (!outcome.writtenTo.empty()) {
     err << "zoolint: " << shown << ": fixed copy written to " << shownName(outcome.writtenTo) << '\n';
+  }
+  if (!outcome.backup.empty()) {
+    err << "zoolint: " << shown << ": original kept as " << shownOnOneLine(outcome.backup) << '\n';
   }
 }
 
@@ -113,6 +122,7 @@ class Engine {
   int run() {
     if (!readThreshold()) return kStatusUsage;
     jobs_ = planInputs(command_.paths, command_.stdinFileName, streams_.environment.in);
+    dropRepeatedFiles();
     if (!refuseArchiveRewrites() || !resolvePolicies()) return kStatusUsage;
     makeOutput();
     checkJobs();
@@ -140,6 +150,31 @@ class Engine {
     failOn_ = command_.failOn.value_or(configured.value_or(FailOn::kWarning));
     minSeverity_ = command_.minSeverity.value_or(Severity::kEfficiency);
     return true;
+  }
+
+  // With --fix or --fix-dry-run a file named twice, or reached by two names, is fixed once and counted once.
+  void dropRepeatedFiles() {
+    if (command_.fix.mode == FixOptions::Mode::kOff) return;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
+    std::erase_if(jobs_, [&seen](const Job& job) {
+      std::optional<FileStamp> stamp = job.source == Job::Source::kDisk ? stampOfName(job.path) : std::nullopt;
+      return stamp && !seen.insert({stamp->device, stamp->id}).second;
+    });
+  }
+
+  // The landings in --fix-out that more than one archive entry would take: none of them is written.
+  std::map<std::string, std::vector<std::string>> sharedLandings() const {
+    std::map<std::string, std::vector<std::string>> landings, shared;
+    if (command_.fix.mode != FixOptions::Mode::kApply || !command_.fix.outFolder) return shared;
+    for (const Job& job : jobs_) {
+      std::optional<std::string> relative =
+          job.source == Job::Source::kArchive ? relativeEntryPath(job.entry->name) : std::nullopt;
+      if (relative) landings[landingOf(*relative)].push_back(job.path);
+    }
+    for (auto& [landing, paths] : landings) {
+      if (paths.size() > 1) shared.emplace(landing, std::move(paths));
+    }
+    return shared;
   }
 
   // Nothing is fixed at all rather than the loose files only.
@@ -171,6 +206,9 @@ class Engine {
   void makeOutput() {
     settings_ = {command_.format == OutputFormat::kReport, command_.format == OutputFormat::kSarif,
                  command_.reportUnusedSuppressions, command_.fix};
+    settings_.fix.sharedLandings = sharedLandings();
+    settings_.offerFixes = command_.format == OutputFormat::kJson || command_.format == OutputFormat::kJsonLines ||
+                           command_.format == OutputFormat::kSarif;
     if (settings_.report) setUpTimeZone();
     OutputOptions options;
     options.color =

@@ -75,6 +75,8 @@ struct LintFinding {
   std::int32_t length = 0;     // length of that key
   std::uint64_t lineHash = 0;  // a hash of the text of its line (trimmed), for SARIF's fingerprints
   std::vector<Edit> fix = {};  // the edits that would mend it; empty when there are none
+  // For each edit of fix, the text of its line without the line end, in its file's arena.
+  std::vector<std::string_view> fixText = {};
 };
 
 // A file's findings counted: those suppressed, and the others by severity.

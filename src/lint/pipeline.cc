@@ -124,6 +124,12 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
   result.summary = checked.report.substr(checked.summaryStart);
   if (policy.report) result.report = std::move(checked.report);
 
+  if (policy.offerFixes != nullptr) {
+    policy.offerFixes(bytes, name, info, &result);
+  } else {
+    // Only a fix that --fix would make may be offered; without the offer's checks, none is.
+    for (LintFinding& finding : result.findings) finding.fix.clear();
+  }
   FileComments comments =
       readFileComments(bytes, policy.lineHashes ? findingLines(result.findings) : std::vector<std::int64_t>());
   for (LintFinding& finding : result.findings) {
@@ -209,7 +215,15 @@ bool PolicyResolver::readArguments(std::string* error) {
 
 LintConfig* PolicyResolver::configFor(const std::string& path, std::string* error) {
   if (arguments_.noConfig) return nullptr;
-  std::optional<std::string> name = arguments_.configPath ? arguments_.configPath : files_->nearestConfig(path);
+  std::optional<std::string> name = arguments_.configPath;
+  if (!name) {
+    // Both kinds of files search from the folder part of the path alone.
+    std::size_t cut = path.find_last_of("/\\");
+    std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    auto known = nearestByFolder_.find(folder);
+    if (known == nearestByFolder_.end()) known = nearestByFolder_.emplace(folder, files_->nearestConfig(path)).first;
+    name = known->second;
+  }
   if (!name) return nullptr;
   if (auto known = byName_.find(*name); known != byName_.end()) return known->second;
   if (auto problem = problems_.find(*name); problem != problems_.end()) {

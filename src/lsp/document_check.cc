@@ -271,9 +271,13 @@ const std::vector<Edit>* fixOf(ServerState& server, const std::string& uri, Open
     std::optional<std::string> infoText = infoBytes(server, info);
     std::optional<std::string_view> infoView;
     if (infoText) infoView = *infoText;
-    for (Finding& found : checkedForFix(document.text.text(), name, infoView).findings) {
-      if (found.rule != nullptr && !found.fix.empty()) {
-        findings.fixes.push_back({found.rule, found.line, found.column, found.length, std::move(found.fix)});
+    // Only the fixes that --fix would make, those that pass the meaning guard and the re-check, are offered.
+    TextChecker recheck = [&](std::string_view text) { return checkedForFix(text, name, infoView); };
+    CheckedText before = recheck(document.text.text());
+    std::vector<bool> holds = fixesThatHold(document.text.text(), before, recheck);
+    for (Finding& found : before.findings) {
+      if (found.rule != nullptr && !found.fix.empty() && fixHolds(before, holds, found.rule, found.line)) {
+        findings.fixes.push_back({found.rule, found.line, found.column, found.length, found.fix});
       }
     }
   }
@@ -300,8 +304,9 @@ void publishDiagnostics(ServerState& server, const std::string& uri, OpenDocumen
     if (findings.heldBack > 0) {
       if (!diagnostics.empty()) diagnostics.push_back(',');
       std::string message = std::to_string(findings.heldBack) +
-                            " more findings from this line on are not shown: " + "the editor gets the first " +
-                            std::to_string(kMaxDiagnostics) +
+                            (findings.heldBack == 1 ? " more finding from this line on is not shown"
+                                                    : " more findings from this line on are not shown") +
+                            ": the editor gets the first " + std::to_string(kMaxDiagnostics) +
                             " in line order; zoolint on the command line lists them all";
       std::int64_t line = findings.firstHeldBackLine > 0 ? findings.firstHeldBackLine - 1 : 0;
       appendNote(document.text, line, kSeverityInformation, message, server.encoding, &diagnostics);

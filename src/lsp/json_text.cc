@@ -169,7 +169,8 @@ std::string windows1252ToUtf8(std::string_view bytes) {
 }
 
 std::optional<std::string> firstStringMember(std::string_view head, std::string_view name) {
-  std::string quoted = "\"" + std::string(name) + "\"";
+  std::string quoted(1, '"');
+  quoted.append(name).push_back('"');
   for (std::size_t at = head.find(quoted); at != std::string_view::npos; at = head.find(quoted, at + 1)) {
     std::size_t next = at + quoted.size();
     while (next < head.size() && (head[next] == ' ' || head[next] == '\t' || head[next] == '\r' || head[next] == '\n'))

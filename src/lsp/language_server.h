@@ -1,5 +1,6 @@
 // The language server that `zoolint --lsp` runs: the Language Server Protocol over a pair of byte
-// streams, with diagnostics from the checker, hover, completion, code actions and document symbols.
+// streams, with diagnostics from zoolint's pipeline, hover, completion, code actions, document symbols
+// and zoocheck's report of a document (the command "zoolint.showReport").
 #ifndef ZOOCHECK_LSP_LANGUAGE_SERVER_H_
 #define ZOOCHECK_LSP_LANGUAGE_SERVER_H_
 

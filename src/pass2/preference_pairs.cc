@@ -165,14 +165,14 @@ void PreferencePairs::checkPreferencePair(const ScannedLine& line, SecondPassSec
       profile.zeroTerrainPairSeen = true;
       noteLine(profile.lines.zeroTerrainPair, line.lineNumber);
     }
-    bool pairSection =
-        section.kind == SecondPassKind::kSuitableObjects || section.kind == SecondPassKind::kCompatibleTerrain;
-    if (pairSection && profile.fixLines != nullptr) {
-      profile.fixLines->zeroPair(section.kind == SecondPassKind::kSuitableObjects, pendingIdLine_, pendingIdWhole_,
-                                 line.lineNumber, line.wholeLine, line.text);
-    }
   }
   std::string_view id = pendingId_.view();
+  bool pairSection =
+      section.kind == SecondPassKind::kSuitableObjects || section.kind == SecondPassKind::kCompatibleTerrain;
+  if (pairSection && profile.fixLines != nullptr) {
+    profile.fixLines->pair(section.kind == SecondPassKind::kSuitableObjects, id, number == 0, pendingIdLine_,
+                           pendingIdWhole_, line.lineNumber, line.wholeLine, line.text);
+  }
   if (profile.cFamily.text == id) profile.familyValue = number;
   if (profile.cGenus.text == id) profile.genusValue = number;
   if (profile.cNameID.text == id) profile.nameIdValue = number;

@@ -1,9 +1,19 @@
 #include "profile/fix_lines.h"
 
+#include "profile/line_keys.h"
+
 namespace zoocheck {
 namespace {
 
 Edit removal(std::int64_t line) { return Edit{Edit::Kind::kRemoveLine, line, 0, 0, {}}; }
+
+// The key of a piece: its first word, up to a blank, ";", "=" or the end.
+std::string_view keyOf(std::string_view text) {
+  std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  text.remove_prefix(start);
+  return text.substr(0, text.find_first_of(" \t;=\r\n"));
+}
 
 }  // namespace
 
@@ -20,6 +30,7 @@ void FixLines::piece(std::int64_t lineNumber, bool sectionHeader, bool wholeLine
   section.last = lineNumber;
   section.hasContent = true;
   section.whole = section.whole && removable(wholeLine, text);
+  section.readKey = section.readKey || classifyKey(keyOf(text)).kind != KeyKind::kOther;
 }
 
 void FixLines::markSection(SectionKind kind, int subtype) {
@@ -32,9 +43,10 @@ void FixLines::zeroSetting(const Setting& setting, std::int64_t lineNumber, bool
   zeroLines_.push_back({&setting, lineNumber, removable(wholeLine, text)});
 }
 
-void FixLines::zeroPair(bool objects, std::int64_t idLine, bool idWhole, std::int64_t valueLine, bool valueWholeLine,
-                        std::string_view valueText) {
-  zeroPairs_.push_back({objects, idLine, valueLine, idWhole && removable(valueWholeLine, valueText)});
+void FixLines::pair(bool objects, std::string_view id, bool zero, std::int64_t idLine, bool idWhole,
+                    std::int64_t valueLine, bool valueWholeLine, std::string_view valueText) {
+  pairs_.push_back(
+      {objects, std::string(id), zero, idLine, valueLine, idWhole && removable(valueWholeLine, valueText)});
 }
 
 std::vector<Edit> FixLines::emptyNamedSections() const {
@@ -52,7 +64,8 @@ std::vector<Edit> FixLines::sections(SectionKind kind, int subtype) const {
   std::vector<Edit> edits;
   for (const Section& section : sections_) {
     if (section.kind != kind || section.subtype != subtype) continue;
-    if (!section.whole) return {};
+    // A setting is read in whatever section it stands: the section goes only with nothing of the kind.
+    if (!section.whole || section.readKey) return {};
     for (std::int64_t line = section.header; line <= section.last; ++line) edits.push_back(removal(line));
   }
   return edits;
@@ -70,9 +83,13 @@ std::vector<Edit> FixLines::zeroLines(const Setting& setting) const {
 
 std::vector<Edit> FixLines::zeroPairs(bool objects) const {
   std::vector<Edit> edits;
-  for (const ZeroPair& pair : zeroPairs_) {
-    if (pair.objects != objects) continue;
+  for (const Pair& pair : pairs_) {
+    if (pair.objects != objects || !pair.zero) continue;
     if (!pair.whole || pair.idLine == 0) return {};
+    // The last pair of an id wins: a 0 pair goes only when no pair gives the id another value.
+    for (const Pair& other : pairs_) {
+      if (other.objects == objects && !other.zero && other.id == pair.id) return {};
+    }
     edits.push_back(removal(pair.idLine));
     edits.push_back(removal(pair.valueLine));
   }

@@ -5,6 +5,7 @@
 #define ZOOCHECK_PROFILE_FIX_LINES_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,13 +26,15 @@ class FixLines {
   void markSection(SectionKind kind, int subtype = -1);
   // A piece (as above) that gave setting the value "0".
   void zeroSetting(const Setting& setting, std::int64_t lineNumber, bool wholeLine, std::string_view text);
-  // A pair of 'v' lines whose value is 0, in [cSuitableObjects] (objects) or [cCompatibleTerrain]: the id's
-  // line and whether it can be removed alone, and the value's piece as above.
-  void zeroPair(bool objects, std::int64_t idLine, bool idWhole, std::int64_t valueLine, bool valueWholeLine,
-                std::string_view valueText);
+  // A pair of 'v' lines in [cSuitableObjects] (objects) or [cCompatibleTerrain]: its id, whether its value
+  // is 0, the id's line and whether it can be removed alone, and the value's piece as above.
+  void pair(bool objects, std::string_view id, bool zero, std::int64_t idLine, bool idWhole, std::int64_t valueLine,
+            bool valueWholeLine, std::string_view valueText);
 
-  // The edits that take these away; each is empty when one of the lines is not a whole line of its own
-  // or, for the [] sections, when one of them holds anything but comments and blank lines.
+  // The edits that take these away; each is empty when one of the lines is not a whole line of its own,
+  // for the [] sections when one of them holds anything but comments and blank lines, for the other
+  // sections when one of them holds a line whose key a pass reads (a setting, say), and for the pairs
+  // when another pair of the list gives the id of a zero pair another value.
   std::vector<Edit> emptyNamedSections() const;                          // the "[]" headers
   std::vector<Edit> sections(SectionKind kind, int subtype = -1) const;  // header to last content line
   std::vector<Edit> zeroLines(const Setting& setting) const;
@@ -44,22 +47,25 @@ class FixLines {
     SectionKind kind = SectionKind::kOther;
     int subtype = -1;
     bool hasContent = false;
-    bool whole = true;  // the header and every piece under it are whole lines
+    bool whole = true;     // the header and every piece under it are whole lines
+    bool readKey = false;  // some piece under it has a key that a pass reads
   };
   struct ZeroLine {
     const Setting* setting;
     std::int64_t line;
     bool whole;
   };
-  struct ZeroPair {
+  struct Pair {
     bool objects;
+    std::string id;
+    bool zero;
     std::int64_t idLine, valueLine;
     bool whole;
   };
 
   std::vector<Section> sections_;
   std::vector<ZeroLine> zeroLines_;
-  std::vector<ZeroPair> zeroPairs_;
+  std::vector<Pair> pairs_;
 };
 
 // Whether removing the physical line of a piece removes that piece alone: the piece is all of its line,

@@ -150,7 +150,13 @@ void LineScanner::endPiece(std::size_t length, bool endsLine) {
 
 void LineScanner::setFullPiecesEnd() {
   bool common = path_ == ScanPath::kMasked && pieceStart_ == 0;
-  fullPiecesEnd_ = common && end_ >= kMaxPiece ? end_ - kMaxPiece + 1 : 0;
+  fullPiecesEnd_ = common && end_ >= kMaxPiece + kLineEndBytes ? end_ - kMaxPiece - kLineEndBytes + 1 : 0;
+}
+
+bool LineScanner::lineEndFollows() const {
+  // A piece of kMaxPiece bytes followed by its line end is all of its line: the piece after it is empty.
+  if (begin_ < end_ && buffer_[begin_] == '\n') return true;
+  return end_ - begin_ >= 2 && buffer_[begin_] == '\r' && buffer_[begin_ + 1] == '\n';
 }
 
 void LineScanner::fill() {
@@ -158,7 +164,7 @@ void LineScanner::fill() {
   std::memmove(buffer_, buffer_ + begin_, left);
   begin_ = 0;
   end_ = left;
-  while (end_ - begin_ < kMaxPiece && !inputEnded_) {
+  while (end_ - begin_ < kMaxPiece + kLineEndBytes && !inputEnded_) {
     in_.read(buffer_ + end_, static_cast<std::streamsize>(kBufferSize - end_));
     std::streamsize got = in_.gcount();
     if (got <= 0) {
@@ -199,7 +205,7 @@ bool LineScanner::cutBytewise(std::size_t limit, ScannedLine* line) {
 
 bool LineScanner::nextPiece(ScannedLine* line) {
   while (true) {
-    if (end_ - begin_ < kMaxPiece && !inputEnded_) fill();
+    if (end_ - begin_ < kMaxPiece + kLineEndBytes && !inputEnded_) fill();
     if (begin_ == end_) return false;
     std::size_t available = end_ - begin_;
     std::size_t limit = available < kMaxPiece ? available : kMaxPiece;
@@ -217,7 +223,8 @@ bool LineScanner::nextPiece(ScannedLine* line) {
     if (cut) {
       line->lineNumber = number;
       line->pieceStart = pieceStart;
-      line->wholeLine = pieceStart == 0 && (lineNumber_ != number || (begin_ == end_ && inputEnded_));
+      line->wholeLine =
+          pieceStart == 0 && (lineNumber_ != number || (begin_ == end_ && inputEnded_) || lineEndFollows());
       return true;
     }
   }
@@ -247,7 +254,7 @@ bool LineScanner::cutLong(std::uint64_t blank, std::uint64_t endsKey, std::uint6
   if (cut == 0) return false;
   line->lineNumber = number;
   line->pieceStart = pieceStart;
-  line->wholeLine = pieceStart == 0 && (endsLine || (begin_ == end_ && inputEnded_));
+  line->wholeLine = pieceStart == 0 && (endsLine || (begin_ == end_ && inputEnded_) || lineEndFollows());
   return true;
 }
 #endif

@@ -79,6 +79,8 @@ class LineScanner {
  public:
   // The longest piece read at once; a longer physical line arrives as several pieces.
   static constexpr std::size_t kMaxPiece = 199;
+  // The longest line end, "\r\n".
+  static constexpr std::size_t kLineEndBytes = 2;
   static constexpr std::size_t kMaxValue = 8;
 
 #if ZOOCHECK_SCAN_SSE2
@@ -100,9 +102,13 @@ class LineScanner {
   void rewind();
 
  private:
-  // Makes at least kMaxPiece bytes available in the buffer unless the input ends first; called when
-  // fewer are left and the input has not ended.
+  // Makes at least kMaxPiece bytes and the kLineEndBytes after them available in the buffer unless the
+  // input ends first, so that a piece cut at kMaxPiece bytes is known to end its line when a line end
+  // follows; called when fewer are left and the input has not ended.
   void fill();
+
+  // Whether the bytes at begin_ are a line end ("\n" or "\r\n").
+  bool lineEndFollows() const;
 
   // next() for every piece that cutPiece() leaves: near the end of the data, or bytewise.
   bool nextPiece(ScannedLine* line);

@@ -139,6 +139,30 @@ void appendFindingJson(std::string* out, const std::string& path, const LintFind
   appendJsonString(out, finding.text);
   if (isSuppressed(finding))
     out->append(",\"suppression\":\"").append(suppressionKind(finding.suppression)).append("\"");
+  if (!finding.fix.empty()) {
+    // The edits of the fix: a line removed with its text, or bytes of a line replaced.
+    out->append(",\"fix\":[");
+    for (std::size_t i = 0; i < finding.fix.size(); ++i) {
+      const Edit& edit = finding.fix[i];
+      std::string_view line = i < finding.fixText.size() ? finding.fixText[i] : std::string_view();
+      out->append(i == 0 ? "{\"line\":" : ",{\"line\":");
+      appendJsonNumber(out, edit.line);
+      if (edit.kind == Edit::Kind::kRemoveLine) {
+        out->append(",\"remove\":");
+        appendJsonString(out, line);
+      } else {
+        out->append(",\"column\":");
+        appendJsonNumber(out, edit.column);
+        out->append(",\"replace\":");
+        appendJsonString(out, line.substr(std::min<std::size_t>(line.size(), static_cast<std::size_t>(edit.column - 1)),
+                                          static_cast<std::size_t>(edit.length)));
+        out->append(",\"with\":");
+        appendJsonString(out, edit.replacement);
+      }
+      out->push_back('}');
+    }
+    out->push_back(']');
+  }
   out->push_back('}');
 }
 

@@ -113,10 +113,36 @@ class SarifOutput : public LintOutput {
       if (isSuppressed(finding)) {
         text.append(",\"suppressions\":[{\"kind\":\"").append(suppressionKind(finding.suppression)).append("\"}]");
       }
+      if (!finding.fix.empty()) appendFix(&text, finding, artifactLocation);
       text.push_back('}');
       flushIfFull(out_, &text);
     }
     out_ << text;
+  }
+
+  // The fix as SARIF gives it: one change of the file, a replacement per edit. A removed line is the region
+  // from its start to the start of the line after it, so that its line end goes with it.
+  static void appendFix(std::string* text, const LintFinding& finding, const std::string& artifactLocation) {
+    text->append(",\"fixes\":[{\"description\":{\"text\":");
+    appendJsonString(text, "Remove the lines that zoolint --fix removes");
+    text->append("},\"artifactChanges\":[{\"artifactLocation\":").append(artifactLocation);
+    text->append(",\"replacements\":[");
+    for (std::size_t i = 0; i < finding.fix.size(); ++i) {
+      const Edit& edit = finding.fix[i];
+      std::string line = std::to_string(edit.line);
+      text->append(i == 0 ? "{" : ",{");
+      if (edit.kind == Edit::Kind::kRemoveLine) {
+        text->append("\"deletedRegion\":{\"startLine\":").append(line).append(",\"startColumn\":1,\"endLine\":");
+        text->append(std::to_string(edit.line + 1)).append(",\"endColumn\":1}}");
+      } else {
+        text->append("\"deletedRegion\":{\"startLine\":").append(line).append(",\"startColumn\":");
+        text->append(std::to_string(edit.column)).append(",\"endColumn\":");
+        text->append(std::to_string(edit.column + edit.length)).append("},\"insertedContent\":{\"text\":");
+        appendJsonString(text, edit.replacement);
+        text->append("}}");
+      }
+    }
+    text->append("]}]}]");
   }
 
   void skipped(const ShownPath& where, std::string_view reason) override {
