@@ -1013,7 +1013,19 @@
     document.body.dataset.state = 'done';
   }
 
+  // A check that the engine stops with a trap (WebKit has been seen to do so now and then, after a
+  // smaller check) is made once more on a new instance of the module, whose memory is fresh.
   async function checkIntake(intake) {
+    try {
+      await checkIntakeOnce(intake, false);
+    } catch (error) {
+      if (!(error instanceof WebAssembly.RuntimeError)) throw error;
+      checker = new Checker(await createZoocheck());
+      await checkIntakeOnce(intake, true);
+    }
+  }
+
+  async function checkIntakeOnce(intake, again) {
     document.body.dataset.state = 'checking';
     setStatus('Checking…');
     const problems = [];
@@ -1039,11 +1051,22 @@
       lastProblems = problems;
       lastSkipped = skipped;
     } catch (error) {
+      if (!again && error instanceof WebAssembly.RuntimeError) throw error;
       lastLoaded = [];
       lastProblems = problems.concat(['The check failed: ' + error.message]);
       lastSkipped = skipped;
     }
-    showChecked();
+    try {
+      showChecked();
+    } catch (error) {
+      if (!again && error instanceof WebAssembly.RuntimeError) throw error;
+      lastLoaded = [];
+      lastProblems = problems.concat(['The check failed: ' + error.message]);
+      results = [];
+      renderResults(lastProblems, lastSkipped);
+      setStatus('The check failed: ' + error.message);
+      document.body.dataset.state = 'done';
+    }
   }
 
   // The animal files of an archive, with their info texts, as zoolint picks them: a .zip's .ztd entries

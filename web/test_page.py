@@ -1044,8 +1044,18 @@ def run_engine(options, engine, root, report):
         shared.append(check_drag_and_drop)
     alone = [check_time_zone, check_noscript]
 
-    def attempt(check, *args):
-        work = Path(root) / engine / check.__name__
+    def stopped_by_webkit(args):
+        """Whether WebKit stopped the page's module with its trap (seen now and then after a smaller check,
+        with main's page too, and never in Chromium or Firefox): the check is then run once more."""
+        if engine != "webkit" or not args or not isinstance(args[0], Browser):
+            return False
+        try:
+            return "Out of bounds memory access" in args[0].js("return document.body.textContent")
+        except Exception:
+            return False
+
+    def attempt(check, *args, retried=False):
+        work = Path(root) / engine / (check.__name__ + ("-again" if retried else ""))
         work.mkdir(parents=True)
         try:
             check(options, *args, work)
@@ -1053,6 +1063,11 @@ def run_engine(options, engine, root, report):
         except Skipped as reason:
             report(engine, check.__name__, None, skipped=str(reason))
         except Exception as error:  # a failed check must not stop the others
+            if not retried and stopped_by_webkit(args):
+                print("%s: %s: WebKit stopped the module ('Out of bounds memory access'); run once more" % (
+                    engine, check.__name__), file=sys.stderr, flush=True)
+                attempt(check, *args, retried=True)
+                return
             report(engine, check.__name__, str(error) if isinstance(error, AssertionError) else traceback.format_exc())
 
     try:
