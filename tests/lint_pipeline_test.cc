@@ -246,6 +246,39 @@ TEST(Pipeline, GivesFindingsInLineAndColumnOrderAndTheSummaryAsTheReportHasIt) {
             result.counts.errors + result.counts.warnings + result.counts.efficiencyMessages);
 }
 
+// Each fix offered costs a check of the file of its own, so a file with many fixable findings is checked
+// once when its fixes are not wanted: the findings are the same, without their fixes.
+TEST(Pipeline, OffersFixesOnlyWhenThePolicyAsksForThem) {
+  std::string animal = kWithZeroSetting;
+  animal.insert(animal.find("[defaultLCID]\n") + 14, "LCID = 1033\nLCID = 1033\n");
+  FileResult offered = checkFile(animal, "bear.uca", std::nullopt, noPolicy());
+  FilePolicy without;
+  without.offerFixes = false;
+  FileResult plain = checkFile(animal, "bear.uca", std::nullopt, without);
+  ASSERT_EQ(offered.findings.size(), plain.findings.size());
+  int fixable = 0;
+  for (std::size_t i = 0; i < plain.findings.size(); ++i) {
+    EXPECT_EQ(offered.findings[i].rule, plain.findings[i].rule) << i;
+    EXPECT_EQ(offered.findings[i].line, plain.findings[i].line) << i;
+    EXPECT_TRUE(plain.findings[i].fix.empty()) << i;
+    EXPECT_TRUE(plain.findings[i].fixText.empty()) << i;
+    if (!offered.findings[i].fix.empty()) ++fixable;
+  }
+  EXPECT_EQ(2, fixable);  // ZT304 and the repeated LCID (ZT301)
+  // zoolint asks for them only in the formats that write them.
+  TempFolder folder;
+  folder.write("bear.uca", animal);
+  const std::string path = folder.path("bear.uca");
+  for (const char* format : {"json", "jsonl", "sarif"}) {
+    SCOPED_TRACE(format);
+    LintRun run = lint({"--format", format, path});
+    EXPECT_NE(std::string::npos, run.out.find(std::string(format) == "sarif" ? "\"fixes\"" : "\"fix\"")) << run.out;
+  }
+  LintRun text = lint({path});
+  EXPECT_EQ(1, countOf(text.out, "ZT301")) << text.out;
+  EXPECT_EQ(1, countOf(text.out, "ZT304")) << text.out;
+}
+
 TEST(Pipeline, TheSummaryIsTheReportsWithAnInfoTextAndALineEndInTheName) {
   const std::string longWord(40, 'x');
   for (std::string_view name : {"bear.uca", "be\nar.uca"}) {

@@ -152,6 +152,7 @@ JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const Fil
   policy.named = job.named;
   policy.report = settings.report;
   policy.lineHashes = settings.hashes;
+  policy.offerFixes = settings.offerFixes;
   policy.reportUnusedSuppressions = settings.reportUnusedSuppressions;
   policy.modificationTime = read.modificationTime;
   std::optional<std::string_view> info;

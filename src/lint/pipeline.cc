@@ -157,7 +157,11 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
   result.summary = checked.report.substr(checked.summaryStart);
   if (policy.report) result.report = std::move(checked.report);
 
-  offerFixesThatHold(bytes, name, info, &result);
+  if (policy.offerFixes) {
+    offerFixesThatHold(bytes, name, info, &result);
+  } else {
+    for (LintFinding& finding : result.findings) finding.fix.clear();  // never one that is not judged
+  }
   FileComments comments =
       readFileComments(bytes, policy.lineHashes ? findingLines(result.findings) : std::vector<std::int64_t>());
   for (LintFinding& finding : result.findings) {

@@ -84,7 +84,9 @@ struct FilePolicy {
   bool lineHashes = false;                // give each finding the hash of its line's text
   bool report = false;                    // keep the whole report
   bool compact = false;                   // with report: the report as "-c" gives it
-  std::string modificationTime = "\n";    // for the report's header: the ctime form, ending in a newline
+  bool offerFixes = true;               // give each fixable finding the fix --fix would make; each costs a check of the
+                                        // file of its own, so a surface that shows no fixes leaves them out
+  std::string modificationTime = "\n";  // for the report's header: the ctime form, ending in a newline
 };
 
 // Gives each finding its severity and suppression: a comment's first (kInSource), else a policy's
