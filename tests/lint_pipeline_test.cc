@@ -222,6 +222,36 @@ TEST(Pipeline, FilesHeldInMemoryFindTheirConfigByTheSameRule) {
   EXPECT_EQ("bad/zoolint.toml:1: 'ZT999' is not a rule", resolvePolicy(resolver, "bad/bear.uca").problem);
 }
 
+// A run over many files asks about each folder once; the files of a folder, in any order and beside
+// those of other folders, all take that folder's config.
+TEST(Pipeline, OneResolverSearchesEachFolderOnceAndGivesEachItsOwnConfig) {
+  struct CountingFiles : HeldConfigFiles {
+    std::optional<std::string> nearestConfig(const std::string& path) override {
+      ++searches;
+      return HeldConfigFiles::nearestConfig(path);
+    }
+    int searches = 0;
+  };
+  CountingFiles held;
+  held.addConfig("mod/a/zoolint.toml", "ignore = [\"ZT304\"]\n");
+  for (const char* name :
+       {"mod/a/x.uca", "mod/a/y.uca", "mod/a/sub/x.uca", "mod/b/x.uca", "mod/b/y.uca", "loose.uca"}) {
+    held.addName(name);
+  }
+  PolicyResolver resolver({}, &held);
+  std::string problem;
+  LintConfig* a = resolver.configFor("mod/a/x.uca", &problem);
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(nullptr, resolver.configFor("mod/b/x.uca", &problem));
+  EXPECT_EQ(a, resolver.configFor("mod/a/y.uca", &problem));
+  EXPECT_EQ(a, resolver.configFor("mod/a/sub/x.uca", &problem));
+  EXPECT_EQ(nullptr, resolver.configFor("mod/b/y.uca", &problem));
+  EXPECT_EQ(nullptr, resolver.configFor("loose.uca", &problem));
+  EXPECT_EQ(a, resolver.configFor("mod/a/x.uca", &problem));
+  EXPECT_TRUE(problem.empty()) << problem;
+  EXPECT_EQ(4, held.searches);  // mod/a, mod/b, mod/a/sub and the top
+}
+
 FilePolicy noPolicy() { return FilePolicy(); }
 
 TEST(Pipeline, GivesFindingsInLineAndColumnOrderAndTheSummaryAsTheReportHasIt) {
@@ -244,39 +274,6 @@ TEST(Pipeline, GivesFindingsInLineAndColumnOrderAndTheSummaryAsTheReportHasIt) {
   EXPECT_EQ(1, result.counts.errors);
   EXPECT_EQ(std::int64_t(result.findings.size()),
             result.counts.errors + result.counts.warnings + result.counts.efficiencyMessages);
-}
-
-// Each fix offered costs a check of the file of its own, so a file with many fixable findings is checked
-// once when its fixes are not wanted: the findings are the same, without their fixes.
-TEST(Pipeline, OffersFixesOnlyWhenThePolicyAsksForThem) {
-  std::string animal = kWithZeroSetting;
-  animal.insert(animal.find("[defaultLCID]\n") + 14, "LCID = 1033\nLCID = 1033\n");
-  FileResult offered = checkFile(animal, "bear.uca", std::nullopt, noPolicy());
-  FilePolicy without;
-  without.offerFixes = false;
-  FileResult plain = checkFile(animal, "bear.uca", std::nullopt, without);
-  ASSERT_EQ(offered.findings.size(), plain.findings.size());
-  int fixable = 0;
-  for (std::size_t i = 0; i < plain.findings.size(); ++i) {
-    EXPECT_EQ(offered.findings[i].rule, plain.findings[i].rule) << i;
-    EXPECT_EQ(offered.findings[i].line, plain.findings[i].line) << i;
-    EXPECT_TRUE(plain.findings[i].fix.empty()) << i;
-    EXPECT_TRUE(plain.findings[i].fixText.empty()) << i;
-    if (!offered.findings[i].fix.empty()) ++fixable;
-  }
-  EXPECT_EQ(2, fixable);  // ZT304 and the repeated LCID (ZT301)
-  // zoolint asks for them only in the formats that write them.
-  TempFolder folder;
-  folder.write("bear.uca", animal);
-  const std::string path = folder.path("bear.uca");
-  for (const char* format : {"json", "jsonl", "sarif"}) {
-    SCOPED_TRACE(format);
-    LintRun run = lint({"--format", format, path});
-    EXPECT_NE(std::string::npos, run.out.find(std::string(format) == "sarif" ? "\"fixes\"" : "\"fix\"")) << run.out;
-  }
-  LintRun text = lint({path});
-  EXPECT_EQ(1, countOf(text.out, "ZT301")) << text.out;
-  EXPECT_EQ(1, countOf(text.out, "ZT304")) << text.out;
 }
 
 TEST(Pipeline, TheSummaryIsTheReportsWithAnInfoTextAndALineEndInTheName) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,9 +85,11 @@ struct FilePolicy {
   bool lineHashes = false;                // give each finding the hash of its line's text
   bool report = false;                    // keep the whole report
   bool compact = false;                   // with report: the report as "-c" gives it
-  bool offerFixes = true;               // give each fixable finding the fix --fix would make; each costs a check of the
-                                        // file of its own, so a surface that shows no fixes leaves them out
-  std::string modificationTime = "\n";  // for the report's header: the ctime form, ending in a newline
+  std::string modificationTime = "\n";    // for the report's header: the ctime form, ending in a newline
+  // Keeps the fixes that may be offered (see lint/fix_offer.h), for formats and tools that show fixes;
+  // nullptr: no fix is offered, and the check costs no more.
+  void (*offerFixes)(std::string_view bytes, std::string_view name, std::optional<std::string_view> info,
+                     FileResult* result) = nullptr;
 };
 
 // Gives each finding its severity and suppression: a comment's first (kInSource), else a policy's

@@ -236,7 +236,6 @@ void checkDocument(ServerState& server, const std::string& uri, OpenDocument& do
   try {
     PolicyResolver resolver{PolicyArguments{}};
     FilePolicy policy = policyOf(server, document, resolver);
-    policy.offerFixes = false;  // found when the editor asks for code actions (fixOf)
     InfoSource info = infoOf(server, document);
     std::optional<std::string> infoText = infoBytes(server, info);
     std::optional<std::string_view> infoView;
