@@ -152,6 +152,7 @@
         result.findings.push({rule, severity, line, column, length, text});
       }
       result.configProblem = decodeBytes(answer.text());
+      result.reason = decodeBytes(answer.text());
       return result;
     }
 
@@ -270,6 +271,7 @@
   }
 
   const kAnimalExtensions = ['.ai', '.uca'];
+  const kArchiveExtensions = ['.ztd', '.zip'];
 
   // A file given to the page: its path as shown and a way to read its bytes.
   function givenFile(path, file) {
@@ -334,11 +336,11 @@
     }
     for (const file of intake.loose) {
       const extension = extensionOf(file.path);
-      if (extension === '.ztd') {
+      if (kArchiveExtensions.includes(extension)) {
         archives.push(file);
       } else if (!kAnimalExtensions.includes(extension) && extension !== '.txt' && file.path !== 'zoolint.toml') {
         problems.push(file.path + ' is not an animal file. zoocheck checks .ai and .uca files, their .txt ' +
-          'info texts, mod folders and .ztd archives.');
+          'info texts, mod folders and .ztd and .zip archives.');
       }
     }
     // Folders: the files that zoolint would check there, in its order.
@@ -353,8 +355,9 @@
           jobs.push({path: file.path, file, info: item.info === null ? null : files[item.info], named: false, notices: []});
         }
       }
-      if (!files.some((f) => [...kAnimalExtensions, '.ztd'].includes(extensionOf(f.path)))) {
-        problems.push('The folder ' + top.slice(0, -1) + ' holds no animal files (.ai or .uca) and no .ztd archives.');
+      if (!files.some((f) => [...kAnimalExtensions, ...kArchiveExtensions].includes(extensionOf(f.path)))) {
+        problems.push('The folder ' + top.slice(0, -1) + ' holds no animal files (.ai or .uca) and no .ztd or .zip ' +
+          'archives.');
       }
     }
     return {jobs, archives, skipped};
@@ -810,8 +813,13 @@
 
   function recheck(keep) {
     const compact = $('compact').checked;
-    results = lastLoaded.map((loaded) => run(loaded, compact));
-    renderResults(lastProblems, lastSkipped, keep);
+    const runs = lastLoaded.map((loaded) => run(loaded, compact));
+    // A file that zoolint cannot check (saved as UTF-16) is named with zoolint's reason, as one that
+    // cannot be read is.
+    results = runs.filter((result) => result.status === 0);
+    const unreadable = runs.filter((result) => result.status !== 0)
+      .map((result) => result.loaded.path + ' ' + result.reason + '.');
+    renderResults(lastProblems.concat(unreadable), lastSkipped, keep);
     const totals = [0, 0, 0];
     for (const result of results) result.counts.forEach((n, s) => { totals[s] += n; });
     setStatus(results.length === 0 ? 'Nothing was checked.' :
@@ -831,7 +839,8 @@
       for (const job of plan.jobs) {
         const files = await load(job, problems);
         if (files === null) continue;
-        if (!job.named && !checker.declaresAnimal(files.path, files.contents)) {
+        // Named or found, an .ai that configures no animal is skipped, as zoolint skips it.
+        if (!checker.declaresAnimal(files.path, files.contents)) {
           skipped.push(files.path + ' was skipped: it configures no animal (a building, scenery or staff).');
           continue;
         }
@@ -851,8 +860,8 @@
     recheck();
   }
 
-  // The animal files of an archive, with their info texts, as zoolint picks them; archives inside it
-  // are not opened.
+  // The animal files of an archive, with their info texts, as zoolint picks them: a .zip's .ztd entries
+  // are opened too (their files in their place among the .zip's), no archive deeper than that.
   async function loadArchive(archive, problems, skipped) {
     if (archive.size > checker.maxArchiveSize) {
       problems.push(archive.path + ' is too big to open: it holds ' + megabytes(archive.size) + ', more than the ' +
@@ -874,6 +883,7 @@
       return [];
     }
     const loaded = [];
+    const inner = [];  // the .ztd entries of a .zip, opened once this archive is closed
     try {
       const prefix = utf8.encode(archive.path + '/');
       const withPrefix = (name) => {
@@ -884,10 +894,22 @@
       };
       const entries = opened.entries;
       for (const item of checker.planTree(entries.map((entry) => entry.name))) {
-        if (item.kind === 'archive') continue;
         const entry = entries[item.path];
         const name = withPrefix(entry.name);
         const path = displayName(name);
+        if (item.kind === 'archive') {
+          if (extensionOf(archive.path) === '.zip' && !archive.outer && extensionOf(path) === '.ztd') {
+            const read = await checker.readEntry(item.path);
+            if (read.error) {
+              problems.push(path + ' could not be read: ' + read.error + '.');
+            } else {
+              const bytes = read.contents;
+              inner.push({at: loaded.length, archive: {path, size: bytes.length, read: async () => bytes,
+                outer: archive.policyPath || archive.path}});
+            }
+          }
+          continue;
+        }
         const read = await checker.readEntry(item.path);
         if (read.error) {
           problems.push(path + ' could not be read: ' + read.error + '.');
@@ -898,7 +920,7 @@
           continue;
         }
         const files = {path, name, contents: read.contents, info: null, infoPath: null,
-          modificationTime: entry.modificationTime, named: false, notices: [], policyPath: archive.path};
+          modificationTime: entry.modificationTime, named: false, notices: [], policyPath: archive.outer || archive.path};
         if (item.info !== null) {
           const infoPath = displayName(withPrefix(entries[item.info].name));
           const info = await checker.readEntry(item.info);
@@ -914,6 +936,7 @@
     } finally {
       checker.closeArchive();
     }
+    for (const {at, archive: ztd} of inner.reverse()) loaded.splice(at, 0, ...await loadArchive(ztd, problems, skipped));
     return loaded;
   }
 

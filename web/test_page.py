@@ -225,6 +225,13 @@ def check_golden_cases(options, browser, work):
                 given.append(folder / text)
         browser.set_compact(False)
         browser.give(given)
+        if not browser.files():
+            # An .ai that configures no animal: skipped by the page as by zoolint, named or found.
+            done = subprocess.run([str(Path(options.zoolint).resolve()), animal], cwd=folder, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, timeout=120)
+            if b": skipped: not an animal file" not in done.stderr:
+                failures.append("%s: the page gives no row, and zoolint does not skip it: %r" % (name, done.stderr))
+            continue
         for compact in (False, True):
             browser.set_compact(compact)
             expected = command_line(options.zoocheck, (["-c"] if compact else []) + arguments, folder)
@@ -373,6 +380,75 @@ def check_damaged_entries(options, browser, work):
         elif not any(text.startswith("mod.ztd/" + name + " could not be read: " + reasons[0]) for text in problems):
             failures.append("no message that mod.ztd/%s could not be read because %r among %r" % (
                 name, reasons[0], problems))
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
+def check_zip_with_ztd_inside(options, browser, work):
+    """A .zip is read as zoolint reads it: its files and those of the .ztd archives inside it, one level
+    down, with the same names, findings and reasons."""
+    case = LINT_CASES / "zip_with_ztd_inside" / "files"
+    top = work / "shipped"
+    shutil.copytree(case / "modsrc", top / "modsrc")
+    zip_folder(top / "modsrc" / "animals.ztd", case / "innersrc")
+    zip_folder(top / "mod.zip", top / "modsrc")
+    browser.set_compact(False)
+    browser.give([top / "mod.zip"])
+    found, _ = page_findings(browser)
+    failures = same_findings(lint_findings(options, "mod.zip", top), found)
+    if "mod.zip/animals.ztd/animals/tiger.uca" not in found:
+        failures.append("no row for the file inside the .ztd inside the .zip: %r" % sorted(found))
+    problems = browser.problems()
+    if not any(text.startswith("mod.zip/damaged.ztd could not be opened as an archive") for text in problems):
+        failures.append("the damaged .ztd inside the .zip is not named: %r" % problems)
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
+def check_named_file_that_configures_no_animal(options, browser, work):
+    """An .ai given by name that configures no animal is skipped as zoolint skips it, and listed among
+    the skipped files as one found in a folder is."""
+    top = dated_copy(LINT_CASES / "folder_with_animals_and_scenery" / "files" / "mod" / "scenery", work / "named")
+    browser.set_compact(False)
+    browser.give([top / "fence.ai"])
+    failures = []
+    done = subprocess.run([str(Path(options.zoolint).resolve()), "fence.ai"], cwd=top, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=120)
+    if done.returncode != 3 or b"fence.ai: skipped: not an animal file" not in done.stderr:
+        failures.append("zoolint does not skip the named fence.ai alone: %r" % done.stderr)
+    if browser.files():
+        failures.append("the skipped file has a row: %r" % browser.files())
+    skipped = browser.js("return [...document.querySelectorAll('#skipped li')].map(li => li.textContent)")
+    if not any(text.startswith("fence.ai was skipped: it configures no animal") for text in skipped):
+        failures.append("fence.ai is not listed as skipped: %r" % skipped)
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
+def check_text_not_what_it_seems(options, browser, work):
+    """Files saved as UTF-16 are named with zoolint's reason and get no row; a file that begins with
+    UTF-8's byte order mark gets zoolint's findings, its note among them."""
+    top = work / "text-kinds"
+    shutil.copytree(LINT_CASES / "text_saved_as_utf16_or_with_a_mark" / "files" / "mod", top)
+    names = sorted(p.name for p in top.iterdir())
+    browser.set_compact(False)
+    browser.give([top / name for name in names])
+    found, _ = page_findings(browser)
+    lint = {}
+    for file in json.loads(run_zoolint(options, ["--format", "json"] + names, top))["files"]:
+        lint[file["path"]] = [{"severity": g["severity"], "line": g["line"], "text": g["text"], "rule": g["rule"]}
+                              for g in file["findings"]]
+    failures = same_findings(lint, found)
+    done = subprocess.run([str(Path(options.zoolint).resolve())] + names, cwd=top, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, timeout=120)
+    said = [line[len("zoolint: "):] for line in done.stderr.decode().splitlines() if ": cannot be checked: " in line]
+    if len(said) != 2:
+        failures.append("zoolint does not name the two UTF-16 files: %r" % done.stderr)
+    problems = browser.problems()
+    for line in said:
+        path, reason = line.split(": ", 1)
+        if path + " " + reason + "." not in problems:
+            failures.append("no message %r among %r" % (path + " " + reason + ".", problems))
     if failures:
         raise AssertionError("\n".join(failures))
 
@@ -768,7 +844,8 @@ def check_config_given_with_the_files(options, browser, work):
 
 def run_engine(options, engine, root, report):
     """Every check in one engine; each result is named after the engine."""
-    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_plain_errors,
+    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_zip_with_ztd_inside,
+              check_text_not_what_it_seems, check_named_file_that_configures_no_animal, check_plain_errors,
               check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls,
               check_finding_leads_to_its_line, check_rule_links, check_mod_table, check_file_names_are_text,
               check_narrow_window,
