@@ -202,12 +202,14 @@ TEST(LintRun, NamesTheFilesWithErrors) {
   folder.write("mod/no_family.ai", "[cSuitableObjects]\n");
   folder.write("mod/silenced.ai", "; zoolint: ignore-file no-family, ZT109\n[cSuitableObjects]\n");
   folder.write("mod/z_no_family.uca", "Type = bear\n");
+  folder.write("mod/zz\n  forged\x1b[2J.uca", "Type = bear\n");  // named as zoolint's other lines name it
   std::ostringstream out, err;
   std::vector<std::string> filesWithErrors;
   LintEnvironment environment;
   environment.filesWithErrors = &filesWithErrors;
   EXPECT_EQ(2, runZoolint(std::vector<std::string>{folder.path("mod")}, out, err, false, false, environment));
-  EXPECT_EQ((std::vector<std::string>{folder.path("mod") + "/no_family.ai", folder.path("mod") + "/z_no_family.uca"}),
+  EXPECT_EQ((std::vector<std::string>{folder.path("mod") + "/no_family.ai", folder.path("mod") + "/z_no_family.uca",
+                                      folder.path("mod") + "/zz\\x0A  forged\\x1B[2J.uca"}),
             filesWithErrors);
 }
 

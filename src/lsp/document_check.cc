@@ -68,13 +68,6 @@ bool savedAsUtf16OnDisk(ServerState& server, const OpenDocument& document) {
          TextKind::kUtf16;
 }
 
-// Takes the report of a check whose findings alone are wanted, and keeps nothing.
-class DiscardBuffer : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
-
 // The one info text a document's check may open: the open buffer of it, or the file on disk, which the
 // report reads as it goes and never holds whole.
 class InfoSource : public FileSystem {
