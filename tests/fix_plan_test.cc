@@ -114,6 +114,8 @@ TEST(FixPlan, OffersNoFixWhereTheLinesAreNotTheFindingsAlone) {
       {"one zero line of two in a long line",
        cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0\n" + std::string(199, ' ') + "cIsSpecialAnimal = 0\n")},
       {"a repeated [defaultLCID]", cleanWith("[defaultLCID]\n", "[defaultLCID]\n")},
+      {"a misplaced copy that is part of a long line",
+       cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n").insert(0, std::string(199, ';') + "cTreePref = 12\n")},
       {"a zero line that a lone CR joins to another",
        cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0 ;\rcFoo = 1\n")},
       {"a file of lone CRs", "cIsSpecialAnimal = 0 ;\rType = wolf\r"},
