@@ -199,18 +199,24 @@ test-editors: vsix
 	  --vsix $(DIST)/zoolint-linux-x64-$$(node -p "require('./editors/vscode/package.json').version").vsix \
 	  --zoolint $(BUILD)/zoolint --zoocheck $(BUILD)/zoocheck --screenshots $(BUILD)
 
-# The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), then
-# the in-process micro-benchmarks. A Release build of its own, so that `make bench` measures what ships.
-# Then the language server from didOpen to diagnostics against `zoolint --format json` on the same files,
-# with peak memory (bench/lsp_bench.py), on the zoolint that `make programs` builds.
-bench: programs
-	@$(INSTALL_DEPS) build bench
+# The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), both
+# as a Release build of its own and as `make run` builds it (what users run), then the in-process
+# micro-benchmarks. Then the language server from didOpen to diagnostics against `zoolint --format json`
+# on the same files, with peak memory (bench/lsp_bench.py), and every surface against the command line on
+# the same files in one table (bench/surfaces.py: zoolint over 10,000 animals, the language server and
+# the browser page in headless Chromium; BENCH_RUNS runs of each, the median taken).
+BENCH_RUNS ?= 5
+bench: programs web
+	@$(INSTALL_DEPS) build bench webtest
 	@$(CONFIGURE) $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_LINT=OFF -DZOOCHECK_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zoocheck checker_bench
 	./bench/run_bench.sh $(BENCH_BUILD)/zoocheck $(BENCH_MEGABYTES)
+	./bench/run_bench.sh $(BUILD)/zoocheck $(BENCH_MEGABYTES)
 	$(BENCH_BUILD)/checker_bench
 	python3 bench/lsp_bench.py $(BUILD)/zoolint
+	$(WEB_PYTHON) bench/surfaces.py --zoocheck $(BUILD)/zoocheck --zoolint $(BUILD)/zoolint \
+	  --page $(WEB_BUILD)/zoocheck.html --runs $(BENCH_RUNS)
 
 # libFuzzer on whole in-process runs: `make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=8 FUZZ_TARGET=...`. The corpus
 # starts from the input files of FUZZ_SEEDS and grows in $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET); crashes land

@@ -5,10 +5,11 @@
 #   mix     the animal files of the golden cases (tests/cases), one after another in name order, over
 #           and over: many different animals, odd and hostile ones included.
 # For each it reports, side by side with `awk 'END{print NR}'` on the same file, the wall time of the
-# whole check (best of RUNS, the two programs run by turns), the ratio to awk, MB/s and the peak
-# resident memory; then the instructions per input line under callgrind on a smaller file of the same
-# kind, and the time of a typical small animal against the time the process takes to start. Wall times move with the
-# machine's load; the instruction counts do not.
+# whole check (best of RUNS, the two programs run by turns), the ratio of the best times, the median of
+# the ratios of the paired runs, MB/s and the peak resident memory; then the instructions per input line
+# under callgrind on a smaller file of the same kind, and the time of a typical small animal against the
+# time the process takes to start. Wall times move with the machine's load; the instruction counts do
+# not.
 #
 #   bench/run_bench.sh [ZOOCHECK] [MEGABYTES]      defaults: build/zoocheck 200
 # Exits with status 1 when the checker's memory grows with the file: when its peak RSS on a large file
@@ -71,21 +72,27 @@ best_time() {
   awk -v ns="$best" 'BEGIN { printf "%.3f", ns / 1e9 }'
 }
 
-# The best wall times of zoocheck and of awk on file $1, run by turns RUNS times each, so that a change
-# of the machine's load falls on both: "ZOOCHECK_SECONDS AWK_SECONDS".
+# The wall times of zoocheck and of awk on file $1, run by turns RUNS times each, so that a change of
+# the machine's load falls on both: "ZOOCHECK_BEST AWK_BEST MEDIAN_RATIO", the last the median of the
+# ratios of the paired runs.
 best_times() {
-  local zoocheck_best="" awk_best="" start end
+  local zoocheck_best="" awk_best="" start end zoocheck_ns awk_ns ratios=()
   for ((i = 0; i < runs; i++)); do
     start=$(date +%s%N)
     "${pin[@]}" "$checker" "$1" >/dev/null || true
     end=$(date +%s%N)
-    if [ -z "$zoocheck_best" ] || [ $((end - start)) -lt "$zoocheck_best" ]; then zoocheck_best=$((end - start)); fi
+    zoocheck_ns=$((end - start))
+    if [ -z "$zoocheck_best" ] || [ "$zoocheck_ns" -lt "$zoocheck_best" ]; then zoocheck_best=$zoocheck_ns; fi
     start=$(date +%s%N)
     "${pin[@]}" awk 'END{print NR}' "$1" >/dev/null
     end=$(date +%s%N)
-    if [ -z "$awk_best" ] || [ $((end - start)) -lt "$awk_best" ]; then awk_best=$((end - start)); fi
+    awk_ns=$((end - start))
+    if [ -z "$awk_best" ] || [ "$awk_ns" -lt "$awk_best" ]; then awk_best=$awk_ns; fi
+    ratios+=("$(awk -v z="$zoocheck_ns" -v a="$awk_ns" 'BEGIN { printf "%.4f", z / a }')")
   done
-  awk -v z="$zoocheck_best" -v a="$awk_best" 'BEGIN { printf "%.3f %.3f", z / 1e9, a / 1e9 }'
+  local median
+  median=$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{ r[NR] = $1 } END { print NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
+  awk -v z="$zoocheck_best" -v a="$awk_best" -v m="$median" 'BEGIN { printf "%.3f %.3f %.2f", z / 1e9, a / 1e9, m }'
 }
 
 peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'; }
@@ -96,7 +103,7 @@ instructions() {
 }
 
 echo "awk is $(readlink -f "$(command -v awk)"); best of $runs runs by turns${pin[*]:+, both on core ${pin[2]}}; the machine's load moves the seconds"
-printf '%-7s %8s %10s %9s %9s %7s %9s %12s %10s\n' file MB lines zoocheck awk ratio "MB/s" "peak RSS" "instr/line"
+printf '%-7s %8s %10s %9s %9s %7s %7s %9s %12s %10s\n' file MB lines zoocheck awk ratio median "MB/s" "peak RSS" "instr/line"
 over=0
 example_kib=$(peak_kib "$checker" "$example")
 empty=$scratch/empty.ai
@@ -110,7 +117,7 @@ for kind in animal mix; do
   lines=$(wc -l <"$big")
   mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
   "$checker" "$big" >/dev/null || true  # warm the page cache
-  read -r zoocheck_s awk_s <<<"$(best_times "$big")"
+  read -r zoocheck_s awk_s median_ratio <<<"$(best_times "$big")"
   zoocheck_kib=$(peak_kib "$checker" "$big")
   per_line=-
   if [ -n "$baseline" ]; then
@@ -121,8 +128,8 @@ for kind in animal mix; do
     per_line=$(awk -v t="$total" -v b="$baseline" -v n="$small_lines" 'BEGIN { printf "%.0f", (t - b) / n }')
     rm -f "$small"
   fi
-  printf '%-7s %8s %10s %9s %9s %7.2f %9.0f %8s KiB %10s\n' "$kind" "$mb" "$lines" "$zoocheck_s" "$awk_s" \
-    "$(awk -v z="$zoocheck_s" -v a="$awk_s" 'BEGIN { print z / a }')" \
+  printf '%-7s %8s %10s %9s %9s %7.2f %7s %9.0f %8s KiB %10s\n' "$kind" "$mb" "$lines" "$zoocheck_s" "$awk_s" \
+    "$(awk -v z="$zoocheck_s" -v a="$awk_s" 'BEGIN { print z / a }')" "$median_ratio" \
     "$(awk -v m="$mb" -v s="$zoocheck_s" 'BEGIN { print m / s }')" "$zoocheck_kib" "$per_line"
   if [ "$zoocheck_kib" -gt $((example_kib + max_growth_kib)) ]; then
     echo "memory grows with the file: $zoocheck_kib KiB on the $kind file, $example_kib KiB on the example" >&2

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 
 #include "driver/run.h"
 #include "findings/rule.h"
+#include "lint/fix_offer.h"
 #include "lint/fixes.h"
 #include "lint/pipeline.h"
 #include "lint_fixtures.h"
@@ -217,7 +219,13 @@ TEST(FixPlan, OffersToToolsOnlyFixesThatHold) {
       cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n").insert(0, "cIsSpecialAnimal = 0\ncTreePref = 12\n");
   // Removing the zero line in a non-default subtype would also take away the Warning about its place.
   animal.insert(animal.find("[f/Characteristics/Integers]\n") + 29, "cLaysEggs = 0\n");
-  FileResult result = checkFile(animal, "animal.uca", std::nullopt, FilePolicy());
+  FilePolicy policy;
+  // Without the offer's checks no fix is offered at all.
+  for (const LintFinding& finding : checkFile(animal, "animal.uca", std::nullopt, policy).findings) {
+    EXPECT_TRUE(finding.fix.empty()) << finding.rule->id;
+  }
+  policy.offerFixes = &offerFixesThatHold;
+  FileResult result = checkFile(animal, "animal.uca", std::nullopt, policy);
   bool sawDuplicate = false, sawZero = false, sawRefused = false;
   for (const LintFinding& finding : result.findings) {
     if (finding.rule->id == std::string_view("ZT301")) {
@@ -242,6 +250,27 @@ TEST(FixPlan, OffersToToolsOnlyFixesThatHold) {
   EXPECT_TRUE(sawDuplicate);
   EXPECT_TRUE(sawZero);
   EXPECT_TRUE(sawRefused);
+}
+
+// Finding the fixes to offer costs a bounded number of checks of the file, not one per fixable finding: a
+// file with thousands of duplicate lines took a minute to list (each fix was checked alone).
+TEST(FixPlan, OfferingFixesChecksTheFileABoundedNumberOfTimes) {
+  Checker checker;
+  std::string copies;
+  for (int i = 0; i < 2000; ++i) copies += "cTreePref = 12\n";
+  std::string animal = cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n" + copies);
+  CheckedText before = checker.check()(animal);
+  std::size_t fixable = 0;
+  for (const Finding& finding : before.findings) fixable += finding.fix.empty() ? 0 : 1;
+  ASSERT_GE(fixable, 2000u);
+  int checks = 0;
+  TextChecker counted = [&](std::string_view bytes) {
+    ++checks;
+    return checker.check()(bytes);
+  };
+  std::vector<bool> holds = fixesThatHold(animal, before, counted);
+  EXPECT_LE(checks, 65);
+  EXPECT_EQ(fixable, static_cast<std::size_t>(std::count(holds.begin(), holds.end(), true)));
 }
 
 // A line of exactly 199 bytes is a whole line, whatever its line end; one byte more and it is read in two

@@ -222,6 +222,36 @@ TEST(Pipeline, FilesHeldInMemoryFindTheirConfigByTheSameRule) {
   EXPECT_EQ("bad/zoolint.toml:1: 'ZT999' is not a rule", resolvePolicy(resolver, "bad/bear.uca").problem);
 }
 
+// A run over many files asks about each folder once; the files of a folder, in any order and beside
+// those of other folders, all take that folder's config.
+TEST(Pipeline, OneResolverSearchesEachFolderOnceAndGivesEachItsOwnConfig) {
+  struct CountingFiles : HeldConfigFiles {
+    std::optional<std::string> nearestConfig(const std::string& path) override {
+      ++searches;
+      return HeldConfigFiles::nearestConfig(path);
+    }
+    int searches = 0;
+  };
+  CountingFiles held;
+  held.addConfig("mod/a/zoolint.toml", "ignore = [\"ZT304\"]\n");
+  for (const char* name :
+       {"mod/a/x.uca", "mod/a/y.uca", "mod/a/sub/x.uca", "mod/b/x.uca", "mod/b/y.uca", "loose.uca"}) {
+    held.addName(name);
+  }
+  PolicyResolver resolver({}, &held);
+  std::string problem;
+  LintConfig* a = resolver.configFor("mod/a/x.uca", &problem);
+  ASSERT_NE(nullptr, a);
+  EXPECT_EQ(nullptr, resolver.configFor("mod/b/x.uca", &problem));
+  EXPECT_EQ(a, resolver.configFor("mod/a/y.uca", &problem));
+  EXPECT_EQ(a, resolver.configFor("mod/a/sub/x.uca", &problem));
+  EXPECT_EQ(nullptr, resolver.configFor("mod/b/y.uca", &problem));
+  EXPECT_EQ(nullptr, resolver.configFor("loose.uca", &problem));
+  EXPECT_EQ(a, resolver.configFor("mod/a/x.uca", &problem));
+  EXPECT_TRUE(problem.empty()) << problem;
+  EXPECT_EQ(4, held.searches);  // mod/a, mod/b, mod/a/sub and the top
+}
+
 FilePolicy noPolicy() { return FilePolicy(); }
 
 TEST(Pipeline, GivesFindingsInLineAndColumnOrderAndTheSummaryAsTheReportHasIt) {

@@ -58,6 +58,28 @@ TEST(OrderedPool, StartsNoJobFarAheadOfDelivery) {
   }
 }
 
+// Jobs far shorter than their delivery keep the window full: workers wait for room again and again, and
+// each must be woken once its job may go on, whichever thread count the slots are laid out for.
+TEST(OrderedPool, GoesOnWhenShortJobsKeepTheWindowFull) {
+  for (unsigned threads : {2u, 3u, 7u, 16u}) {
+    SCOPED_TRACE(threads);
+    const std::size_t count = 20'000;
+    std::vector<std::size_t> results(count, 0);
+    std::size_t next = 0, sink = 0;
+    bool inOrder = true;
+    runInOrder(
+        count, threads, [&](std::size_t i) { results[i] = i + 1; },
+        [&](std::size_t i) {
+          inOrder = inOrder && i == next && results[i] == i + 1;
+          ++next;
+          for (std::size_t k = 0; k < 2'000; ++k) sink += k % 3;
+        });
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(count, next);
+    EXPECT_NE(0u, sink);
+  }
+}
+
 TEST(OrderedPool, RunsNoJobForNone) {
   bool called = false;
   runInOrder(

@@ -263,6 +263,7 @@ FixPlan planRound(std::string_view bytes, const CheckedText& before, const TextC
   FixPlan plan;
   auto keep = [&](const std::vector<std::size_t>& chosen, EditedFile& edited, CheckedText& after) {
     plan.changed = true;
+    plan.kept = chosen;
     plan.edited = std::move(edited);
     plan.findings = std::move(after.findings);
     plan.fixed = static_cast<std::int64_t>(chosen.size());
@@ -349,12 +350,10 @@ FixPlan planRound(std::string_view bytes, const CheckedText& before, const TextC
 }  // namespace
 
 std::vector<bool> fixesThatHold(std::string_view bytes, const CheckedText& before, const TextChecker& check) {
+  // One check per fix would make a file of many fixable findings cost as many checks of it.
   std::vector<bool> holds(before.findings.size());
-  for (std::size_t i = 0; i < before.findings.size(); ++i) {
-    if (before.findings[i].fix.empty()) continue;
-    EditedFile edited;
-    CheckedText after;
-    holds[i] = tryFixes(bytes, before, {i}, check, &edited, &after).empty();
+  for (std::size_t index : planRound(bytes, before, check, {}).kept) {
+    if (index < holds.size()) holds[index] = true;
   }
   return holds;
 }

@@ -42,6 +42,7 @@ struct FixPlan {
   EditedFile edited;              // the file with the kept fixes; the old bytes when none was kept
   std::vector<Finding> findings;  // the findings of that file
   std::int64_t fixed = 0;         // findings that the kept fixes took away
+  std::vector<std::size_t> kept;  // of the first round: the indices in before's findings of the kept fixes
   std::vector<LeftOutFix> leftOut;
   bool exhausted = false;  // some fixes were not tried, as too many failed
   // When fixes made others possible: each round's plan, on the file the round before gave (its line
@@ -60,8 +61,9 @@ using FixWanted = std::function<bool(const Finding&)>;
 // possible, further rounds plan those on the fixed file, up to 8 rounds in all.
 FixPlan planFixes(std::string_view bytes, const CheckedText& before, const TextChecker& check, const FixWanted& wanted);
 
-// For each of before's findings, whether it has a fix that holds alone: made by itself, it passes the
-// meaning guard and the re-check. Only those are offered to tools that show fixes.
+// For each of before's findings, whether --fix would make its fix in its first round: planned as
+// planFixes plans a round (all together, then groups, at most 64 re-checks whatever the number of
+// fixes), it passes the meaning guard and the re-check. Only those are offered to tools that show fixes.
 std::vector<bool> fixesThatHold(std::string_view bytes, const CheckedText& before, const TextChecker& check);
 
 // Whether fixesThatHold's holds (for before's findings) lets through the fix of rule's finding at line.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "lint/fix_offer.h"
 #include "lint/fix_plan.h"
 #include "lint/pipeline.h"
 #include "lint/rewrite.h"
@@ -153,6 +154,7 @@ JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const Fil
   policy.report = settings.report;
   policy.lineHashes = settings.hashes;
   policy.reportUnusedSuppressions = settings.reportUnusedSuppressions;
+  if (settings.offerFixes) policy.offerFixes = &offerFixesThatHold;
   policy.modificationTime = read.modificationTime;
   std::optional<std::string_view> info;
   if (read.info) info = *read.info;

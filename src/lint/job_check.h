@@ -28,6 +28,7 @@ struct JobSettings {
   bool hashes = false;  // SARIF: the hashes of the findings' lines
   bool reportUnusedSuppressions = false;
   FixOptions fix;
+  bool offerFixes = false;  // JSON, JSON lines and SARIF: the fixes that --fix would make, as data
 };
 
 // A job's path as the formats name it: an archive's entry with its archive and name.

@@ -207,6 +207,8 @@ class Engine {
     settings_ = {command_.format == OutputFormat::kReport, command_.format == OutputFormat::kSarif,
                  command_.reportUnusedSuppressions, command_.fix};
     settings_.fix.sharedLandings = sharedLandings();
+    settings_.offerFixes = command_.format == OutputFormat::kJson || command_.format == OutputFormat::kJsonLines ||
+                           command_.format == OutputFormat::kSarif;
     if (settings_.report) setUpTimeZone();
     OutputOptions options;
     options.color =

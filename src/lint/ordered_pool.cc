@@ -25,29 +25,33 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
   std::size_t deliveredCount = 0;
   bool deliveryWaits = false;  // the calling thread waits for the job it delivers next
   const std::size_t window = maxWaitingResults(threads);
-  // A worker whose job may not start yet waits in the slot of its job. The jobs that wait lie between
-  // deliveredCount + window and what the threads have taken, fewer than `threads` apart, so a slot holds
-  // one at most; each delivery lets exactly one more job start, and only its worker is woken. (Waking
-  // every waiting worker made a run of short jobs spend its time switching threads.)
+  // A worker whose job may not start yet waits in the slot of its job, and goes on only once half the
+  // window is free again, so that it then runs several jobs before it waits again: a wake-up is a system
+  // call on the delivering thread and a switch of threads, and waking a worker for every delivered job
+  // made a run of short jobs spend its time on them. A job that waits is at least deliveredCount +
+  // window - resumeRoom and below what the threads have taken, which is at most deliveredCount + window
+  // + threads (every job taken at or past deliveredCount + window waits, each on a thread of its own):
+  // window + threads slots hold one job at most each. Each delivery lets exactly one more waiting job
+  // go on, and only its worker is woken.
+  const std::size_t resumeRoom = window / 2;
   struct Slot {
     std::condition_variable ready;
     std::size_t job = 0;
     bool waiting = false;
   };
-  std::vector<Slot> slots(threads);
+  std::vector<Slot> slots(window + threads);
   auto worker = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
       {
         // Job i may start only while few enough results wait ahead of it; the job that is delivered next
-        // always may, so the run goes on.
+        // always may (resumeRoom is below the window), so the run goes on.
         std::unique_lock<std::mutex> lock(mutex);
         if (i >= deliveredCount + window) {
           Slot& slot = slots[i % slots.size()];
           slot.job = i;
           slot.waiting = true;
-          slot.ready.wait(lock, [&] { return i < deliveredCount + window; });
-          // Once this job may start, the one `threads` later may already wait in the same slot.
-          if (slot.job == i) slot.waiting = false;
+          slot.ready.wait(lock, [&] { return i + resumeRoom < deliveredCount + window; });
+          slot.waiting = false;
         }
       }
       work(i);
@@ -91,7 +95,7 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
     {
       std::lock_guard<std::mutex> lock(mutex);
       deliveredCount = i + 1;
-      std::size_t job = deliveredCount + window - 1;  // the one job that may start now
+      std::size_t job = deliveredCount + window - resumeRoom - 1;  // the one waiting job that may go on now
       Slot& slot = slots[job % slots.size()];
       if (slot.waiting && slot.job == job) woken = &slot;
     }
@@ -100,7 +104,7 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
   for (std::thread& thread : pool) thread.join();
 }
 
-std::size_t maxWaitingResults(unsigned threads) { return 2 * std::size_t{threads < 1 ? 1 : threads}; }
+std::size_t maxWaitingResults(unsigned threads) { return 4 * std::size_t{threads < 1 ? 1 : threads}; }
 
 unsigned defaultThreadCount() {
   unsigned cores = std::thread::hardware_concurrency();

@@ -8,7 +8,6 @@
 #include "driver/check.h"
 #include "findings/finding.h"
 #include "findings/rule.h"
-#include "lint/fixes.h"
 #include "lint/mod_files.h"
 
 namespace zoocheck {
@@ -101,38 +100,6 @@ CheckedText checkedForFix(std::string_view bytes, std::string_view name, std::op
   return checked;
 }
 
-namespace {
-
-// Keeps the fixes of result's findings only where each holds alone (fixesThatHold), with the text of the
-// lines they edit: tools are offered no fix that --fix would refuse.
-void offerFixesThatHold(std::string_view bytes, std::string_view name, std::optional<std::string_view> info,
-                        FileResult* result) {
-  if (std::none_of(result->findings.begin(), result->findings.end(),
-                   [](const LintFinding& finding) { return !finding.fix.empty(); })) {
-    return;
-  }
-  CheckedText before = checkedForFix(bytes, name, info);
-  TextChecker check = [&](std::string_view text) { return checkedForFix(text, name, info); };
-  std::vector<bool> holds = fixesThatHold(bytes, before, check);
-  std::vector<std::string_view> lines = physicalLines(bytes);
-  for (LintFinding& finding : result->findings) {
-    if (finding.fix.empty()) continue;
-    if (!fixHolds(before, holds, finding.rule, finding.line)) {
-      finding.fix.clear();
-      continue;
-    }
-    for (const Edit& edit : finding.fix) {
-      std::string_view line =
-          edit.line >= 1 && static_cast<std::size_t>(edit.line) <= lines.size() ? lines[edit.line - 1] : "";
-      if (line.ends_with('\n')) line.remove_suffix(1);
-      if (line.ends_with('\r')) line.remove_suffix(1);
-      finding.fixText.push_back(result->texts.add(line));
-    }
-  }
-}
-
-}  // namespace
-
 FileResult checkFile(std::string_view bytes, std::string_view name, std::optional<std::string_view> info,
                      const FilePolicy& policy) {
   FileResult result;
@@ -157,7 +124,12 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
   result.summary = checked.report.substr(checked.summaryStart);
   if (policy.report) result.report = std::move(checked.report);
 
-  offerFixesThatHold(bytes, name, info, &result);
+  if (policy.offerFixes != nullptr) {
+    policy.offerFixes(bytes, name, info, &result);
+  } else {
+    // Only a fix that --fix would make may be offered; without the offer's checks, none is.
+    for (LintFinding& finding : result.findings) finding.fix.clear();
+  }
   FileComments comments =
       readFileComments(bytes, policy.lineHashes ? findingLines(result.findings) : std::vector<std::int64_t>());
   for (LintFinding& finding : result.findings) {
@@ -243,7 +215,15 @@ bool PolicyResolver::readArguments(std::string* error) {
 
 LintConfig* PolicyResolver::configFor(const std::string& path, std::string* error) {
   if (arguments_.noConfig) return nullptr;
-  std::optional<std::string> name = arguments_.configPath ? arguments_.configPath : files_->nearestConfig(path);
+  std::optional<std::string> name = arguments_.configPath;
+  if (!name) {
+    // Both kinds of files search from the folder part of the path alone.
+    std::size_t cut = path.find_last_of("/\\");
+    std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    auto known = nearestByFolder_.find(folder);
+    if (known == nearestByFolder_.end()) known = nearestByFolder_.emplace(folder, files_->nearestConfig(path)).first;
+    name = known->second;
+  }
   if (!name) return nullptr;
   if (auto known = byName_.find(*name); known != byName_.end()) return known->second;
   if (auto problem = problems_.find(*name); problem != problems_.end()) {

@@ -128,6 +128,9 @@ class PolicyResolver {
   std::vector<std::unique_ptr<LintConfig>> configs_;
   std::map<std::string, LintConfig*> byName_;
   std::map<std::string, std::string> problems_;  // configs that cannot be read, by name
+  // The nearest config of each folder asked about, by the folder's part of the path: the files of a
+  // folder share it, and a search for it asks the file system about every folder above.
+  std::map<std::string, std::optional<std::string>> nearestByFolder_;
 };
 
 // The policy of the file at path (as the user gave or found it; an archive's entry takes the archive's

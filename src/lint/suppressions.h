@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,10 @@ struct FilePolicy {
   bool report = false;                    // keep the whole report
   bool compact = false;                   // with report: the report as "-c" gives it
   std::string modificationTime = "\n";    // for the report's header: the ctime form, ending in a newline
+  // Keeps the fixes that may be offered (see lint/fix_offer.h), for formats and tools that show fixes;
+  // nullptr: no fix is offered, and the check costs no more.
+  void (*offerFixes)(std::string_view bytes, std::string_view name, std::optional<std::string_view> info,
+                     FileResult* result) = nullptr;
 };
 
 // Gives each finding its severity and suppression: a comment's first (kInSource), else a policy's
