@@ -292,7 +292,8 @@ TEST(Pipeline, SaysWhyAFileIsNotChecked) {
   FilePolicy found;
   found.named = false;
   EXPECT_EQ(FileResult::Outcome::kSkipped, checkFile(kSceneryAi, "rock.ai", std::nullopt, found).outcome);
-  EXPECT_EQ(FileResult::Outcome::kChecked, checkFile(kSceneryAi, "rock.ai", std::nullopt, noPolicy()).outcome);
+  // Named or found, the same decision.
+  EXPECT_EQ(FileResult::Outcome::kSkipped, checkFile(kSceneryAi, "rock.ai", std::nullopt, noPolicy()).outcome);
   EXPECT_EQ(FileResult::Outcome::kChecked, checkFile(kSceneryAi, "rock.uca", std::nullopt, found).outcome);
   const std::string atLimit(kMaxCheckedFileSize, '\n');
   EXPECT_EQ(FileResult::Outcome::kChecked, checkFile(atLimit, "bear.uca", std::nullopt, noPolicy()).outcome);

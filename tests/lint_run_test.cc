@@ -202,12 +202,14 @@ TEST(LintRun, NamesTheFilesWithErrors) {
   folder.write("mod/no_family.ai", "[cSuitableObjects]\n");
   folder.write("mod/silenced.ai", "; zoolint: ignore-file no-family, ZT109\n[cSuitableObjects]\n");
   folder.write("mod/z_no_family.uca", "Type = bear\n");
+  folder.write("mod/zz\n  forged\x1b[2J.uca", "Type = bear\n");  // named as zoolint's other lines name it
   std::ostringstream out, err;
   std::vector<std::string> filesWithErrors;
   LintEnvironment environment;
   environment.filesWithErrors = &filesWithErrors;
   EXPECT_EQ(2, runZoolint(std::vector<std::string>{folder.path("mod")}, out, err, false, false, environment));
-  EXPECT_EQ((std::vector<std::string>{folder.path("mod") + "/no_family.ai", folder.path("mod") + "/z_no_family.uca"}),
+  EXPECT_EQ((std::vector<std::string>{folder.path("mod") + "/no_family.ai", folder.path("mod") + "/z_no_family.uca",
+                                      folder.path("mod") + "/zz\\x0A  forged\\x1B[2J.uca"}),
             filesWithErrors);
 }
 
@@ -257,7 +259,7 @@ TEST(LintRun, NamesUnreadablePathsAndChecksTheOthers) {
             result.err);
 }
 
-TEST(LintRun, ChecksANamedAiFileWhateverItConfigures) {
+TEST(LintRun, SkipsAnAiFileThatConfiguresNoAnimalWhetherNamedOrFound) {
   TempFolder folder;
   folder.write("mod/fence.ai", kSceneryAi);
   folder.write("mod/wolf.uca", kCleanAnimal);
@@ -267,10 +269,24 @@ TEST(LintRun, ChecksANamedAiFileWhateverItConfigures) {
                 ": skipped: not an animal file (no [cSuitableObjects] or [cCompatibleTerrain] section)\n"
                 "zoolint: 1 file checked, 1 skipped, 0 errors, 0 warnings, 0 efficiency messages\n",
             inFolder.err);
+  // Named alone, nothing at all is checked: status 3. Named beside an animal, the run is the animal's.
   LintResult named = lint({folder.path("mod/fence.ai")});
-  EXPECT_NE(std::string::npos, named.out.find("fence.ai:1:1: error: There is no cFamily setting [ZT101]\n"))
-      << named.out;
-  EXPECT_NE(std::string::npos, named.err.find("1 file checked, 0 skipped")) << named.err;
+  EXPECT_EQ("", named.out);
+  EXPECT_EQ("zoolint: " + folder.path("mod/fence.ai") +
+                ": skipped: not an animal file (no [cSuitableObjects] or [cCompatibleTerrain] section)\n"
+                "zoolint: no animal file was checked\n"
+                "zoolint: 0 files checked, 1 skipped, 0 errors, 0 warnings, 0 efficiency messages\n",
+            named.err);
+  EXPECT_EQ(3, named.status);
+  LintResult beside = lint({folder.path("mod/fence.ai"), folder.path("mod/wolf.uca")});
+  EXPECT_EQ("", beside.out);
+  EXPECT_NE(std::string::npos, beside.err.find("1 file checked, 1 skipped")) << beside.err;
+  EXPECT_EQ(0, beside.status);
+  // An emptied .ai holds no setting and is still checked.
+  folder.write("mod/emptied.ai", "; every setting taken out for now\n");
+  LintResult emptied = lint({folder.path("mod/emptied.ai")});
+  EXPECT_NE(std::string::npos, emptied.out.find("emptied.ai:1:1: error: There is no cFamily setting [ZT101]\n"))
+      << emptied.out;
 }
 
 // The report of a file, named on its own or found in an archive, is the one zoocheck prints for it and
@@ -635,11 +651,17 @@ TEST(LintRun, HelpGroupsTheOptions) {
 TEST(LintRun, ChecksStandardInputAsTheNamedFile) {
   TempFolder folder;
   folder.write("mod/fence.txt", "A fence.\n");
-  std::istringstream scenery(kSceneryAi);
-  LintResult result = lintWith({"--stdin-filename", folder.path("mod/fence.ai"), "-"}, {&scenery, false});
+  std::istringstream named(animalWithoutFamily());
+  LintResult result = lintWith({"--stdin-filename", folder.path("mod/wolf.ai"), "-"}, {&named, false});
   EXPECT_EQ(2, result.status);
-  EXPECT_EQ(0u, result.out.find(folder.path("mod/fence.ai") + ":1:1: error: There is no cFamily setting [ZT101]\n"))
+  EXPECT_EQ(0u, result.out.find(folder.path("mod/wolf.ai") + ":1:1: error: There is no cFamily setting [ZT101]\n"))
       << result.out;
+  // Standard input is named too: an .ai that configures no animal is skipped, as anywhere.
+  std::istringstream scenery(kSceneryAi);
+  LintResult skipped = lintWith({"--stdin-filename", folder.path("mod/fence.ai"), "-"}, {&scenery, false});
+  EXPECT_EQ(3, skipped.status);
+  EXPECT_EQ("", skipped.out);
+  EXPECT_NE(std::string::npos, skipped.err.find("fence.ai: skipped: not an animal file")) << skipped.err;
   std::istringstream animal(animalWithLine("cSwims ="));
   LintResult unnamed = lintWith({"-"}, {&animal, false});
   EXPECT_EQ("-:4:1: warning: cSwims has nothing after '=' [ZT201]\n", unnamed.out);

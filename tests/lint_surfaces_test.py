@@ -28,9 +28,12 @@ SEVERITIES = ["error", "warning", "note"]
 
 
 def golden_animals():
-    """(case name, animal file) of every case of tests/cases whose first argument is an animal file."""
+    """(case name, animal file) of every case of tests/cases whose first argument is an animal file that
+    zoocheck checks (a case with a status other than 0 holds a file that no surface checks)."""
     found = []
     for case in sorted(p for p in CASES.iterdir() if p.is_dir()):
+        if (case / "status").is_file() and (case / "status").read_text().strip() != "0":
+            continue
         args = [os.fsdecode(a) for a in (case / "args").read_bytes().split(b"\n") if a]
         files = [a for a in args if a != "-c"]
         if files and (case / files[0]).is_file() and Path(files[0]).suffix.lower() in (".ai", ".uca"):

@@ -161,10 +161,17 @@ class Client:
 def zoolint_findings(path):
     """The findings of `zoolint --format json` for one file."""
     result = subprocess.run(RUNNER + [ZOOLINT, "--format", "json", "--fail-on", "never", str(path)],
-                            capture_output=True)
+                            capture_output=True, timeout=60)
     document = json.loads(result.stdout)
     files = [f for f in document["files"]]
-    return files[0]["findings"] if files else []
+    if files:
+        return files[0]["findings"]
+    # A file that zoolint cannot check: the server says why, in one Error on line 1 that has no rule; one
+    # that it skips, in one Information.
+    return ([{"severity": "error", "line": 1, "text": "zoolint does not check this file: " + u["message"]}
+             for u in document["unreadable"]] +
+            [{"severity": "note", "line": 1, "text": "zoolint does not check this file: " + s["reason"]}
+             for s in document["skipped"]])
 
 
 def golden_animals():
@@ -206,7 +213,7 @@ class DiagnosticsTest(unittest.TestCase):
                     published = client.diagnostics(uris[path], version=1)["diagnostics"]
                     expected = zoolint_findings(path)
                     self.assertTrue(all(d["source"] == "zoolint" for d in published))
-                    got = [{"rule": d["code"], "severity": d["severity"], "line": d["range"]["start"]["line"] + 1,
+                    got = [{"rule": d.get("code"), "severity": d["severity"], "line": d["range"]["start"]["line"] + 1,
                             "column": d["range"]["start"]["character"] + 1, "text": d["message"]} for d in published]
                     # zoolint's JSON counts a finding about the whole file as one of its first line.
                     want = [{"rule": f.get("rule"), "severity": SEVERITIES[f["severity"]], "line": f["line"] or 1,

@@ -86,6 +86,13 @@ TEST(OutputFormats, WritesOneLinePerFinding) {
        "a\\x0Ab.uca:3:1: warning: 'f\\x0D\\x1B[2J\t%s' is not [ZT201]"},
       {"del\x7f.uca", finding("ZT453", Severity::kWarning, "'f\x7f' is not", 2),
        "del\\x7F.uca:2:1: warning: 'f\\x7F' is not [ZT453]"},
+      // U+009B as UTF-8 in the file's text would start a control sequence in a terminal.
+      {"c1.uca",
+       finding("ZT260", Severity::kWarning,
+               "'v =' value of '5\xc2\x9b"
+               "2J' is not a valid number",
+               3),
+       "c1.uca:3:1: warning: 'v =' value of '5\\xC2\\x9B2J' is not a valid number [ZT260]"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);

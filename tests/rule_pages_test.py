@@ -40,6 +40,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import zipfile
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -93,6 +94,16 @@ kDrops = {
     "ZT451": ["[BehaviorSet\\bSleep]"],
     "ZT452": ["[BehaviorSet\\bWalk]"],
 }
+
+# What a page's Example file begins with, for rules about a file's first bytes: the bytes (as Latin-1
+# text) before the file built from the Example's blocks; its Use instead is built without them.
+kExampleStart = {
+    "ZT902": "\xef\xbb\xbf",
+}
+
+# Rules about the archives of a run: the page's Example file is put into two archives under one name
+# (animals/tiger.uca in tiger.ztd and tiger-old.ztd), its Use instead into one, and zoolint checks those.
+kInTwoArchives = {"ZT903"}
 
 # Sentences that must not come back on a rewritten page: claims about the game or file content that
 # nothing here supports, and advice that changes the animal.
@@ -303,14 +314,22 @@ class Zoolint:
     def __init__(self, program):
         self.program = program
 
-    def rules(self, animal, info):
-        """The rule ids of zoolint's findings for this animal file (and info text), in order."""
+    def rules(self, animal, info, archives=0):
+        """The rule ids of zoolint's findings for this animal file (and info text), in order; with archives,
+        for the file and its info text put into that many archives (see kInTwoArchives)."""
         with tempfile.TemporaryDirectory() as folder:
             path = Path(folder) / "animal.ai"
             path.write_bytes(animal.encode("latin-1"))
             (Path(folder) / "animal.txt").write_bytes(info.encode("latin-1"))
-            run = subprocess.run([self.program, "--format", "json", "--no-config", "--report-unused-suppressions",
-                                  str(path)], capture_output=True, cwd=folder, timeout=RUN_TIMEOUT)
+            paths = [str(path)]
+            if archives:
+                paths = [str(Path(folder) / name) for name in ["tiger.ztd", "tiger-old.ztd"][:archives]]
+                for archive in paths:
+                    with zipfile.ZipFile(archive, "w") as packed:
+                        packed.writestr("animals/tiger.uca", animal.encode("latin-1"))
+                        packed.writestr("animals/tiger.txt", info.encode("latin-1"))
+            run = subprocess.run([self.program, "--format", "json", "--no-config", "--report-unused-suppressions"] +
+                                 paths, capture_output=True, cwd=folder, timeout=RUN_TIMEOUT)
         if run.returncode not in (0, 1, 2):  # 3: the file was skipped or unreadable; 4: a bad run
             raise RunFailed(f"zoolint exited with {run.returncode}: {run.stderr.decode(errors='replace').strip()}")
         report = json.loads(run.stdout.decode("utf-8"))
@@ -335,8 +354,10 @@ def checkExample(zoolint, page, ident, base, baseInfo):
         return "the Example or the Use instead has no block"
     also = set(re.findall(r"ZT\d{3}", paragraph(page, "Also drawn") or ""))
     drops = kDrops.get(ident, [])
-    before = zoolint.rules(*build(base, baseInfo, drops, example))
-    after = zoolint.rules(*build(base, baseInfo, drops, fixed))
+    animal, info = build(base, baseInfo, drops, example)
+    archives = ident in kInTwoArchives
+    before = zoolint.rules(kExampleStart.get(ident, "") + animal, info, 2 if archives else 0)
+    after = zoolint.rules(*build(base, baseInfo, drops, fixed), 1 if archives else 0)
     if ident not in before:
         return "the Example does not draw it (it draws: %s)" % (", ".join(before) or "nothing")
     stray = sorted(set(before) - also - {ident})

@@ -19,6 +19,7 @@
 #include "findings/emitter.h"
 #include "findings/report_printer.h"
 #include "platform/file_system.h"
+#include "scan/text_kind.h"
 #include "test_util.h"
 
 namespace zoocheck {
@@ -126,6 +127,7 @@ TEST(Run, NotesSayWhatTheReportCannot) {
   const std::string kHint =
       " (only one animal file and one info text are read; to check several animals use zoolint)\n";
   const std::string kNoInfo = "; the report has no info text\n";
+  const std::string kUtf16(kUtf16Reason);
   MemoryFileSystem files;
   files.files = {{"bear.ai", "[Global]\nType = bear\ncSwims = 1\n"},
                  {"bear.txt", "Bears are big and like honey.\n"},
@@ -140,7 +142,11 @@ TEST(Run, NotesSayWhatTheReportCannot) {
                  {"empty.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')},
                  {"split.zip", std::string("PK\x07\x08PK\x03\x04", 8)},
                  {"pk.ai", "PK = 1\nType = bear\n"},
-                 {"short.ai", "PK"}};
+                 {"short.ai", "PK"},
+                 {"notepad.ai", std::string("\xff\xfeT\0y\0p\0e\0 \0=\0 \0b\0e\0a\0r\0", 24)},
+                 {"big-endian.uca", std::string("\xfe\xff\0T\0y\0p\0e", 10)},
+                 {"unmarked.ai", std::string("T\0y\0p\0e\0 \0=\0 \0b\0e\0a\0r\0", 22)},
+                 {"one-nul.ai", std::string("Type\0= bear\n", 12)}};
   files.failures = {{"locked.ai", "Permission denied"}, {"locked.txt", "Permission denied"}, {"folder", "is a folder"}};
   struct Case {
     std::vector<std::string> arguments;
@@ -210,6 +216,17 @@ TEST(Run, NotesSayWhatTheReportCannot) {
        "zoocheck: split.zip: a ZIP archive (.ztd or .zip), not an animal file; zoolint checks archives and folders\n"},
       {{"pk.ai"}, {}, "", ""},
       {{"short.ai"}, {}, "", ""},
+      // Text saved as UTF-16, with a byte order mark or without: no check can read it.
+      {{"notepad.ai", "bear.txt"},
+       {},
+       "File notepad.ai could not be opened.\n",
+       "zoocheck: notepad.ai: " + kUtf16 + "\n"},
+      {{"-c", "big-endian.uca"},
+       {},
+       "File big-endian.uca could not be opened.\n",
+       "zoocheck: big-endian.uca: " + kUtf16 + "\n"},
+      {{"unmarked.ai"}, {}, "File unmarked.ai could not be opened.\n", "zoocheck: unmarked.ai: " + kUtf16 + "\n"},
+      {{"one-nul.ai"}, {}, "", ""},
       // The configuration file that cannot be opened: its reason, and nothing about the rest.
       {{"nosuch.ai"}, {}, "File nosuch.ai could not be opened.\n", "zoocheck: nosuch.ai: No such file or directory\n"},
       {{"locked.ai", "bear.txt"},

@@ -42,10 +42,27 @@ TEST(ShownText, NamesKeepTheirLettersAndLoseTheirControls) {
   }
 }
 
-// The file's text is Windows-1252: 0x80-0x9F are letters there, and only C0 (but tab) and DEL are escaped.
-TEST(ShownText, FileTextEscapesOnlyC0AndDel) {
-  EXPECT_EQ("cName = Ti\x9fr\tx\\x1B[2J\\x7F\\x00", shownText(std::string("cName = Ti\x9fr\tx\x1b[2J\x7f\0", 20)));
-  EXPECT_EQ("\x80\x9b\xe9", shownText("\x80\x9b\xe9"));
+// The file's text is Windows-1252: 0x80-0x9F are letters there, and only C0 (but tab), DEL and the
+// UTF-8 form of a C1 control, which a terminal reading UTF-8 obeys, are escaped.
+TEST(ShownText, FileTextEscapesC0DelAndC1AsUtf8) {
+  struct Case {
+    std::string text, shown;
+  };
+  const Case kCases[] = {
+      {std::string("cName = Ti\x9fr\tx\x1b[2J\x7f\0", 20), "cName = Ti\x9fr\tx\\x1B[2J\\x7F\\x00"},
+      {"\x80\x9b\xe9", "\x80\x9b\xe9"},
+      {"5\xc2\x9b"
+       "2J\xc2\x9d"
+       "0",
+       "5\\xC2\\x9B2J\\xC2\\x9D0"},                        // U+009B (CSI), U+009D (OSC)
+      {"\xc2\x80\xc2\x9f", "\\xC2\\x80\\xC2\\x9F"},        // the ends of the C1 range
+      {"\xc2\xa0\xc2\x7f\xc2", "\xc2\xa0\xc2\\x7F\xc2"},   // no C1: U+00A0, DEL after, cut short
+      {"\xc3\x9b\xc2\xc2\x9b", "\xc3\x9b\xc2\\xC2\\x9B"},  // only 0xC2 leads a C1 control
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(c.shown, shownText(c.text));
+  }
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ def set_up(root):
             if path.is_file():
                 packed.write(path, path.relative_to(root / "mod").as_posix())
     shutil.copy(EXAMPLE / "bengal_tiger.ai", root / "escapes.ai")
-    (root / "escapes.txt").write_bytes(b"Tiger \x1b]0;title\x07\x1b[2J\x1b[31mred\x08 of the jungle.\r\n")
+    (root / "escapes.txt").write_bytes(b"Tiger \x1b]0;title\x07\x1b[2J\x1b[31mred\x08 of the \xc2\x9b2Jjungle.\r\n")
     folder = root / FOLDER
     folder.mkdir()
     for name in NAMES:
@@ -114,11 +114,12 @@ def window_checks(console, root):
         expect(failures, "zoocheck.exe with %s.ai and its info text dropped" % name, status == 0 and
                ("%s.ai date:" % name) in joined(screen) and "Léopard » des neiges «" in joined(screen),
                "status %d\n%s%s" % (status, screen, errors))
-    # Control characters of a file never reach the console as such: no title, no clearing, no colour.
+    # Control characters of a file never reach the console as such: no title, no clearing, no colour;
+    # nor does U+009B, the one-character start of a control sequence, written in UTF-8.
     screen, status, errors = console.window("zoocheck", ["escapes.ai", "escapes.txt"], root)
     expect(failures, "zoocheck.exe with an info text that holds console escapes", status == 0 and
-           "Tiger \ufffd]0;title\ufffd\ufffd[2J\ufffd[31mred\ufffd of the jungle." in joined(screen) and
-           "\x1b" not in screen and "escapes.ai date:" in joined(screen), "status %d\n%s%s" % (status, screen, errors))
+           "Tiger \ufffd]0;title\ufffd\ufffd[2J\ufffd[31mred\ufffd of the \ufffd2Jjungle." in joined(screen) and
+           "\x1b" not in screen and "\x9b" not in screen and "escapes.ai date:" in joined(screen), "status %d\n%s%s" % (status, screen, errors))
     # zoolint.exe double-clicked: what to drop onto it, and it waits.
     screen, status, errors = console.window("zoolint", [], root)
     lines = [line for line in screen.splitlines() if line.strip()]

@@ -166,7 +166,9 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckRules() {
 // exact bytes), the number of findings and for each its rule (its index in the catalogue, see
 // zoocheckRules), line (0: the file as a whole), column and length of the key it is about (0 and 0: the
 // whole line), text, severity as the policy gives it and suppression (0 none, 1 by a comment in the file,
-// 2 by the config); then why the config that holds cannot be read (empty when it can).
+// 2 by the config); then why the config that holds cannot be read (empty when it can); then why the file
+// is not checked (zoolint's reason) when the status is 1 (it cannot be: saved as UTF-16, larger than
+// 64 MiB) or 2 (it is skipped: an .ai that configures no animal, which the page leaves out beforehand).
 EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32_t contentsSize, const char* name,
                                                std::uint32_t nameSize, const char* modificationTime,
                                                std::uint32_t modificationTimeSize, const char* info,
@@ -184,7 +186,9 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32
   FileResult result = checkFile(bytes, fileName, infoBytes, policy);
   bool animal = kindOfName(fileName) != FileKind::kAi || configuresAnimal(bytes);
   Record record;
-  record.number(0);
+  record.number(result.outcome == FileResult::Outcome::kUnreadable ? 1
+                : result.outcome == FileResult::Outcome::kSkipped  ? 2
+                                                                   : 0);
   record.number(animal ? 1 : 0);
   record.bytes(result.report);
   record.number(result.findings.size());
@@ -198,6 +202,7 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32
     record.number(static_cast<std::uint32_t>(finding.suppression));
   }
   record.bytes(policy.problem);
+  record.bytes(result.reason);
   return answer(record);
 }
 

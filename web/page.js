@@ -13,7 +13,18 @@
     0x0153, 0x9d, 0x017e, 0x0178,
   ];
 
+  // The browsers' windows-1252 decoder gives exactly this (its five undefined bytes are the C1 controls);
+  // where a browser has none, the table does it.
+  const cp1252 = (() => {
+    try {
+      return new TextDecoder('windows-1252');
+    } catch (error) {
+      return null;
+    }
+  })();
+
   function decodeBytes(bytes) {
+    if (cp1252) return cp1252.decode(bytes);
     const kChunk = 8192;
     const units = new Uint16Array(Math.min(bytes.length, kChunk));
     const parts = [];
@@ -54,28 +65,30 @@
     return (Math.ceil(size / (1024 * 1024) * scale) / scale).toFixed(digits) + ' MB';
   }
 
-  // Inflates raw deflate data that must give size bytes. Reading stops one byte past size, so that a
-  // stream that gives more is seen as one without inflating all of it. Data after the end of the stream
-  // is left alone, as zlib leaves it; the reader's checksum tells whether what came out is right.
-  async function inflateRaw(compressed, size) {
-    const reader = new Blob([compressed]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+  // Inflates raw deflate data that must give size bytes, with pako's inflater (bundled into the page).
+  // Inflating stops one byte past size, so that a stream that gives more is seen as one without
+  // inflating all of it. Data after the end of the stream is left alone, as zlib leaves it; the reader's
+  // checksum tells whether what came out is right.
+  const kTooMuch = {};
+  function inflateRaw(compressed, size) {
     const out = new Uint8Array(size + 1);
     let got = 0;
+    const inflater = new pako.Inflate({raw: true, chunkSize: Math.max(1024, Math.min(size + 1, 1 << 20))});
+    inflater.onData = (chunk) => {
+      const taken = Math.min(chunk.length, out.length - got);
+      out.set(chunk.subarray(0, taken), got);
+      got += taken;
+      if (got > size) throw kTooMuch;
+    };
     try {
-      for (;;) {
-        const {done, value} = await reader.read();
-        if (done) break;
-        const taken = Math.min(value.length, out.length - got);
-        out.set(value.subarray(0, taken), got);
-        got += taken;
-        if (got > size) {
-          reader.cancel().catch(() => {});
-          break;
-        }
-      }
+      inflater.push(compressed, true);
     } catch (error) {
-      if (got !== size) throw error;
+      if (error !== kTooMuch) throw error;
+      return out.subarray(0, got);
     }
+    // The reasons zoolint gives: data it cannot inflate, or data that stops before the stream's end.
+    if (inflater.err) throw new Error('its compressed data is damaged');
+    if (!inflater.ended) throw new Error('its compressed data is cut short');
     return out.subarray(0, got);
   }
 
@@ -135,10 +148,12 @@
 
     // name is the bytes of the file's name as the header shows it; policyPath is the place whose
     // zoolint.toml holds for it (see giveFiles).
-    check(contents, name, modificationTime, info, compact, policyPath) {
+    // reportOnly: the findings are not read.
+    check(contents, name, modificationTime, info, compact, policyPath, reportOnly) {
       const answer = this.call('zoocheckCheck', [contents, name, utf8.encode(modificationTime),
         info || new Uint8Array(0), info ? 1 : 0, compact ? 1 : 0, utf8.encode(policyPath)]);
       const result = {status: answer.number(), animal: answer.number() === 1, report: answer.text(), findings: []};
+      if (reportOnly) return result;
       const count = answer.number();
       for (let i = 0; i < count; ++i) {
         const rule = this.rules[answer.number()] || null;
@@ -152,6 +167,7 @@
         result.findings.push({rule, severity, line, column, length, text});
       }
       result.configProblem = decodeBytes(answer.text());
+      result.reason = decodeBytes(answer.text());
       return result;
     }
 
@@ -186,7 +202,7 @@
     }
 
     // Opens an archive: {entries: [{name (bytes), modificationTime}]}, or {error}. It stays open, for
-    // readEntry, until closeArchive.
+    // readEntries, until closeArchive.
     openArchive(bytes) {
       const m = this.module;
       const at = m._zoocheckArchiveBuffer(bytes.length);
@@ -202,25 +218,29 @@
       return {entries};
     }
 
-    // The bytes of entry index of the open archive: {contents} or {error}, as zoolint reads them, the
-    // deflated ones inflated by the browser.
-    async readEntry(index) {
-      let answer = this.call('zoocheckReadEntry', [index, new Uint8Array(0), 0]);
-      let state = answer.number();
-      if (state === 1) {
-        const compressed = answer.text().slice();
-        const size = answer.number();
-        let inflated;
-        try {
-          inflated = await inflateRaw(compressed, size);
-        } catch (error) {
-          return {error: 'its compressed data is damaged or cut short'};
+    // The bytes of the entries indexes of the open archive, by index: {contents} or {error}, as zoolint
+    // reads them, the deflated ones inflated by the page.
+    readEntries(indexes) {
+      const read = new Map();
+      for (const index of indexes) {
+        let answer = this.call('zoocheckReadEntry', [index, new Uint8Array(0), 0]);
+        let state = answer.number();
+        if (state === 1) {
+          const compressed = answer.text();
+          const size = answer.number();
+          let inflated;
+          try {
+            inflated = inflateRaw(compressed, size);
+          } catch (error) {
+            read.set(index, {error: error.message});
+            continue;
+          }
+          answer = this.call('zoocheckReadEntry', [index, inflated, 1]);
+          state = answer.number();
         }
-        answer = this.call('zoocheckReadEntry', [index, inflated, 1]);
-        state = answer.number();
+        read.set(index, state === 0 ? {contents: answer.text().slice()} : {error: decodeBytes(answer.text())});
       }
-      if (state === 0) return {contents: answer.text().slice()};
-      return {error: decodeBytes(answer.text())};
+      return read;
     }
 
     closeArchive() {
@@ -270,6 +290,7 @@
   }
 
   const kAnimalExtensions = ['.ai', '.uca'];
+  const kArchiveExtensions = ['.ztd', '.zip'];
 
   // A file given to the page: its path as shown and a way to read its bytes.
   function givenFile(path, file) {
@@ -334,11 +355,11 @@
     }
     for (const file of intake.loose) {
       const extension = extensionOf(file.path);
-      if (extension === '.ztd') {
+      if (kArchiveExtensions.includes(extension)) {
         archives.push(file);
       } else if (!kAnimalExtensions.includes(extension) && extension !== '.txt' && file.path !== 'zoolint.toml') {
         problems.push(file.path + ' is not an animal file. zoocheck checks .ai and .uca files, their .txt ' +
-          'info texts, mod folders and .ztd archives.');
+          'info texts, mod folders and .ztd and .zip archives.');
       }
     }
     // Folders: the files that zoolint would check there, in its order.
@@ -353,8 +374,9 @@
           jobs.push({path: file.path, file, info: item.info === null ? null : files[item.info], named: false, notices: []});
         }
       }
-      if (!files.some((f) => [...kAnimalExtensions, '.ztd'].includes(extensionOf(f.path)))) {
-        problems.push('The folder ' + top.slice(0, -1) + ' holds no animal files (.ai or .uca) and no .ztd archives.');
+      if (!files.some((f) => [...kAnimalExtensions, ...kArchiveExtensions].includes(extensionOf(f.path)))) {
+        problems.push('The folder ' + top.slice(0, -1) + ' holds no animal files (.ai or .uca) and no .ztd or .zip ' +
+          'archives.');
       }
     }
     return {jobs, archives, skipped};
@@ -393,6 +415,7 @@
     const problem = result.configProblem && result.configProblem + '. The findings are shown without that zoolint.toml.';
     if (problem && !loaded.notices.includes(problem)) loaded.notices.push(problem);
     result.loaded = loaded;
+    result.compact = compact;
     result.counts = [0, 0, 0];
     // The rules that fire in the file, with how many findings each.
     result.rules = new Map();
@@ -515,96 +538,252 @@
     addText(text.slice(last));
   }
 
-  // The lines of the file, with the lines of findings marked; a long file shows only the lines around them.
-  const kMaxSourceLines = 3000;
-  const kContext = 3;
-  function renderSource(result) {
-    const source = $('source');
-    source.replaceChildren();
-    const lines = decodeBytes(result.loaded.contents).split('\n');
-    if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
-    const marks = new Map();
-    for (const finding of result.findings) {
-      if (finding.line === 0) continue;
-      if (!marks.has(finding.line)) marks.set(finding.line, []);
-      marks.get(finding.line).push(finding);
-    }
-    let shown = (n) => true;
-    if (lines.length > kMaxSourceLines) {
-      const near = new Set();
-      for (const line of marks.keys()) {
-        for (let n = line - kContext; n <= line + kContext; ++n) near.add(n);
-      }
-      shown = (n) => near.has(n);
-      $('source-note').textContent = 'The file has ' + lines.length + ' lines; only those near a finding are shown.';
-    } else {
-      $('source-note').textContent = marks.size ? 'The lines with findings are marked.' : '';
-    }
-    const fragment = document.createDocumentFragment();
-    let gap = false;
-    lines.forEach((text, index) => {
-      const number = index + 1;
-      if (!shown(number)) {
-        if (!gap) fragment.append(element('div', {class: 'gap'}, '…'));
-        gap = true;
-        return;
-      }
-      gap = false;
-      const found = marks.get(number);
-      const row = element('div', {class: 'line', id: 'line-' + number, tabIndex: -1},
-        element('span', {class: 'number'}, String(number)), element('span', {class: 'text'}, text.replace(/\r$/, '')));
-      if (found) {
-        const worst = Math.min(...found.map((f) => f.severity));
-        row.classList.add('marked', kSeverityClasses[worst]);
-        row.title = found.map((f) => kSeverityNames[f.severity][0] + ': ' + f.text).join('\n');
-      }
-      fragment.append(row);
-    });
-    source.append(fragment);
+  // The file's text, drawn a window at a time: only the rows in view, and a few around them, are in the
+  // page, so that a file of any size is drawn as quickly as a small one. Each row is one line high (long
+  // lines scroll sideways). Where the rows of a very long file would be taller than a browser lets an
+  // element be, the scroll bar covers the file in proportion instead.
+  const kOverscan = 30;
+  const kMaxSpace = 4000000;
+  const view = {text: '', lower: null, starts: new Uint32Array(1), count: 0, marks: new Map(), rowHeight: 0,
+    first: -1, last: -1, current: 0, match: null, drawn: false};
+
+  // The offsets where the lines of text start (and one past its end), and how many lines it has.
+  function lineStarts(text) {
+    let count = 1;
+    for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) count += 1;
+    if (count > 1 && text.endsWith('\n')) count -= 1;
+    const starts = new Uint32Array(count + 1);
+    let line = 1;
+    for (let at = text.indexOf('\n'); at !== -1 && line < count; at = text.indexOf('\n', at + 1)) starts[line++] = at + 1;
+    const end = text.indexOf('\n', starts[count - 1]);
+    starts[count] = (end === -1 ? text.length : end) + 1;
+    return {starts, count};
   }
 
-  function showLine(line) {
+  function lineText(number) {
+    const text = view.text.slice(view.starts[number - 1], view.starts[number] - 1);
+    return text.endsWith('\r') ? text.slice(0, -1) : text;
+  }
+
+  // The line (from 1) that holds the character at offset.
+  function lineOfOffset(offset) {
+    let low = 0;
+    let high = view.count - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (view.starts[middle] <= offset) low = middle;
+      else high = middle - 1;
+    }
+    return low + 1;
+  }
+
+  function renderSource(result) {
+    const source = $('source');
+    view.text = decodeBytes(result.loaded.contents);
+    view.lower = null;
+    ({starts: view.starts, count: view.count} = lineStarts(view.text));
+    view.marks = new Map();
+    for (const finding of result.findings) {
+      if (finding.line === 0 || finding.line > view.count) continue;
+      if (!view.marks.has(finding.line)) view.marks.set(finding.line, []);
+      view.marks.get(finding.line).push(finding);
+    }
+    view.current = 0;
+    view.match = null;
+    $('source-found').textContent = '';
+    $('source-note').textContent = (view.count === 1 ? 'The file has 1 line' : 'The file has ' + view.count + ' lines') +
+      (view.marks.size ? '; those with findings are marked.' : '.');
+    const space = element('div', {class: 'space'});
+    const rows = element('div', {class: 'rows'});
+    space.append(rows);
+    source.replaceChildren(space);
+    // The height of a row, from a row drawn for the purpose.
+    rows.append(sourceRow(1));
+    view.rowHeight = Math.max(1, Math.round(rows.firstChild.getBoundingClientRect().height)) || 20;
+    space.style.height = Math.min(view.count * view.rowHeight, kMaxSpace) + 'px';
+    view.first = view.last = -1;
+    source.scrollTop = 0;
+    drawSource();
+  }
+
+  function sourceRow(number) {
+    const row = element('div', {class: 'line', id: 'line-' + number, tabIndex: -1},
+      element('span', {class: 'number'}, String(number)));
+    const text = element('span', {class: 'text'});
+    const line = lineText(number);
+    const match = view.match;
+    if (match && match.line === number) {
+      text.append(line.slice(0, match.column), element('mark', {}, line.slice(match.column, match.column + match.length)),
+        line.slice(match.column + match.length));
+    } else {
+      text.textContent = line;
+    }
+    row.append(text);
+    const found = view.marks.get(number);
+    if (found) {
+      const worst = Math.min(...found.map((f) => f.severity));
+      row.classList.add('marked', kSeverityClasses[worst]);
+      row.title = found.map((f) => kSeverityNames[f.severity][0] + ': ' + f.text).join('\n');
+    }
+    if (number === view.current) row.classList.add('current');
+    return row;
+  }
+
+  // How many lines one pixel of scrolling moves, and how many lines the box shows.
+  function sourceScale() {
+    const source = $('source');
+    const height = source.clientHeight;
+    const inView = height / view.rowHeight;
+    const space = Math.min(view.count * view.rowHeight, kMaxSpace);
+    return {inView, perPixel: space > height ? (view.count - inView) / (space - height) : 0};
+  }
+
+  // Draws the rows in view; redraw: draw them again even where they are the same lines.
+  function drawSource(redraw) {
+    const source = $('source');
+    const rows = source.querySelector('.rows');
+    if (!rows || view.count === 0) return;
+    const {inView, perPixel} = sourceScale();
+    const top = Math.min(source.scrollTop * perPixel, Math.max(0, view.count - inView));
+    const first = Math.max(0, Math.floor(top) - kOverscan);
+    const last = Math.min(view.count, Math.ceil(top + inView) + kOverscan);
+    rows.style.transform = 'translateY(' + Math.max(0, source.scrollTop - (top - first) * view.rowHeight) + 'px)';
+    if (!redraw && first === view.first && last === view.last) return;
+    const focused = document.activeElement && document.activeElement.parentNode === rows ? document.activeElement.id : '';
+    view.first = first;
+    view.last = last;
+    const fragment = document.createDocumentFragment();
+    for (let index = first; index < last; ++index) fragment.append(sourceRow(index + 1));
+    rows.replaceChildren(fragment);
+    if (focused) {
+      const row = document.getElementById(focused);
+      if (row) row.focus({preventScroll: true});
+    }
+  }
+
+  // Scrolls the file's box so that line is in its middle, draws it and gives it the focus (unless
+  // keepFocus: the search box keeps it, for the next search).
+  function showLine(line, keepFocus) {
+    if (line < 1 || line > view.count) return;
+    const source = $('source');
+    view.current = line;
+    const {inView, perPixel} = sourceScale();
+    if (perPixel > 0) source.scrollTop = Math.max(0, (line - 0.5 - inView / 2) / perPixel);
+    drawSource(true);
+    source.scrollIntoView({block: 'nearest'});
     const row = document.getElementById('line-' + line);
-    if (!row) return;
-    for (const old of document.querySelectorAll('.line.current')) old.classList.remove('current');
-    row.classList.add('current');
-    row.scrollIntoView({block: 'center', behavior: 'smooth'});
-    row.focus({preventScroll: true});
+    if (row && !keepFocus) row.focus({preventScroll: true});
+  }
+
+  // Finds the search box's text in the file, after the line last found (from the top at the first
+  // search), regardless of case.
+  function findInSource() {
+    const wanted = $('source-search').value;
+    const said = $('source-found');
+    if (wanted === '' || view.count === 0) {
+      said.textContent = '';
+      return;
+    }
+    if (view.lower === null) {
+      const lower = view.text.toLowerCase();
+      view.lower = lower.length === view.text.length ? lower : view.text;
+    }
+    const needle = view.lower === view.text ? wanted : wanted.toLowerCase();
+    // The same text again goes on after the last place found; a changed text may be found there too.
+    const last = view.match ? view.starts[view.match.line - 1] + view.match.column : -1;
+    const from = last < 0 ? 0 : view.match.wanted === wanted ? last + 1 : last;
+    let at = view.lower.indexOf(needle, from);
+    let wrapped = false;
+    if (at === -1 && from > 0) {
+      at = view.lower.indexOf(needle);
+      wrapped = at !== -1;
+    }
+    if (at === -1) {
+      view.match = null;
+      said.textContent = 'Not found in the file.';
+      drawSource(true);
+      return;
+    }
+    const line = lineOfOffset(at);
+    view.match = {line, column: at - view.starts[line - 1], length: needle.length, wanted};
+    said.textContent = (wrapped ? 'Found again from the top, on line ' : 'Found on line ') + line + '.';
+    showLine(line, true);
+  }
+
+  // The findings, by severity. A long list is drawn kFindingsBatch at a time: the next part is added when
+  // the end of what is drawn comes near the window, or when its button is chosen.
+  const kFindingsBatch = 500;
+  let moreObserver = null;
+  const partOfButton = new WeakMap();
+
+  function findingItem(finding, severity) {
+    const where = finding.line === 0 ? 'Whole file' : 'Line ' + finding.line;
+    const item = element('li', {class: 'finding', 'data-severity': kSeverityClasses[severity],
+      'data-line': String(finding.line)});
+    if (finding.line === 0) {
+      item.append(element('span', {class: 'where'}, where));
+    } else {
+      const button = element('button', {type: 'button', class: 'where link'}, where);
+      button.addEventListener('click', () => showLine(finding.line));
+      item.append(button);
+    }
+    item.append(' ', element('span', {class: 'text'}, finding.text));
+    if (finding.rule) {
+      item.dataset.rule = finding.rule.id;
+      const link = element('a', {class: 'rule-link', href: '#rule-' + finding.rule.id, title: finding.rule.name},
+        finding.rule.id);
+      link.addEventListener('click', () => openRule(finding.rule.id));
+      item.append(' ', link);
+    }
+    return item;
+  }
+
+  // Adds the next part of a list; the button that stands for the rest follows it while some are left.
+  function drawMoreFindings(part) {
+    const end = Math.min(part.found.length, part.drawn + kFindingsBatch);
+    const fragment = document.createDocumentFragment();
+    for (let i = part.drawn; i < end; ++i) fragment.append(findingItem(part.found[i], part.severity));
+    part.drawn = end;
+    part.list.append(fragment);
+    const left = part.found.length - end;
+    if (left === 0) {
+      if (moreObserver) moreObserver.unobserve(part.more);
+      part.more.remove();
+      return;
+    }
+    part.more.textContent = 'Show the next ' + Math.min(left, kFindingsBatch) + ' (' + left + ' more)';
+    // Watched afresh, so that the observer says again whether the button is still near the window.
+    if (moreObserver) {
+      moreObserver.unobserve(part.more);
+      moreObserver.observe(part.more);
+    }
   }
 
   function renderFindings(result) {
     const box = $('findings');
+    if (moreObserver) moreObserver.disconnect();
     box.replaceChildren();
     if (result.findings.length === 0) {
       box.append(element('p', {}, 'No Errors, Warnings or Efficiency messages.'));
       return;
     }
+    if (!moreObserver && typeof IntersectionObserver === 'function') {
+      moreObserver = new IntersectionObserver((entries) => {
+        for (const entry of entries) {
+          if (entry.isIntersecting && entry.target.isConnected) drawMoreFindings(partOfButton.get(entry.target));
+        }
+      }, {rootMargin: '800px 0px'});
+    }
     for (let severity = 0; severity < 3; ++severity) {
       const found = result.findings.filter((f) => f.severity === severity);
       if (found.length === 0) continue;
       const list = element('ul', {class: 'finding-list ' + kSeverityClasses[severity]});
-      for (const finding of found) {
-        const where = finding.line === 0 ? 'Whole file' : 'Line ' + finding.line;
-        const item = element('li', {class: 'finding', 'data-severity': kSeverityClasses[severity],
-          'data-line': String(finding.line)});
-        if (finding.line === 0) {
-          item.append(element('span', {class: 'where'}, where));
-        } else {
-          const button = element('button', {type: 'button', class: 'where link'}, where);
-          button.addEventListener('click', () => showLine(finding.line));
-          item.append(button);
-        }
-        item.append(' ', element('span', {class: 'text'}, finding.text));
-        if (finding.rule) {
-          item.dataset.rule = finding.rule.id;
-          const link = element('a', {class: 'rule-link', href: '#rule-' + finding.rule.id, title: finding.rule.name},
-            finding.rule.id);
-          link.addEventListener('click', () => openRule(finding.rule.id));
-          item.append(' ', link);
-        }
-        list.append(item);
-      }
-      box.append(element('h4', {}, plural(found.length, kSeverityNames[severity][0], kSeverityNames[severity][1])), list);
+      const more = element('button', {type: 'button', class: 'button more'});
+      const part = {found, severity, list, more, drawn: 0};
+      partOfButton.set(more, part);
+      more.addEventListener('click', () => drawMoreFindings(part));
+      box.append(element('h4', {}, plural(found.length, kSeverityNames[severity][0], kSeverityNames[severity][1])), list, more);
+      drawMoreFindings(part);
     }
   }
 
@@ -765,16 +944,28 @@
       notices.append(element('li', {class: 'plain'}, 'Info text: ' + result.loaded.infoPath));
     }
     renderFindings(result);
+    renderReport(result);
+    renderSource(result);
+  }
+
+  // The report, as the Compact box asks for it. Compact changes only the report, so a result made the
+  // other way is given just its report again, when it is shown.
+  function renderReport(result) {
+    const compact = $('compact').checked;
+    if (result.compact !== compact) {
+      const loaded = result.loaded;
+      result.report = checker.check(loaded.contents, loaded.name, loaded.modificationTime, loaded.info, compact,
+        loaded.policyPath, true).report;
+      result.compact = compact;
+    }
     const report = decodeBytes(result.report);
     $('report').textContent = report;
     const preview = $('preview');
     preview.replaceChildren();
     renderBBCode(report, preview);
-    renderSource(result);
   }
 
-  // keep: the same files checked again (Compact switched), so the file shown stays.
-  function renderResults(problems, skipped, keep) {
+  function renderResults(problems, skipped) {
     $('results').hidden = false;
     const list = $('problems');
     list.replaceChildren();
@@ -786,12 +977,10 @@
     $('skipped-title').textContent = plural(skipped.length, 'file was', 'files were') + ' skipped or not used';
     $('overview').hidden = results.length === 0;
     renderRuleSummary();
-    if (!keep || selected >= results.length) {
-      // At the start, the first file with an Error (the first row, worst first), else the first row.
-      sorting.key = 0;
-      sorting.descending = true;
-      selected = results.length ? sortedIndexes()[0] : -1;
-    }
+    // At the start, the first file with an Error (the first row, worst first), else the first row.
+    sorting.key = 0;
+    sorting.descending = true;
+    selected = results.length ? sortedIndexes()[0] : -1;
     renderTable();
     if (selected >= 0) {
       renderDetail(selected);
@@ -808,10 +997,15 @@
   let lastProblems = [];
   let lastSkipped = [];
 
-  function recheck(keep) {
+  function showChecked() {
     const compact = $('compact').checked;
-    results = lastLoaded.map((loaded) => run(loaded, compact));
-    renderResults(lastProblems, lastSkipped, keep);
+    const runs = lastLoaded.map((loaded) => run(loaded, compact));
+    // A file that zoolint cannot check (saved as UTF-16) is named with zoolint's reason, as one that
+    // cannot be read is.
+    results = runs.filter((result) => result.status === 0);
+    const unreadable = runs.filter((result) => result.status !== 0)
+      .map((result) => result.loaded.path + ' ' + result.reason + '.');
+    renderResults(lastProblems.concat(unreadable), lastSkipped);
     const totals = [0, 0, 0];
     for (const result of results) result.counts.forEach((n, s) => { totals[s] += n; });
     setStatus(results.length === 0 ? 'Nothing was checked.' :
@@ -819,7 +1013,19 @@
     document.body.dataset.state = 'done';
   }
 
+  // A check that the engine stops with a trap (WebKit has been seen to do so now and then, after a
+  // smaller check) is made once more on a new instance of the module, whose memory is fresh.
   async function checkIntake(intake) {
+    try {
+      await checkIntakeOnce(intake, false);
+    } catch (error) {
+      if (!(error instanceof WebAssembly.RuntimeError)) throw error;
+      checker = new Checker(await createZoocheck());
+      await checkIntakeOnce(intake, true);
+    }
+  }
+
+  async function checkIntakeOnce(intake, again) {
     document.body.dataset.state = 'checking';
     setStatus('Checking…');
     const problems = [];
@@ -831,7 +1037,8 @@
       for (const job of plan.jobs) {
         const files = await load(job, problems);
         if (files === null) continue;
-        if (!job.named && !checker.declaresAnimal(files.path, files.contents)) {
+        // Named or found, an .ai that configures no animal is skipped, as zoolint skips it.
+        if (!checker.declaresAnimal(files.path, files.contents)) {
           skipped.push(files.path + ' was skipped: it configures no animal (a building, scenery or staff).');
           continue;
         }
@@ -844,15 +1051,26 @@
       lastProblems = problems;
       lastSkipped = skipped;
     } catch (error) {
+      if (!again && error instanceof WebAssembly.RuntimeError) throw error;
       lastLoaded = [];
       lastProblems = problems.concat(['The check failed: ' + error.message]);
       lastSkipped = skipped;
     }
-    recheck();
+    try {
+      showChecked();
+    } catch (error) {
+      if (!again && error instanceof WebAssembly.RuntimeError) throw error;
+      lastLoaded = [];
+      lastProblems = problems.concat(['The check failed: ' + error.message]);
+      results = [];
+      renderResults(lastProblems, lastSkipped);
+      setStatus('The check failed: ' + error.message);
+      document.body.dataset.state = 'done';
+    }
   }
 
-  // The animal files of an archive, with their info texts, as zoolint picks them; archives inside it
-  // are not opened.
+  // The animal files of an archive, with their info texts, as zoolint picks them: a .zip's .ztd entries
+  // are opened too (their files in their place among the .zip's), no archive deeper than that.
   async function loadArchive(archive, problems, skipped) {
     if (archive.size > checker.maxArchiveSize) {
       problems.push(archive.path + ' is too big to open: it holds ' + megabytes(archive.size) + ', more than the ' +
@@ -874,6 +1092,7 @@
       return [];
     }
     const loaded = [];
+    const inner = [];  // the .ztd entries of a .zip, opened once this archive is closed
     try {
       const prefix = utf8.encode(archive.path + '/');
       const withPrefix = (name) => {
@@ -883,12 +1102,32 @@
         return full;
       };
       const entries = opened.entries;
-      for (const item of checker.planTree(entries.map((entry) => entry.name))) {
-        if (item.kind === 'archive') continue;
+      // A .zip's .ztd entries are read with the rest, and opened once this archive is closed.
+      const nested = extensionOf(archive.path) === '.zip' && !archive.outer;
+      const opensInner = (item) => nested && extensionOf(displayName(withPrefix(entries[item.path].name))) === '.ztd';
+      const items = checker.planTree(entries.map((entry) => entry.name))
+        .filter((item) => item.kind !== 'archive' || opensInner(item));
+      const wanted = [];
+      for (const item of items) {
+        wanted.push(item.path);
+        if (item.info !== null && item.info !== undefined) wanted.push(item.info);
+      }
+      const contents = checker.readEntries([...new Set(wanted)]);
+      for (const item of items) {
         const entry = entries[item.path];
         const name = withPrefix(entry.name);
         const path = displayName(name);
-        const read = await checker.readEntry(item.path);
+        const read = contents.get(item.path);
+        if (item.kind === 'archive') {
+          if (read.error) {
+            problems.push(path + ' could not be read: ' + read.error + '.');
+          } else {
+            const bytes = read.contents;
+            inner.push({at: loaded.length, archive: {path, size: bytes.length, read: async () => bytes,
+              outer: archive.policyPath || archive.path}});
+          }
+          continue;
+        }
         if (read.error) {
           problems.push(path + ' could not be read: ' + read.error + '.');
           continue;
@@ -898,10 +1137,10 @@
           continue;
         }
         const files = {path, name, contents: read.contents, info: null, infoPath: null,
-          modificationTime: entry.modificationTime, named: false, notices: [], policyPath: archive.path};
+          modificationTime: entry.modificationTime, named: false, notices: [], policyPath: archive.outer || archive.path};
         if (item.info !== null) {
           const infoPath = displayName(withPrefix(entries[item.info].name));
-          const info = await checker.readEntry(item.info);
+          const info = contents.get(item.info);
           if (info.error) {
             files.notices.push(infoPath + ' could not be read: ' + info.error + '. It was checked without its info text.');
           } else {
@@ -914,6 +1153,7 @@
     } finally {
       checker.closeArchive();
     }
+    for (const {at, archive: ztd} of inner.reverse()) loaded.splice(at, 0, ...await loadArchive(ztd, problems, skipped));
     return loaded;
   }
 
@@ -1030,9 +1270,11 @@
         input.value = '';
       });
     }
+    // The findings do not change with Compact, only the report: the file shown is given its report again.
     $('compact').addEventListener('change', () => {
       enqueue(() => {
-        if (lastLoaded.length || lastProblems.length) recheck(true);
+        if (selected >= 0 && selected < results.length) renderReport(results[selected]);
+        document.body.dataset.state = 'done';
       });
     });
     const zone = $('drop-zone');
@@ -1053,6 +1295,21 @@
       }));
     });
     $('copy').addEventListener('click', copyReport);
+    let drawing = false;
+    const drawSoon = () => {
+      if (drawing) return;
+      drawing = true;
+      requestAnimationFrame(() => {
+        drawing = false;
+        drawSource();
+      });
+    };
+    $('source').addEventListener('scroll', drawSoon);
+    window.addEventListener('resize', drawSoon);
+    $('source-search-form').addEventListener('submit', (event) => {
+      event.preventDefault();
+      findInSource();
+    });
     for (const heading of $('files').tHead.rows[0].cells) {
       const key = heading.dataset.sort === 'name' ? 'name' : Number(heading.dataset.sort);
       heading.querySelector('button').addEventListener('click', () => sortBy(key));

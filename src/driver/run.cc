@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <algorithm>
 #include <cctype>
 #include <istream>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "report/identity_info.h"
 #include "report/preferences_block.h"
 #include "scan/line_scanner.h"
+#include "scan/text_kind.h"
 
 namespace zoocheck {
 namespace {
@@ -94,6 +96,17 @@ bool beginsLikeAZipArchive(std::istream& file) {
   return (start[2] == 3 && start[3] == 4) || (start[2] == 5 && start[3] == 6) || (start[2] == 7 && start[3] == 8);
 }
 
+// Whether the file is text saved as UTF-16, in which every other byte is NUL to the checks. The file is
+// left at its start.
+bool savedAsUtf16(std::istream& file) {
+  char start[kTextKindBytes] = {};
+  std::streamsize read = file.rdbuf()->sgetn(start, sizeof start);
+  file.rdbuf()->pubseekpos(0, std::ios::in);
+  file.clear();
+  return textKindOf(std::string_view(start, static_cast<std::size_t>(std::max<std::streamsize>(read, 0)))) ==
+         TextKind::kUtf16;
+}
+
 // A second animal file (what a shell's wildcard or a drag of several files gives) is read as the info
 // text, and what follows is not read at all; neither shows in the report.
 void noteUnreadArguments(const Command& command, std::ostream& err) {
@@ -153,13 +166,16 @@ int runChecker(std::span<const std::string> args, std::istream& in, std::ostream
   const std::string& name = command.options.configFileName;
   std::unique_ptr<std::istream> config = files.open(name, &reason);
   bool archive = config != nullptr && beginsLikeAZipArchive(*config);
-  if (config == nullptr || archive) {
+  bool utf16 = config != nullptr && !archive && savedAsUtf16(*config);
+  if (config == nullptr || archive || utf16) {
     out << "File " << name << " could not be opened.\n";
     // Flushed first, so that where both streams reach one terminal the reason follows the report's line.
     out.flush();
     if (archive) {
       err << "zoocheck: " << name << ": a ZIP archive (.ztd or .zip), not an animal file; " << lintProgram()
           << " checks archives and folders\n";
+    } else if (utf16) {
+      err << "zoocheck: " << name << ": " << kUtf16Reason << '\n';
     } else if (!reason.empty()) {
       err << "zoocheck: " << name << ": " << reason << '\n';
     }

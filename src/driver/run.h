@@ -43,8 +43,8 @@ Command readCommandLine(std::span<const std::string> arguments);
 // that could not be opened, the order of the files when it was turned round, and for a ZIP archive or a
 // Windows wildcard, that zoolint checks those. A run with nothing to say writes nothing to err. Every
 // finding also goes to findings when given. Returns the exit status: 0 after the usage text or the
-// summary, 1 when the configuration file cannot be opened or is a ZIP archive (.ztd, .zip), which no
-// animal file can be.
+// summary, 1 when the configuration file cannot be opened, is a ZIP archive (.ztd, .zip), which no
+// animal file can be, or is text saved as UTF-16 (kUtf16Reason on err), which no check can read.
 int runChecker(std::span<const std::string> args, std::istream& in, std::ostream& out, std::ostream& err,
                FileSystem& files, FindingSink* findings = nullptr);
 

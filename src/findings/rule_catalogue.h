@@ -8,7 +8,8 @@
 //          swimming and tanks, characteristics, object and terrain preferences, the info text.
 //   ZT3xx  Efficiency messages: lines the game does not need, which keep the file tidy when removed.
 //   ZT4xx  Warnings about animations, sounds, behaviour sets and 'f=' lines.
-//   ZT9xx  zoolint's own notes about a run (an unused suppression, say), emitted by zoolint, not the checks.
+//   ZT9xx  zoolint's own findings about a file or a run (an unused suppression, say), emitted by zoolint, not
+//          the checks.
 // Inside a hundred, rules sit in groups by area of the file; a new rule takes the next free id of its
 // hundred. An id, once released, keeps its meaning: a retired rule's id is never given to another.
 #ifndef ZOOCHECK_FINDINGS_RULE_CATALOGUE_H_
@@ -336,9 +337,13 @@ inline constexpr Rule kRules[] = {
      "No fPlay... type of line before fPlayTime line", false},
     {"ZT463", "play-time-without-play-after", W, "An fPlayTime line has no fPlay or fDie line after it",
      "No fPlay... type of line or fDie line after fPlayTime line", false},
-    // zoolint's own notes about a run.
+    // zoolint's own findings about a file or a run.
     {"ZT901", "unused-suppression", F, "A suppression silences no finding", "Suppression of {rule} matches no finding",
      false},
+    {"ZT902", "utf8-byte-order-mark", F, "The file begins with a UTF-8 byte order mark",
+     "The file begins with a UTF-8 byte order mark (EF BB BF), which the checker reads as part of line 1", false},
+    {"ZT903", "entry-in-two-archives", W, "An animal file of an archive is also in another archive of the run",
+     "{entry} is also in {archives}", false},
 };
 
 }  // namespace catalogue_rows

@@ -96,7 +96,7 @@ CheckedText checkText(std::string_view bytes, const RunOptions& options, FileSys
   std::ostringstream out;
   std::streamoff summaryStart = 0;
   checkConfiguration(compact, in, "\n", files, out, &sink, nullptr, &summaryStart);
-  checked.summary = out.view().substr(static_cast<std::size_t>(summaryStart));
+  checked.summary = std::move(out).str().substr(static_cast<std::size_t>(summaryStart));
   return checked;
 }
 

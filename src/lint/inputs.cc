@@ -5,6 +5,9 @@
 #include <functional>
 #include <istream>
 #include <map>
+#include <new>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "lint/folder_entries.h"
@@ -19,6 +22,16 @@ namespace {
 constexpr std::uint64_t kMaxArchiveSize = 0xffffffff;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Whether name ends in suffix (lower case), whatever the case of its letters.
+bool endsWithFolded(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char c = name[name.size() - suffix.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != suffix[i]) return false;
+  }
+  return true;
+}
 
 Job unreadableJob(std::string path, std::string error) {
   Job job;
@@ -38,21 +51,13 @@ class Planner {
  public:
   explicit Planner(std::vector<Job>* jobs) : jobs_(jobs) {}
 
-  // A .zip given by name is read as the archive it is, as a .ztd is (a folder's .zip files are not opened).
-  static bool namesAZipFile(std::string_view path) {
-    if (path.size() < 4) return false;
-    std::string end(path.substr(path.size() - 4));
-    for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return end == ".zip";
-  }
-
   void addPath(const std::string& path) {
     NameStatus status = statusOf(path);
     if (status.kind == NameStatus::Kind::kMissing) {
       jobs_->push_back(unreadableJob(path, "cannot be read: " + status.error.message()));
     } else if (status.kind == NameStatus::Kind::kFolder) {
       addFolder(path);
-    } else if (kindOfName(path) == FileKind::kArchive || namesAZipFile(path)) {
+    } else if (kindOfName(path) == FileKind::kArchive) {
       addArchive(path, true);
     } else {
       addNamedFile(path);
@@ -182,23 +187,65 @@ class Planner {
       jobs_->push_back(unreadableJob(path, "cannot be read as an archive: " + error));
       return;
     }
+    addEntries(path, archive, endsWithFolded(path, ".zip") ? Nesting::kZtdInside : Nesting::kNone, path, "");
+  }
+
+  // Whether an archive's entries that are archives are opened: mods are shipped as .zip files that hold
+  // the game's .ztd files, but no deeper.
+  enum class Nesting { kNone, kZtdInside };
+
+  // The jobs of an archive's entries. shown is the archive as shown, outer the archive whose place holds
+  // for them (itself, or the .zip a .ztd lies in), prefix the archive's name below outer ("" or
+  // "animals.ztd/").
+  void addEntries(const std::string& shown, const std::shared_ptr<const ZipArchive>& archive, Nesting nesting,
+                  const std::string& outer, const std::string& prefix) {
     std::vector<std::string> names;
     for (const ZipEntry& entry : archive->entries()) names.push_back(entry.name);
     for (const TreeItem& item : planTree(names)) {
-      if (item.kind == FileKind::kArchive) continue;  // archives inside archives are not opened
+      if (item.kind == FileKind::kArchive) {
+        if (nesting == Nesting::kZtdInside && endsWithFolded(names[item.path], ".ztd")) {
+          addInnerArchive(shown, *archive, archive->entries()[item.path], outer);
+        }
+        continue;
+      }
       Job job;
       job.source = Job::Source::kArchive;
-      job.path = joined(path, names[item.path]);
+      job.path = joined(shown, names[item.path]);
       job.kind = item.kind;
       job.archive = archive;
-      job.archivePath = path;
+      job.archivePath = outer;
       job.entry = &archive->entries()[item.path];
+      job.memberName = prefix + names[item.path];
+      job.container = shown;
       if (item.info) {
         job.infoEntry = &archive->entries()[*item.info];
-        job.infoPath = joined(path, names[*item.info]);
+        job.infoPath = joined(shown, names[*item.info]);
+        job.infoMemberName = prefix + names[*item.info];
       }
       jobs_->push_back(std::move(job));
     }
+  }
+
+  // A .ztd inside a .zip, read with the limits of an entry and opened with those of an archive.
+  void addInnerArchive(const std::string& outerShown, const ZipArchive& outerArchive, const ZipEntry& entry,
+                       const std::string& outer) {
+    std::string path = joined(outerShown, entry.name);
+    std::string data, error;
+    try {
+      if (!outerArchive.read(entry, &data, &error)) {
+        jobs_->push_back(unreadableJob(path, "cannot be read: " + error));
+        return;
+      }
+    } catch (const std::bad_alloc&) {
+      jobs_->push_back(unreadableJob(path, "cannot be read: there was not enough memory to hold it"));
+      return;
+    }
+    auto archive = std::make_shared<ZipArchive>();
+    if (!archive->open(std::move(data), &error)) {
+      jobs_->push_back(unreadableJob(path, "cannot be read as an archive: " + error));
+      return;
+    }
+    addEntries(path, archive, Nesting::kNone, outer, entry.name + "/");
   }
 
   std::vector<Job>* jobs_;
@@ -211,6 +258,40 @@ std::string joined(const std::string& folder, const std::string& relative) {
   if (!folder.empty() && isSeparator(folder.back())) return folder + relative;
   return folder + "/" + relative;
 }
+
+namespace {
+
+// An entry's name as the archives of a run are compared by it: lower case, '/' for '\\'.
+std::string entryKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key) c = c == '\\' ? '/' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return key;
+}
+
+// Gives each archive entry's job the other archives of the run that hold an entry of the same name.
+void findEntriesInSeveralArchives(std::vector<Job>& jobs) {
+  std::map<std::string, std::vector<Job*>> byEntry;
+  for (Job& job : jobs) {
+    if (job.source == Job::Source::kArchive) byEntry[entryKey(job.entry->name)].push_back(&job);
+  }
+  for (auto& [key, holders] : byEntry) {
+    if (holders.size() < 2) continue;
+    // The same archive given twice, or holding the name twice in two cases, is one archive.
+    std::set<std::string_view> containers;
+    for (const Job* job : holders) containers.insert(job->container);
+    if (containers.size() < 2) continue;
+    for (Job* job : holders) {
+      // Named only as far as kMaxArchivesNamed, so that many archives of one name cost little each.
+      for (std::string_view other : containers) {
+        if (job->alsoIn.size() == kMaxArchivesNamed) break;
+        if (other != job->container) job->alsoIn.emplace_back(other);
+      }
+      job->alsoInMore = containers.size() - 1 - job->alsoIn.size();
+    }
+  }
+}
+
+}  // namespace
 
 std::vector<Job> planInputs(const std::vector<std::string>& paths, const std::optional<std::string>& stdinName,
                             std::istream* in) {
@@ -237,6 +318,7 @@ std::vector<Job> planInputs(const std::vector<std::string>& paths, const std::op
       planner.addStandardInput(stdinName.value_or("-"), std::move(contents));
     }
   }
+  findEntriesInSeveralArchives(jobs);
   return jobs;
 }
 

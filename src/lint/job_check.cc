@@ -126,7 +126,7 @@ std::string fixFile(const Job& job, std::string bytes, const std::optional<std::
   };
   *fix = job.source == Job::Source::kDisk
              ? fixDiskFile(job.path, bytes, check, wanted, options, rewriteFiles)
-             : fixArchiveEntry(job.path, job.entry->name, bytes, check, wanted, options, rewriteFiles);
+             : fixArchiveEntry(job.path, job.memberName, bytes, check, wanted, options, rewriteFiles);
   fix->findings.clear();  // the file is checked as it now is, below
   std::string now, error;
   if (options.mode == FixOptions::Mode::kApply && fix->fixed > 0 && fix->writeError.empty() &&
@@ -151,6 +151,11 @@ JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const Fil
   readInfoOf(job, &read, &result);
   FilePolicy policy = filePolicy;
   policy.named = job.named;
+  if (job.source == Job::Source::kArchive) {
+    policy.entryName = job.entry->name;
+    policy.entryAlsoIn = job.alsoIn;
+    policy.entryAlsoInMore = job.alsoInMore;
+  }
   policy.report = settings.report;
   policy.lineHashes = settings.hashes;
   policy.reportUnusedSuppressions = settings.reportUnusedSuppressions;
@@ -166,7 +171,7 @@ JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const Fil
   }
   if (job.source == Job::Source::kArchive) {
     result.file.archive = job.archivePath;
-    result.file.member = job.entry->name;
+    result.file.member = job.memberName;
   }
   return result;
 }
@@ -176,11 +181,11 @@ JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const Fil
 // A job's path as the formats name it: an archive's entry with its archive and name.
 ShownPath shownPath(const Job& job) {
   if (job.entry == nullptr) return {job.path};
-  return {job.path, job.archivePath, job.entry->name};
+  return {job.path, job.archivePath, job.memberName};
 }
 ShownPath shownInfoPath(const Job& job) {
   if (job.infoEntry == nullptr) return {*job.infoPath};
-  return {*job.infoPath, job.archivePath, job.infoEntry->name};
+  return {*job.infoPath, job.archivePath, job.infoMemberName};
 }
 
 void setUpTimeZone() {

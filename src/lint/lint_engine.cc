@@ -264,7 +264,7 @@ class Engine {
             std::any_of(result.file.findings.begin(), result.file.findings.end(), [](const LintFinding& f) {
               return f.severity == Severity::kError && f.suppression == Suppression::kNone;
             })) {
-          streams_.environment.filesWithErrors->push_back(result.file.path);
+          streams_.environment.filesWithErrors->push_back(shownName(result.file.path));
         }
         deliver(result.file, command_.fix.mode != FixOptions::Mode::kDiff);
         break;

@@ -15,8 +15,11 @@ struct Extension {
   std::string_view text;  // lower case, with its dot
   FileKind kind;
 };
-constexpr Extension kExtensions[] = {
-    {".ai", FileKind::kAi}, {".txt", FileKind::kInfoText}, {".uca", FileKind::kUca}, {".ztd", FileKind::kArchive}};
+constexpr Extension kExtensions[] = {{".ai", FileKind::kAi},
+                                     {".txt", FileKind::kInfoText},
+                                     {".uca", FileKind::kUca},
+                                     {".zip", FileKind::kArchive},
+                                     {".ztd", FileKind::kArchive}};
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 

@@ -6,9 +6,13 @@
 #include <utility>
 
 #include "driver/check.h"
+#include "findings/emitter.h"
 #include "findings/finding.h"
 #include "findings/rule.h"
+#include "findings/rule_catalogue.h"
+#include "lint/fixes.h"
 #include "lint/mod_files.h"
+#include "scan/text_kind.h"
 
 namespace zoocheck {
 namespace {
@@ -109,7 +113,14 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
     result.reason = "cannot be read: it is larger than 64 MiB";
     return result;
   }
-  if (!policy.named && kindOfName(name) == FileKind::kAi) {
+  TextKind textKind = textKindOf(bytes.substr(0, std::min(bytes.size(), kTextKindBytes)));
+  if (textKind == TextKind::kUtf16) {
+    // Read as the game's text, every other byte is NUL: the findings would all be wrong.
+    result.outcome = FileResult::Outcome::kUnreadable;
+    result.reason = "cannot be checked: " + std::string(kUtf16Reason);
+    return result;
+  }
+  if (kindOfName(name) == FileKind::kAi) {
     ViewStream in(bytes);
     if (std::optional<std::string> notAnimal = notAnAnimalFile(in)) {
       result.outcome = FileResult::Outcome::kSkipped;
@@ -123,6 +134,17 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
       check(bytes, name, policy.modificationTime, info, CheckOptions{!policy.report || policy.compact}, &sink);
   result.summary = checked.report.substr(checked.summaryStart);
   if (policy.report) result.report = std::move(checked.report);
+  Emitter emitter(nullptr, &sink);
+  if (textKind == TextKind::kUtf8WithMark) emitter.emit(ruleNamed("utf8-byte-order-mark"), Location(1));
+  if (!policy.entryAlsoIn.empty()) {
+    std::string archives;
+    for (const std::string& archive : policy.entryAlsoIn) archives += (archives.empty() ? "" : ", ") + archive;
+    if (policy.entryAlsoInMore > 0) {
+      archives += " and " + std::to_string(policy.entryAlsoInMore) +
+                  (policy.entryAlsoInMore == 1 ? " other archive" : " other archives");
+    }
+    emitter.emit(ruleNamed("entry-in-two-archives"), Location(1), {policy.entryName, archives});
+  }
 
   if (policy.offerFixes != nullptr) {
     policy.offerFixes(bytes, name, info, &result);

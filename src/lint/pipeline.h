@@ -35,8 +35,8 @@ namespace zoocheck {
 // The largest file that is checked: a larger one is named as unreadable on every surface.
 constexpr std::size_t kMaxCheckedFileSize = std::size_t{64} << 20;
 
-// Checks bytes as the animal file name (shown as given; its extension decides whether an .ai that
-// configures no animal is skipped, unless policy.named), with info as its info text when there is one,
+// Checks bytes as the animal file name (shown as given; an .ai that configures no animal is skipped,
+// whether named or found), with info as its info text when there is one,
 // and applies the policy: the file's suppression comments, the ignored and selected rules and the
 // severities; the findings of unused suppressions (ZT901) when policy.reportUnusedSuppressions, which
 // pass the same policy. The result's path is name.

@@ -79,12 +79,19 @@ void appendShownName(std::string* out, std::string_view name) { appendShownUtf8(
 void appendShownMessage(std::string* out, std::string_view message) { appendShownUtf8(out, message, false); }
 
 void appendShownText(std::string* out, std::string_view text) {
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t') || byte == 0x7f) {
-      appendEscaped(out, std::string_view(&c, 1));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto byte = static_cast<unsigned char>(text[i]);
+    // 0xC2 and 0x80-0x9F are two letters in Windows-1252, but a terminal that reads UTF-8 takes them
+    // for a C1 control (U+009B starts a control sequence, U+009D a title).
+    bool c1 = byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+              static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+    if (c1) {
+      appendEscaped(out, text.substr(i, 2));
+      ++i;
+    } else if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
+      appendEscaped(out, text.substr(i, 1));
     } else {
-      out->push_back(c);
+      out->push_back(text[i]);
     }
   }
 }

@@ -21,7 +21,8 @@ void appendShownName(std::string* out, std::string_view name);
 void appendShownMessage(std::string* out, std::string_view message);
 
 // Appends a file's own text (Windows-1252, where 0x80-0x9F are printable letters) as shown: the C0
-// controls but the tab, and DEL, as \xHH.
+// controls but the tab, DEL, and the bytes 0xC2 0x80-0x9F (a C1 control where the text is read as UTF-8)
+// as \xHH.
 void appendShownText(std::string* out, std::string_view text);
 
 // The same, returned.

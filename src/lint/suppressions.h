@@ -79,8 +79,11 @@ struct FilePolicy {
   std::string problem;  // the config that holds for the file cannot be read: why, in one line
 
   // How the file is checked.
-  bool named = true;  // named by the user: checked whatever it configures; else an .ai configuring no
-                      // animal is skipped
+  bool named = true;  // named by the user (an .ai that configures no animal is skipped all the same)
+  // For an archive's entry: its name there, and the other archives of the run that hold the same entry.
+  std::string entryName;
+  std::vector<std::string> entryAlsoIn;
+  std::size_t entryAlsoInMore = 0;        // the other archives that hold it beyond those named
   bool reportUnusedSuppressions = false;  // give the findings of comments that silence nothing (ZT901)
   bool lineHashes = false;                // give each finding the hash of its line's text
   bool report = false;                    // keep the whole report

@@ -19,6 +19,7 @@
 #include "lint/pipeline.h"
 #include "lsp/json_text.h"
 #include "platform/file_system.h"
+#include "scan/text_kind.h"
 
 namespace zoocheck {
 namespace {
@@ -55,12 +56,17 @@ class BytesStream : public std::istream {
   BytesBuffer buffer_;
 };
 
-// Takes the report of a check whose findings alone are wanted, and keeps nothing.
-class DiscardBuffer : public std::streambuf {
- protected:
-  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
-};
+// Whether the document's file on disk is saved as UTF-16. An editor shows such a file decoded and sends
+// the decoded text, but zoolint and the game read the file's bytes.
+bool savedAsUtf16OnDisk(ServerState& server, const OpenDocument& document) {
+  if (document.path.empty()) return false;
+  std::unique_ptr<std::istream> file = server.files.open(document.path, nullptr);
+  if (file == nullptr) return false;
+  char start[kTextKindBytes] = {};
+  std::streamsize read = file->rdbuf()->sgetn(start, sizeof start);
+  return textKindOf(std::string_view(start, static_cast<std::size_t>(std::max<std::streamsize>(read, 0)))) ==
+         TextKind::kUtf16;
+}
 
 // The one info text a document's check may open: the open buffer of it, or the file on disk, which the
 // report reads as it goes and never holds whole.
@@ -126,7 +132,7 @@ FilePolicy policyOf(ServerState& server, const OpenDocument& document, PolicyRes
   if (!document.path.empty()) policy = resolvePolicy(resolver, document.path);
   // Said once for each problem; the findings are shown as if there were no config file.
   if (!policy.problem.empty() && server.configProblems.insert(policy.problem).second) server.warn(policy.problem);
-  policy.named = true;  // opened by the user: checked whatever it configures
+  policy.named = true;  // opened by the user
   return policy;
 }
 
@@ -248,10 +254,15 @@ void checkDocument(ServerState& server, const std::string& uri, OpenDocument& do
     std::optional<std::string_view> infoView;
     if (infoText) infoView = *infoText;
     FileResult checked = checkFile(document.text.text(), name, infoView, policy);
+    if (checked.outcome != FileResult::Outcome::kUnreadable && savedAsUtf16OnDisk(server, document)) {
+      checked.outcome = FileResult::Outcome::kUnreadable;
+      checked.reason = "cannot be checked: " + std::string(kUtf16Reason);
+    }
     if (checked.outcome == FileResult::Outcome::kChecked) {
       keepShown(checked, &document.findings);
     } else {
       document.findings.problem = "zoolint does not check this file: " + checked.reason;
+      document.findings.skipped = checked.outcome == FileResult::Outcome::kSkipped;
     }
   } catch (const std::bad_alloc&) {
     document.findings = DocumentFindings{};
@@ -295,7 +306,9 @@ void publishDiagnostics(ServerState& server, const std::string& uri, OpenDocumen
   const DocumentFindings& findings = document.findings;
   std::string diagnostics;
   if (!findings.problem.empty()) {
-    appendNote(document.text, 0, kSeverityError, findings.problem, server.encoding, &diagnostics);
+    // A file passed over is a fact to know, one refused an error.
+    appendNote(document.text, 0, findings.skipped ? kSeverityInformation : kSeverityError, findings.problem,
+               server.encoding, &diagnostics);
   } else {
     for (const LintFinding& shown : findings.shown) {
       if (!diagnostics.empty()) diagnostics.push_back(',');

@@ -46,6 +46,7 @@ struct DocumentFindings {
   std::size_t heldBack = 0;        // findings past kMaxDiagnostics, not shown
   std::int64_t firstHeldBackLine = 0;
   std::string problem;  // when not empty, the file was not checked, and why
+  bool skipped = false;  // with problem: it was passed over (an .ai that configures no animal), not refused
   TextArena texts;
   // The fixes of the checked text, found when a code action first needs them.
   struct Fix {

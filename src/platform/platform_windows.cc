@@ -238,6 +238,12 @@ class ConsoleWriter : public std::streambuf {
     while (done < bytes.size()) {
       int length = utf8SequenceLength(bytes.substr(done));
       if (length < 0 && !all) break;
+      if (length == 2 && static_cast<unsigned char>(bytes[done]) == 0xC2 &&
+          static_cast<unsigned char>(bytes[done + 1]) < 0xA0) {
+        wide.push_back(L'\uFFFD');  // a C1 control (U+0080-U+009F): U+009B starts a control sequence
+        done += 2;
+        continue;
+      }
       if (length >= 2) {
         int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + done, length, nullptr, 0);
         std::size_t at = wide.size();

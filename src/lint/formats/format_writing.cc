@@ -35,8 +35,6 @@ std::string dumped(const json& value, int indent) {
   return value.dump(indent, ' ', false, json::error_handler_t::replace);
 }
 
-// The length of the valid UTF-8 sequence at the start of text, 0 when it is not one.
-
 // Appends text as a JSON string, escaped as nlohmann's dump() escapes it, with every byte that is not part
 // of valid UTF-8 written as U+FFFD. The findings are written this way, as the documents' bulk.
 void appendJsonString(std::string* out, std::string_view text) {
@@ -88,19 +86,6 @@ void flushIfFull(std::ostream& out, std::string* text) {
   if (text->size() < (1 << 16)) return;
   out << *text;
   text->clear();
-}
-
-void appendShown(std::string* line, std::string_view text) {
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\t') || byte == 0x7f) {
-      line->append("\\x");
-      line->push_back(kHexDigits[byte >> 4]);
-      line->push_back(kHexDigits[byte & 0xf]);
-    } else {
-      line->push_back(c);
-    }
-  }
 }
 
 std::string_view suppressionKind(Suppression suppression) {

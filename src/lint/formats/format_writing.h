@@ -31,9 +31,6 @@ void appendJsonString(std::string* out, std::string_view text);
 // many findings is not held twice.
 void flushIfFull(std::ostream& out, std::string* text);
 
-// Appends text with its control characters (but tabs) shown as \xHH.
-void appendShown(std::string* line, std::string_view text);
-
 // The line and column that every format gives: line 1 for the file as a whole, column 1 for a whole line.
 inline std::int64_t shownLine(const LintFinding& finding) { return finding.line > 0 ? finding.line : 1; }
 inline std::int32_t shownColumn(const LintFinding& finding) { return finding.column > 0 ? finding.column : 1; }

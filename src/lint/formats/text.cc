@@ -51,7 +51,7 @@ std::string findingLine(const std::string& path, const LintFinding& finding, boo
   line.append(severityWord(finding.severity)).append(":");
   if (color) line.append(kReset);
   line.append(" ");
-  appendShown(&line, finding.text);
+  appendShownText(&line, finding.text);
   line.append(" ");
   if (color) line.append(kDim);
   line.append("[").append(finding.rule->id).append("]");
