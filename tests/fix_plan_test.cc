@@ -116,6 +116,8 @@ TEST(FixPlan, OffersNoFixWhereTheLinesAreNotTheFindingsAlone) {
       {"one zero line of two in a long line",
        cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0\n" + std::string(199, ' ') + "cIsSpecialAnimal = 0\n")},
       {"a repeated [defaultLCID]", cleanWith("[defaultLCID]\n", "[defaultLCID]\n")},
+      {"a misplaced copy that is part of a long line",
+       cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n").insert(0, std::string(199, ';') + "cTreePref = 12\n")},
       {"a zero line that a lone CR joins to another",
        cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0 ;\rcFoo = 1\n")},
       {"a file of lone CRs", "cIsSpecialAnimal = 0 ;\rType = wolf\r"},
@@ -169,13 +171,14 @@ TEST(FixPlan, NeitherOffersNorMakesFixesThatWouldChangeTheAnimal) {
     std::string_view why;  // empty: the rule offers no fix
   };
   const Case kCases[] = {
-      {"a copy where the value is read", "ZT301",
-       cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n").insert(0, "cTreePref = 12\n"),
-       "fix for ZT301 left out: it would remove 'cTreePref = 12', and no copy of it stays where it is read or "
+      {"LCID in two sections neither of which is [defaultLCID]", "ZT301",
+       cleanWith("[Sounds]\ndustball = wolf_dust\n", "LCID = 1033\n").insert(0, "LCID = 1033\n"), ""},
+      {"a characteristic in two default subtype's sections", "ZT301",
+       cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n") + "[m/Characteristics/Integers]\ncTreePref = 12\n", ""},
+      {"values alike in their first eight characters only", "ZT301",
+       cleanWith("cKeeperFoodType = 3\n", "cTreePref = 123456789\ncTreePref = 12345678x\n"),
+       "fix for ZT301 left out: it would remove 'cTreePref = 12345678x', and no copy of it stays where it is read or "
        "before it in its section"},
-      {"an LCID in [defaultLCID]", "ZT301", cleanWith("[defaultLCID]\n", "LCID = 1033\n").insert(0, "LCID = 1033\n"),
-       "fix for ZT301 left out: it would remove 'LCID = 1033', and no copy of it stays where it is read or before "
-       "it in its section"},
       {"a zero pair that overrides another", "ZT308", cleanWith("v = 8100\nv = 30\n", "v = 9400\nv = 0\n"), ""},
       {"a zero pair that another overrides", "ZT309", cleanWith("[cCompatibleTerrain]\n", "v = 0\nv = 0\n"), ""},
       {"a repeated Animations section with a setting", "ZT310",
@@ -210,10 +213,12 @@ TEST(FixPlan, NeitherOffersNorMakesFixesThatWouldChangeTheAnimal) {
 
 // What tools are offered as fixes (the JSON and SARIF formats, the language server's quick fixes) are
 // only the fixes that --fix would make: a fix the meaning guard or the re-check refuses is not offered,
-// and one that holds comes with the text of the lines it removes.
+// and one that holds comes with the text of the lines it removes, wherever they stand.
 TEST(FixPlan, OffersToToolsOnlyFixesThatHold) {
   std::string animal =
       cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n").insert(0, "cIsSpecialAnimal = 0\ncTreePref = 12\n");
+  // Removing the zero line in a non-default subtype would also take away the Warning about its place.
+  animal.insert(animal.find("[f/Characteristics/Integers]\n") + 29, "cLaysEggs = 0\n");
   FilePolicy policy;
   // Without the offer's checks no fix is offered at all.
   for (const LintFinding& finding : checkFile(animal, "animal.uca", std::nullopt, policy).findings) {
@@ -221,21 +226,30 @@ TEST(FixPlan, OffersToToolsOnlyFixesThatHold) {
   }
   policy.offerFixes = &offerFixesThatHold;
   FileResult result = checkFile(animal, "animal.uca", std::nullopt, policy);
-  bool sawDuplicate = false, sawZero = false;
+  bool sawDuplicate = false, sawZero = false, sawRefused = false;
   for (const LintFinding& finding : result.findings) {
     if (finding.rule->id == std::string_view("ZT301")) {
       sawDuplicate = true;
-      EXPECT_TRUE(finding.fix.empty());
+      // The copy outside the default subtype's section goes, not the one the finding is about.
+      EXPECT_NE(2, finding.line);
+      ASSERT_EQ(1u, finding.fix.size());
+      EXPECT_EQ(2, finding.fix[0].line);
+      EXPECT_EQ(std::vector<std::string_view>{"cTreePref = 12"}, finding.fixText);
     }
-    if (finding.rule->id == std::string_view("ZT304")) {
+    if (finding.rule->id == std::string_view("ZT304") && finding.line == 1) {
       sawZero = true;
       ASSERT_EQ(1u, finding.fix.size());
       EXPECT_EQ(1, finding.fix[0].line);
       EXPECT_EQ(std::vector<std::string_view>{"cIsSpecialAnimal = 0"}, finding.fixText);
     }
+    if (finding.rule->id == std::string_view("ZT304") && finding.line != 1) {
+      sawRefused = true;
+      EXPECT_TRUE(finding.fix.empty());
+    }
   }
   EXPECT_TRUE(sawDuplicate);
   EXPECT_TRUE(sawZero);
+  EXPECT_TRUE(sawRefused);
 }
 
 // Finding the fixes to offer costs a bounded number of checks of the file, not one per fixable finding: a
@@ -298,10 +312,11 @@ TEST(FixPlan, MakesTheFixesThatOthersMakePossible) {
 // A file whose fixes nearly all fail is checked a bounded number of times; the fix that passes is still
 // found and made.
 TEST(FixPlan, TriesFailingFixesABoundedNumberOfTimes) {
-  std::string animal = cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0\nLCID = 1033\n");
-  // Each repeated LCID line outside [defaultLCID] also draws a Warning, which removing it would take away.
+  std::string animal = cleanWith("cHabitat = 9405\n", "cIsSpecialAnimal = 0\n");
+  // The checker compares the first eight characters of a value, and finds each LCID line a copy of the one
+  // before it; the meaning guard compares whole values, and refuses to remove any of them.
   std::string repeated;
-  for (int i = 0; i < 200; ++i) repeated += "LCID = 1033\n";
+  for (int i = 0; i <= 200; ++i) repeated += "LCID = 12345678x" + std::to_string(i) + "\n";
   animal = animal.insert(animal.find("[defaultLCID]"), repeated);
   Checker checker;
   int checks = 0;
@@ -311,7 +326,8 @@ TEST(FixPlan, TriesFailingFixesABoundedNumberOfTimes) {
   };
   CheckedText before = checker.check()(animal);
   FixPlan plan = planFixes(animal, before, counting, {});
-  EXPECT_EQ(64, checks);
+  // The fixes that the meaning guard refuses are counted as tried without a check of the file.
+  EXPECT_GE(64, checks);
   EXPECT_TRUE(plan.exhausted);
   EXPECT_EQ(1, plan.fixed);
   EXPECT_FALSE(hasRule(plan.findings, "ZT304"));
@@ -365,6 +381,44 @@ TEST(FixPlan, ProblemFinderCatchesBadFixes) {
     SCOPED_TRACE(c.name);
     std::string problem = fixPlanProblem(animal, before, c.plan, checker.check(), {});
     EXPECT_EQ(c.problem, problem.substr(0, c.problem.size())) << problem;
+  }
+}
+
+// The judge lets a finding go without its own fix only where a fix removed one of two equal lines and the
+// finding was about that line.
+TEST(FixPlan, ProblemFinderLetsFindingsGoOnlyWithARemovedCopy) {
+  Checker checker;
+  auto removal = [](std::int64_t line) { return Edit{Edit::Kind::kRemoveLine, line, 0, 0, {}}; };
+  struct Case {
+    std::string_view name;
+    std::string animal;
+    std::int64_t removed;
+    std::int64_t fixed;
+    std::string_view problem;
+  };
+  std::string misplaced = cleanWith("cKeeperFoodType = 3\n", "cTreePref = 12\n").insert(0, "cTreePref = 12\n");
+  std::string zeroElsewhere = cleanWith("[f/Characteristics/Integers]\n", "cLaysEggs = 0\n");
+  const Case kCases[] = {
+      {"the misplaced copy removed", misplaced, 1, 1, ""},
+      {"its finding counted as fixed too", misplaced, 1, 2, "the plan counts 2 fixed, not 1"},
+      {"a zero line removed with the Warning about its place", zeroElsewhere, 37, 1,
+       "a finding without a fix went: \"ZT242"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CheckedText before = checker.check()(c.animal);
+    FixPlan plan;
+    std::string error;
+    std::vector<Edit> edits = {removal(c.removed)};
+    ASSERT_TRUE(applyEdits(c.animal, edits, &plan.edited, &error)) << error;
+    plan.changed = true;
+    plan.findings = checker.check()(plan.edited.bytes).findings;
+    plan.fixed = c.fixed;
+    std::string problem = fixPlanProblem(c.animal, before, plan, checker.check(), {});
+    EXPECT_EQ(c.problem, problem.substr(0, c.problem.size())) << problem;
+    if (c.problem.empty()) {
+      EXPECT_EQ("", problem);
+    }
   }
 }
 

@@ -12,7 +12,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "lint/fixes.h"
 #include "lint/lint_run.h"
+#include "lint/pipeline.h"
 #include "lint/rewrite.h"
 #include "lint_fixtures.h"
 #include "test_util.h"
@@ -159,6 +161,92 @@ TEST(FixRun, LeavesWhatSuppressionsKeep) {
     LintResult result = lint(arguments);
     EXPECT_EQ(c.fixed, folder.read("wolf.uca") != c.animal) << result.err;
     EXPECT_NE(std::string::npos, result.err.find(c.fixed ? "1 finding fixed" : "0 findings fixed")) << result.err;
+  }
+}
+
+// animal with text put in after anchor ("" for the top of the file).
+std::string with(std::string animal, std::string_view anchor, std::string_view text) {
+  std::size_t at = anchor.empty() ? 0 : animal.find(anchor);
+  EXPECT_NE(std::string::npos, at) << anchor;
+  return animal.insert(anchor.empty() ? 0 : at + anchor.size(), text);
+}
+
+struct SeenFinding {
+  std::string rule, text;
+  std::int64_t line;
+  bool operator==(const SeenFinding&) const = default;
+};
+
+void PrintTo(const SeenFinding& finding, std::ostream* out) {
+  *out << finding.rule << " at " << finding.line << ": " << finding.text;
+}
+
+std::vector<SeenFinding> findingsOf(const std::string& bytes) {
+  FileResult result = checkFile(bytes, "wolf.uca", std::nullopt, FilePolicy());
+  std::vector<SeenFinding> seen;
+  for (const LintFinding& finding : result.findings)
+    seen.push_back({std::string(finding.rule->id), std::string(finding.text), finding.line});
+  return seen;
+}
+
+// Of two equal lines, --fix removes the one that is not where the value is read, or the later of two in
+// one section; the findings about the removed line go with it, and nothing else changes. Copies in two
+// sections neither of which is where the value is read, or both of which are, stay.
+TEST(FixRun, RemovesTheCopyNotWhereTheValueIsRead) {
+  struct Case {
+    std::string_view name;
+    std::string animal;
+    std::int64_t removed;  // the line --fix removes; 0: none
+  };
+  // With the language section that LCID names, which draws nothing else.
+  const std::string clean = std::string(kCleanAnimal) + "[1033]\n";
+  constexpr std::string_view kIntegers = "[m/Characteristics/Integers]\n", kLcid = "[defaultLCID]\n",
+                             kSounds = "[Sounds]\ndustball = wolf_dust\n";
+  const Case kCases[] = {
+      {"a characteristic before the first header and in the default subtype's section",
+       with(with(clean, kIntegers, "cTreePref = 12\n"), "", "cTreePref = 12\n"), 1},
+      {"LCID before the first header and in [defaultLCID]",
+       with(with(clean, kLcid, "LCID = 1033\n"), "", "LCID = 1033\n"), 1},
+      {"LCID in [defaultLCID] and later in another section",
+       with(with(clean, kLcid, "LCID = 1033\n"), kSounds, "LCID = 1033\n"), 51},
+      {"a characteristic twice in the default subtype's section",
+       with(clean, kIntegers, "cRockPref = 5\ncRockPref = 5\n"), 28},
+      {"LCID twice in one section where it is not read", with(clean, "", "LCID = 1033\nLCID = 1033\n"), 2},
+      {"LCID in two sections neither of which is [defaultLCID]",
+       with(with(clean, kSounds, "LCID = 1033\n"), "", "LCID = 1033\n"), 0},
+      {"LCID in two [defaultLCID] sections", with(clean, kLcid, "LCID = 1033\n") + "[defaultLCID]\nLCID = 1033\n", 0},
+      // The Error about the missing language section, made at the first LCID line, would move to the other.
+      {"LCID before the first header and in [defaultLCID], without its language section",
+       with(with(kCleanAnimal, kLcid, "LCID = 1033\n"), "", "LCID = 1033\n"), 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<SeenFinding> before = findingsOf(c.animal);
+    ASSERT_EQ(1, std::count_if(before.begin(), before.end(), [](const SeenFinding& f) { return f.rule == "ZT301"; }));
+    TempFolder folder;
+    folder.write("wolf.uca", c.animal);
+    LintResult result = lint({"--fix", "--no-config", folder.path("wolf.uca")});
+    EXPECT_NE(std::string::npos, result.err.find(c.removed == 0 ? "0 findings fixed" : "1 finding fixed"))
+        << result.err;
+    std::string expected = c.animal;
+    std::vector<SeenFinding> expectedFindings;
+    if (c.removed == 0) {
+      expectedFindings = before;
+    } else {
+      std::vector<std::string_view> lines = physicalLines(c.animal);
+      auto removed = static_cast<std::size_t>(c.removed - 1);
+      expected.erase(static_cast<std::size_t>(lines[removed].data() - c.animal.data()), lines[removed].size());
+      for (SeenFinding finding : before) {
+        if (finding.rule == "ZT301" || finding.line == c.removed) continue;
+        if (finding.line > c.removed) --finding.line;
+        expectedFindings.push_back(finding);
+      }
+    }
+    EXPECT_EQ(expected, folder.read("wolf.uca"));
+    EXPECT_EQ(expectedFindings, findingsOf(folder.read("wolf.uca")));
+    LintResult again = lint({"--fix", "--no-config", folder.path("wolf.uca")});
+    EXPECT_NE(std::string::npos, again.err.find("0 findings fixed")) << again.err;
+    EXPECT_EQ(expected, folder.read("wolf.uca"));
   }
 }
 

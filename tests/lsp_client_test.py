@@ -504,19 +504,19 @@ class RequestsTest(unittest.TestCase):
         self.assertEqual(before, [d["message"] for d in self.published if d["code"] != fix["diagnostics"][0]["code"]])
 
     def test_no_quick_fix_is_offered_that_zoolint_fix_would_refuse(self):
-        # Removing the copy where the value is read would leave the misplaced one: --fix refuses it.
-        text = self.text.replace("Type = ", "cTreePref = 12\nType = ", 1)
+        # Removing the zero line would also take away the Warning about its place: --fix refuses it.
+        text = self.text.replace("[f/Characteristics/Integers]\n", "[f/Characteristics/Integers]\ncLaysEggs = 0\n", 1)
         client = Client()
         try:
-            uri = client.open("untitled:copies.ai", text)
+            uri = client.open("untitled:zero.ai", text)
             codes = [d["code"] for d in client.diagnostics(uri)["diagnostics"]]
-            self.assertIn("ZT301", codes)
-            number = [i for i, line in enumerate(text.split("\n")) if line == "cTreePref = 12"][1]
+            self.assertIn("ZT304", codes)
+            number = text.split("\n").index("cLaysEggs = 0")
             titles = [a["title"] for a in client.code_actions(uri, number)]
         finally:
             client.close()
-        self.assertFalse([t for t in titles if t.startswith("Fix ZT301")], titles)
-        self.assertIn("Suppress ZT301 on this line", titles)
+        self.assertFalse([t for t in titles if t.startswith("Fix ZT304")], titles)
+        self.assertIn("Suppress ZT304 on this line", titles)
 
     def test_a_suppression_action_silences_its_finding_and_no_other(self):
         lines = self.text.split("\n")

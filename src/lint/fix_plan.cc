@@ -6,6 +6,7 @@
 
 #include "driver/run.h"
 #include "findings/rule.h"
+#include "findings/rule_catalogue.h"
 #include "lint/fix_meaning.h"
 
 namespace zoocheck {
@@ -28,6 +29,20 @@ bool sameFinding(const Finding& a, const Finding& b) {
   return a.rule == b.rule && a.text == b.text && a.line == b.line;
 }
 
+// The lines (from 1, at index n - 1) that the fixes of findings remove where one of two equal lines goes:
+// what was said about such a line goes with it, as the copy that stays says the same.
+std::vector<bool> copiesRemoved(const std::vector<const Finding*>& findings, std::size_t lines) {
+  std::vector<bool> removed(lines);
+  for (const Finding* finding : findings) {
+    if (finding->rule != &ruleNamed("duplicate-lines")) continue;
+    for (const Edit& edit : finding->fix) {
+      if (edit.kind == Edit::Kind::kRemoveLine && edit.line >= 1 && static_cast<std::size_t>(edit.line) <= lines)
+        removed[static_cast<std::size_t>(edit.line - 1)] = true;
+    }
+  }
+  return removed;
+}
+
 // Applies the fixes of the chosen findings and checks the result; an empty text when it passes, else
 // why not.
 std::string tryFixes(std::string_view bytes, const CheckedText& before, const std::vector<std::size_t>& chosen,
@@ -47,12 +62,16 @@ std::string tryFixes(std::string_view bytes, const CheckedText& before, const st
   std::string changed = meaningProblem(bytes, edited->bytes, chosenFindings);
   if (!changed.empty()) return changed;
   *after = check(edited->bytes);
+  std::vector<const Finding*> chosenOnes;
+  for (std::size_t i : chosen) chosenOnes.push_back(&before.findings[i]);
+  std::vector<bool> copyGone = copiesRemoved(chosenOnes, edited->newLine.size());
   std::vector<Finding> expected;
   for (std::size_t i = 0; i < before.findings.size(); ++i) {
     if (fixed[i]) continue;
     Finding moved = before.findings[i];
     if (moved.line > 0) {
       std::int64_t to = edited->newLine[static_cast<std::size_t>(moved.line - 1)];
+      if (to == 0 && copyGone[static_cast<std::size_t>(moved.line - 1)]) continue;
       if (to == 0) return "it would remove the line of " + described(moved);
       moved.line = to;
     }
@@ -122,19 +141,34 @@ std::string roundProblem(std::string_view bytes, const CheckedText& before, cons
     if (!found) return "a new finding: " + described(finding);
   }
   if (after.summary != before.summary) return "the summary changed";
-  std::int64_t fixed = 0;
+  // A finding gone was fixed, or went with its line where a fix removed one of two equal lines; one that
+  // may be either is counted as either.
+  std::vector<const Finding*> gonePool;
+  for (std::size_t i = 0; i < before.findings.size(); ++i) {
+    const Finding& old = before.findings[i];
+    if (!matched[i] && !old.fix.empty() && (!wanted || wanted(old))) gonePool.push_back(&old);
+  }
+  std::vector<bool> copyGone = copiesRemoved(gonePool, oldLines.size());
+  std::int64_t fixedAtLeast = 0, fixedAtMost = 0;
   std::vector<bool> covered(oldLines.size());
   for (std::size_t i = 0; i < before.findings.size(); ++i) {
     if (matched[i]) continue;
     const Finding& old = before.findings[i];
-    if (old.fix.empty() || (wanted && !wanted(old))) return "a finding without a fix went: " + described(old);
+    bool withLine = old.line > 0 && gone[static_cast<std::size_t>(old.line - 1)] &&
+                    copyGone[static_cast<std::size_t>(old.line - 1)];
+    bool fixable = !old.fix.empty() && (!wanted || wanted(old));
+    if (!fixable && !withLine) return "a finding without a fix went: " + described(old);
+    if (!fixable) continue;
     for (const Edit& edit : old.fix) {
       if (edit.kind == Edit::Kind::kRemoveLine) covered[static_cast<std::size_t>(edit.line - 1)] = true;
     }
-    ++fixed;
+    ++fixedAtMost;
+    if (!withLine) ++fixedAtLeast;
   }
-  if (fixed != plan.fixed)
-    return "the plan counts " + std::to_string(plan.fixed) + " fixed, not " + std::to_string(fixed);
+  if (plan.fixed < fixedAtLeast || plan.fixed > fixedAtMost) {
+    return "the plan counts " + std::to_string(plan.fixed) + " fixed, not " + std::to_string(fixedAtLeast) +
+           (fixedAtMost == fixedAtLeast ? std::string() : " to " + std::to_string(fixedAtMost));
+  }
   for (std::size_t i = 0; i < oldLines.size(); ++i) {
     if (gone[i] && !covered[i]) return "line " + std::to_string(i + 1) + " went without a fix that removes it";
   }

@@ -1,6 +1,7 @@
 // Choosing and checking the fixes of one file: every fix is applied, the result is judged by the meaning
 // guard (fix_meaning.h) and checked again, and it is kept only when the guard allows it, its findings are
-// exactly the old ones less those fixed and its summary is the same.
+// exactly the old ones less those fixed (and less those about a line that a duplicate-lines fix removes,
+// one of two equal lines) and its summary is the same.
 #ifndef ZOOCHECK_LINT_FIX_PLAN_H_
 #define ZOOCHECK_LINT_FIX_PLAN_H_
 
@@ -71,8 +72,9 @@ bool fixHolds(const CheckedText& before, const std::vector<bool>& holds, const R
 
 // What is wrong with plan as the fixes of bytes, judged afresh rather than trusted: empty when every line
 // the fixes kept has its bytes (only a new last line may lose its line end), the fixed file's findings
-// are those of the plan, each of them is one of before's at its moved line, the findings gone are as
-// many as plan.fixed and each had a fix that wanted lets through, the summary is the same, the meaning
+// are those of the plan, each of them is one of before's at its moved line, each finding gone had a fix
+// that wanted lets through or was about a line that a duplicate-lines fix among them removes, as many
+// with a fix went as plan.fixed (those on such a line counted either way), the summary is the same, the meaning
 // guard allows the removals of the findings gone, and planning the fixed file again changes nothing. For
 // the tests and the fuzzer.
 std::string fixPlanProblem(std::string_view bytes, const CheckedText& before, const FixPlan& plan,

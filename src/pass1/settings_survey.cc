@@ -63,18 +63,23 @@ void recordDefaultSubtype(const ScannedLine& line, FirstPassSection, AnimalProfi
 
 void recordLcid(const ScannedLine& line, FirstPassSection section, AnimalProfile& profile, Emitter& emitter) {
   Location key = keyLocation(line);
-  if (section.kind != FirstPassKind::kDefaultLcid) emitter.emit(ruleNamed("lcid-outside-default-lcid"), key);
+  bool readPlace = section.kind == FirstPassKind::kDefaultLcid;
+  if (!readPlace) emitter.emit(ruleNamed("lcid-outside-default-lcid"), key);
   ShortText& stored = profile.LCID.text;
   if (!stored.empty()) {
     if (stored == line.value) {
       emitter.emit(
           ruleNamed("duplicate-lines"), key, {line.key},
-          emitter.wantsFindings() ? removalOf(line.lineNumber, line.wholeLine, line.text) : std::vector<Edit>());
+          profile.fixLines != nullptr
+              ? profile.fixLines->duplicateRemoval(profile.LCID, line.lineNumber, readPlace, line.wholeLine, line.text)
+              : std::vector<Edit>());
     } else {
       emitter.emit(ruleNamed("setting-given-twice"), key, {line.key});
     }
   }
   stored.assign(line.value);
+  if (profile.fixLines != nullptr)
+    profile.fixLines->heldValue(profile.LCID, line.lineNumber, readPlace, line.wholeLine, line.text);
 }
 
 using P = AnimalProfile;

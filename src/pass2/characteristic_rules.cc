@@ -174,23 +174,27 @@ static_assert(matchesLineKeys());
 // needs few registers: most lines take no report.
 [[gnu::noinline]] bool singleDefaultValue(const CharacteristicRule& rule, const CharacteristicLine& line,
                                           AnimalProfile& profile, Emitter& emitter) {
-  ShortText& text = (profile.*(rule.setting)).text;
+  Setting& setting = profile.*(rule.setting);
+  ShortText& text = setting.text;
+  FixLines* fixLines = profile.fixLines;
   if (line.inDefaultSection) {
     if (!text.empty()) {
       if (text != line.value) {
         emitter.emit(ruleNamed("setting-given-twice"), line.key(), {rule.key});
       } else {
         emitter.emit(ruleNamed("duplicate-lines"), line.key(), {rule.key},
-                     emitter.wantsFindings() ? removalOf(line.lineNumber, line.scanned->wholeLine, line.scanned->text)
-                                             : std::vector<Edit>());
+                     fixLines != nullptr ? fixLines->duplicateRemoval(setting, line.lineNumber, true,
+                                                                      line.scanned->wholeLine, line.scanned->text)
+                                         : std::vector<Edit>());
       }
     }
-    text.assign(line.value);
-    return true;
+  } else {
+    emitter.emit(*rule.outsideDefault, line.key(), {rule.key});
+    if (!text.empty()) return false;
   }
-  emitter.emit(*rule.outsideDefault, line.key(), {rule.key});
-  if (!text.empty()) return false;
   text.assign(line.value);
+  if (fixLines != nullptr)
+    fixLines->heldValue(setting, line.lineNumber, line.inDefaultSection, line.scanned->wholeLine, line.scanned->text);
   return true;
 }
 

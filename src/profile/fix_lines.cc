@@ -1,5 +1,8 @@
 #include "profile/fix_lines.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "profile/line_keys.h"
 
 namespace zoocheck {
@@ -94,6 +97,41 @@ std::vector<Edit> FixLines::zeroPairs(bool objects) const {
     edits.push_back(removal(pair.valueLine));
   }
   return edits;
+}
+
+void FixLines::heldValue(const Setting& setting, std::int64_t lineNumber, bool readPlace, bool wholeLine,
+                         std::string_view text) {
+  HeldValue held{&setting, lineNumber, readPlace, removable(wholeLine, text)};
+  for (HeldValue& value : heldValues_) {
+    if (value.setting == &setting) {
+      value = held;
+      return;
+    }
+  }
+  heldValues_.push_back(held);
+}
+
+std::int64_t FixLines::sectionOfLine(std::int64_t line) const {
+  auto after = std::upper_bound(sections_.begin(), sections_.end(), line,
+                                [](std::int64_t n, const Section& section) { return n < section.header; });
+  if (after != sections_.begin() && std::prev(after)->header == line) return -1;
+  return after - sections_.begin();
+}
+
+std::vector<Edit> FixLines::duplicateRemoval(const Setting& setting, std::int64_t lineNumber, bool readPlace,
+                                             bool wholeLine, std::string_view text) const {
+  auto held = std::find_if(heldValues_.begin(), heldValues_.end(),
+                           [&](const HeldValue& value) { return value.setting == &setting; });
+  if (held == heldValues_.end()) return {};
+  // The value read stays the same only when a copy stays where it is read, or the copy that goes repeats
+  // one before it in its own section.
+  if (held->readPlace != readPlace) {
+    if (readPlace) return held->whole ? std::vector<Edit>{removal(held->line)} : std::vector<Edit>();
+    return removalOf(lineNumber, wholeLine, text);
+  }
+  std::int64_t section = sectionOfLine(lineNumber);
+  if (section < 0 || section != sectionOfLine(held->line)) return {};
+  return removalOf(lineNumber, wholeLine, text);
 }
 
 bool removable(bool wholeLine, std::string_view text) { return wholeLine && text.find('\r') == std::string_view::npos; }

@@ -30,6 +30,17 @@ class FixLines {
   // is 0, the id's line and whether it can be removed alone, and the value's piece as above.
   void pair(bool objects, std::string_view id, bool zero, std::int64_t idLine, bool idWhole, std::int64_t valueLine,
             bool valueWholeLine, std::string_view valueText);
+  // A piece (as above) whose value setting now holds, and whether it stands where the value is read (the
+  // default subtype's Characteristics/Integers section, [defaultLCID] for LCID). Pieces of the first pass
+  // are given after piece() has seen them.
+  void heldValue(const Setting& setting, std::int64_t lineNumber, bool readPlace, bool wholeLine,
+                 std::string_view text);
+  // The edit for a piece (as above) that repeats the value that setting holds: of the two lines, it removes the
+  // one not where the value is read, else the later when both stand in one section; empty when both stand
+  // where the value is read in two sections, or neither does and they stand in two sections, or the line
+  // to go is not removable.
+  std::vector<Edit> duplicateRemoval(const Setting& setting, std::int64_t lineNumber, bool readPlace, bool wholeLine,
+                                     std::string_view text) const;
 
   // The edits that take these away; each is empty when one of the lines is not a whole line of its own,
   // for the [] sections when one of them holds anything but comments and blank lines, for the other
@@ -55,6 +66,12 @@ class FixLines {
     std::int64_t line;
     bool whole;
   };
+  struct HeldValue {
+    const Setting* setting;
+    std::int64_t line;
+    bool readPlace;
+    bool whole;
+  };
   struct Pair {
     bool objects;
     std::string id;
@@ -66,6 +83,10 @@ class FixLines {
   std::vector<Section> sections_;
   std::vector<ZeroLine> zeroLines_;
   std::vector<Pair> pairs_;
+  std::vector<HeldValue> heldValues_;  // one for each setting
+  // The section a piece of line stands in: 0 before the first header, n for the n-th header; -1 when a
+  // header shares the line, which tells nothing.
+  std::int64_t sectionOfLine(std::int64_t line) const;
 };
 
 // Whether removing the physical line of a piece removes that piece alone: the piece is all of its line,
