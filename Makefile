@@ -180,7 +180,7 @@ test-web: web programs
 vsix: dist-programs windows
 	@$(INSTALL_DEPS) editors tests
 	scripts/package_vscode.sh $(DIST) $(DIST_BUILD)/zoolint $(WINDOWS_BUILD)/zoolint.exe
-	python3 tests/vsix_test.py $(DIST) $(WINDOWS_BUILD)/wineprefix
+	python3 tests/vsix_test.py $(DIST) $(WINDOWS_BUILD)/wineprefix $(DIST_BUILD)/zoocheck $(WINDOWS_BUILD)/zoocheck.exe
 
 # The language server in the editors that run it: the scripted client over pipes, Neovim's built-in
 # client on the example animal, the VS Code extension's grammar and package, and the extension inside

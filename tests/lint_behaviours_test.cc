@@ -2,6 +2,7 @@
 // other test still passed: each test here fails when its behaviour breaks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -133,6 +134,30 @@ TEST(LintBehaviours, KeyFollowedByNulBytesIsNotThatKey) {
     folder.write("a.uca", animalWithLine("cSwims" + std::string(nuls, '\0') + " ="));
     EXPECT_EQ("", lint({folder.path("a.uca")}).out);
   }
+}
+
+// To a terminal, --report shows the escapes of names and of the file's text it quotes; redirected, it is
+// zoocheck's report as it is.
+TEST(LintBehaviours, ReportToATerminalEscapesWhatTheFileAndNameHold) {
+  TempFolder folder;
+  std::string animal = kCleanAnimal;
+  animal.insert(animal.find("[BehaviorSet\\bWalk]\n") + 20,
+                "f = fPlay(w\x1b[2J\xc2\x9b"
+                "k)\n");
+  folder.write("a\xe2\x80\xae.uca", animal);
+  const std::vector<std::string> arguments = {"--report", folder.path("a\xe2\x80\xae.uca")};
+  std::ostringstream redirected, terminal, err;
+  runZoolint(arguments, redirected, err, false, false);
+  runZoolint(arguments, terminal, err, false, true);
+  EXPECT_NE(std::string::npos, redirected.str().find("w\x1b[2J\xc2\x9bk")) << redirected.str();
+  EXPECT_NE(std::string::npos, redirected.str().find("a\xe2\x80\xae.uca"));
+  for (std::string_view raw : {"\x1b", "\xc2\x9b", "\xe2\x80\xae"}) {
+    EXPECT_EQ(std::string::npos, terminal.str().find(raw)) << terminal.str();
+  }
+  EXPECT_NE(std::string::npos, terminal.str().find("w\\x1B[2J\\xC2\\x9Bk")) << terminal.str();
+  EXPECT_NE(std::string::npos, terminal.str().find("a\\xE2\\x80\\xAE.uca")) << terminal.str();
+  const std::string asIs = redirected.str(), shown = terminal.str();
+  EXPECT_EQ(std::count(asIs.begin(), asIs.end(), '\n'), std::count(shown.begin(), shown.end(), '\n'));
 }
 
 // Notepad's "Unicode big endian" mark is dropped as its little-endian one is, so the decision reads the

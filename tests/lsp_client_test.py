@@ -23,6 +23,8 @@ import urllib.parse
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 ZOOLINT = None
+# The zoocheck whose report the server's must equal: --zoocheck PATH, else the one beside ZOOLINT.
+ZOOCHECK = None
 RUNNER = []  # what the executable is started through: ["wine"] for a Windows one
 EXAMPLE = ROOT / "examples" / "bengal_tiger.ai"
 TIMEOUT = 20
@@ -587,7 +589,7 @@ class ReportCommandTest(unittest.TestCase):
                               {"command": "zoolint.showReport", "arguments": [uri, *options]})["report"]
 
     def test_the_report_is_the_bytes_of_the_command_line_with_the_info_text_beside(self):
-        zoocheck = pathlib.Path(ZOOLINT).with_name("zoocheck" + pathlib.Path(ZOOLINT).suffix)
+        zoocheck = ZOOCHECK or pathlib.Path(ZOOLINT).with_name("zoocheck" + pathlib.Path(ZOOLINT).suffix)
         with tempfile.TemporaryDirectory() as folder:
             animal = pathlib.Path(folder) / "tiger.ai"
             animal.write_bytes(EXAMPLE.read_bytes())
@@ -769,5 +771,8 @@ if __name__ == "__main__":
         RUNNER = ["wine"]
         arguments.pop(0)
         os.environ.setdefault("WINEDEBUG", "-all")
+    if arguments and arguments[0] == "--zoocheck":
+        ZOOCHECK = pathlib.Path(os.path.abspath(arguments[1]))
+        del arguments[:2]
     ZOOLINT = os.path.abspath(arguments[0])
     unittest.main(argv=sys.argv[:1] + arguments[1:])

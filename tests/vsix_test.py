@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tests the three packages of the VS Code extension that scripts/package_vscode.sh wrote:
 
-    tests/vsix_test.py OUT WINEPREFIX
+    tests/vsix_test.py OUT WINEPREFIX LINUX_ZOOCHECK WINDOWS_ZOOCHECK
 
 zoolint-win32-x64-VERSION.vsix and zoolint-linux-x64-VERSION.vsix must be platform packages of their
 target, each with its zoolint and the rule pages in extension/server; zoolint-VERSION.vsix must be a
@@ -53,12 +53,15 @@ def check_package(path, target, server):
     return failures
 
 
-def run_client(server, wine_prefix):
+def run_client(server, wine_prefix, zoocheck):
+    """The scripted client on a packed server; its report must equal that of zoocheck (the build's, as a
+    package holds no zoocheck)."""
     command = [sys.executable, str(SOURCE / "tests" / "lsp_client_test.py")]
     environment = dict(os.environ)
     if server.suffix == ".exe":
         command.append("--wine")
         environment["WINEPREFIX"] = str(wine_prefix)
+    command += ["--zoocheck", str(zoocheck)]
     done = subprocess.run(command + [str(server)], env=environment, timeout=CLIENT_TIMEOUT,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     output = done.stdout.decode("utf-8", "replace")
@@ -67,6 +70,7 @@ def run_client(server, wine_prefix):
 
 def main():
     out, wine_prefix = Path(sys.argv[1]), Path(sys.argv[2]).resolve()
+    zoochecks = {"linux-x64": Path(sys.argv[3]).resolve(), "win32-x64": Path(sys.argv[4]).resolve()}
     version = json.loads((SOURCE / "editors" / "vscode" / "package.json").read_text())["version"]
     packages = [("zoolint-win32-x64-%s.vsix" % version, "win32-x64", "zoolint.exe"),
                 ("zoolint-linux-x64-%s.vsix" % version, "linux-x64", "zoolint"),
@@ -85,7 +89,7 @@ def main():
                 unpacked.chmod(0o755)
                 if not server.endswith(".exe") and test_dist.needs_interpreter(unpacked):
                     failures.append("%s: its zoolint is not static" % name)
-                failures += run_client(unpacked, wine_prefix)
+                failures += run_client(unpacked, wine_prefix, zoochecks[target])
     for failure in failures:
         print(failure)
     print("vsix: %s" % ("FAILED" if failures else "ok"))

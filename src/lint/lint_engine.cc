@@ -215,6 +215,7 @@ class Engine {
         command_.color == ColorChoice::kAlways ||
         (command_.color == ColorChoice::kAuto && streams_.outputOnTerminal && !streams_.environment.noColor);
     options.toolVersion = std::string(projectVersion());
+    options.terminal = streams_.outputOnTerminal;
     output_ = zoocheck::makeOutput(command_.format, out_, options);
     progress_ = std::make_unique<Progress>(out_, err_, jobs_.size(), streams_.showProgress);
   }

@@ -29,6 +29,7 @@ struct OutputOptions {
   bool color = false;                            // text: the severity words and ids in colour
   Severity minSeverity = Severity::kEfficiency;  // less severe findings are not written
   std::string toolVersion = "0.0.0";             // for SARIF's driver
+  bool terminal = false;  // report: written to a terminal, so that what a file or name holds is escaped
 };
 
 // A path as shown and, for an entry of an archive, the archive as shown and the entry's name.

@@ -78,6 +78,19 @@ void appendShownName(std::string* out, std::string_view name) { appendShownUtf8(
 
 void appendShownMessage(std::string* out, std::string_view message) { appendShownUtf8(out, message, false); }
 
+void appendShownReport(std::string* out, std::string_view report) {
+  while (!report.empty()) {
+    std::size_t end = report.find('\n');
+    std::string_view line = report.substr(0, end);
+    bool crlf = end != std::string_view::npos && line.ends_with('\r');
+    if (crlf) line.remove_suffix(1);
+    appendShownUtf8(out, line, false);
+    if (end == std::string_view::npos) break;
+    out->append(crlf ? "\r\n" : "\n");
+    report.remove_prefix(end + 1);
+  }
+}
+
 void appendShownText(std::string* out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     auto byte = static_cast<unsigned char>(text[i]);

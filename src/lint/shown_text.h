@@ -20,6 +20,12 @@ void appendShownName(std::string* out, std::string_view name);
 // a ':' before a digit, which a message writes itself ("zoolint.toml:3: ...").
 void appendShownMessage(std::string* out, std::string_view message);
 
+// Appends a whole report (its lines, names in UTF-8 and the file's own bytes) for a terminal, as
+// appendShownMessage shows a message but keeping its line ends (LF, and CR before LF); bytes that are not
+// UTF-8 (the file's Windows-1252 letters among them) are written as \xHH, so that none can be read as a
+// control by a terminal of another encoding.
+void appendShownReport(std::string* out, std::string_view report);
+
 // Appends a file's own text (Windows-1252, where 0x80-0x9F are printable letters) as shown: the C0
 // controls but the tab, DEL, and the bytes 0xC2 0x80-0x9F (a C1 control where the text is read as UTF-8)
 // as \xHH.

@@ -4,26 +4,38 @@
 
 #include "findings/rule.h"
 #include "lint/formats/format_writing.h"
+#include "lint/shown_text.h"
 
 namespace zoocheck {
 namespace {
 
+// To a terminal the report's names and the file's text it quotes are shown as appendShownReport shows
+// them; elsewhere (a file, a pipe) the report is zoocheck's bytes as they are.
 class ReportOutput : public LintOutput {
  public:
-  explicit ReportOutput(std::ostream& out) : out_(out) {}
-  void file(const FileResult& result) override { out_ << result.report; }
+  ReportOutput(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
+  void file(const FileResult& result) override {
+    if (!terminal_) {
+      out_ << result.report;
+      return;
+    }
+    std::string shown;
+    appendShownReport(&shown, result.report);
+    out_ << shown;
+  }
   void skipped(const ShownPath&, std::string_view) override {}
   void unreadable(const ShownPath&, const std::string&) override {}
   void finish(const Totals&) override {}
 
  private:
   std::ostream& out_;
+  bool terminal_;
 };
 
 }  // namespace
 
-std::unique_ptr<LintOutput> makeReportOutput(std::ostream& out, const OutputOptions&) {
-  return std::make_unique<ReportOutput>(out);
+std::unique_ptr<LintOutput> makeReportOutput(std::ostream& out, const OutputOptions& options) {
+  return std::make_unique<ReportOutput>(out, options.terminal);
 }
 
 }  // namespace zoocheck
