@@ -13,38 +13,6 @@
 namespace zoocheck {
 namespace {
 
-// Reads a byte range in place; it can go back to any position, as both passes and the info text need.
-class BytesBuffer : public std::streambuf {
- public:
-  explicit BytesBuffer(std::string_view bytes) {
-    char* begin = const_cast<char*>(bytes.data());  // only ever read
-    setg(begin, begin, begin + bytes.size());
-  }
-
- protected:
-  pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override {
-    if (!(which & std::ios_base::in)) return pos_type(off_type(-1));
-    off_type base = direction == std::ios_base::beg   ? 0
-                    : direction == std::ios_base::cur ? gptr() - eback()
-                                                      : egptr() - eback();
-    off_type target = base + offset;
-    if (target < 0 || target > egptr() - eback()) return pos_type(off_type(-1));
-    setg(eback(), eback() + target, egptr());
-    return pos_type(target);
-  }
-  pos_type seekpos(pos_type position, std::ios_base::openmode which) override {
-    return seekoff(off_type(position), std::ios_base::beg, which);
-  }
-};
-
-class BytesStream : public std::istream {
- public:
-  explicit BytesStream(std::string_view bytes) : std::istream(nullptr), buffer_(bytes) { rdbuf(&buffer_); }
-
- private:
-  BytesBuffer buffer_;
-};
-
 // Holds the info text under the one name the run opens it by.
 class InfoFileSystem : public FileSystem {
  public:

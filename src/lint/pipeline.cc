@@ -12,27 +12,11 @@
 #include "findings/rule_catalogue.h"
 #include "lint/fixes.h"
 #include "lint/mod_files.h"
+#include "platform/file_system.h"
 #include "scan/text_kind.h"
 
 namespace zoocheck {
 namespace {
-
-// Reads bytes in place, from the start again after a rewind.
-class ViewBuffer : public std::streambuf {
- public:
-  explicit ViewBuffer(std::string_view bytes) {
-    char* begin = const_cast<char*>(bytes.data());  // only ever read
-    setg(begin, begin, begin + bytes.size());
-  }
-};
-
-class ViewStream : public std::istream {
- public:
-  explicit ViewStream(std::string_view bytes) : std::istream(nullptr), buffer_(bytes) { rdbuf(&buffer_); }
-
- private:
-  ViewBuffer buffer_;
-};
 
 // Keeps each finding as the pipeline returns it, its text in the file's arena.
 class CollectingSink : public FindingSink {
@@ -92,7 +76,7 @@ FileCounts countFindings(const std::vector<LintFinding>& findings) {
 }
 
 FileComments readFileComments(std::string_view bytes, const std::vector<std::int64_t>& hashLines) {
-  ViewStream in(bytes);
+  BytesStream in(bytes);
   return readFileComments(in, hashLines);
 }
 
@@ -121,7 +105,7 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
     return result;
   }
   if (kindOfName(name) == FileKind::kAi) {
-    ViewStream in(bytes);
+    BytesStream in(bytes);
     if (std::optional<std::string> notAnimal = notAnAnimalFile(in)) {
       result.outcome = FileResult::Outcome::kSkipped;
       result.reason = std::move(*notAnimal);

@@ -2,28 +2,10 @@
 
 #include <cstdint>
 
+#include "lint/formats/format_writing.h"
+
 namespace zoocheck {
 namespace {
-
-// The length of the valid UTF-8 sequence at the start of text, or 0.
-std::size_t utf8Length(std::string_view text) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(0);
-  std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                       : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                      : 0;
-  if (length == 0 || text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  }
-  // No overlong forms, no surrogates, nothing above U+10FFFF.
-  if (lead == 0xE0 && byte(1) < 0xA0) return 0;
-  if (lead == 0xED && byte(1) > 0x9F) return 0;
-  if (lead == 0xF0 && byte(1) < 0x90) return 0;
-  if (lead == 0xF4 && byte(1) > 0x8F) return 0;
-  return length;
-}
 
 void appendUtf8(std::string* out, std::uint32_t code) {
   if (code < 0x80) {
@@ -111,48 +93,8 @@ std::optional<std::string> readJsonString(std::string_view text, std::size_t at)
 
 }  // namespace
 
-void appendJsonText(std::string* out, std::string_view text) {
-  out->push_back('"');
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-      std::size_t end = i + 1;
-      while (end < text.size()) {
-        auto next = static_cast<unsigned char>(text[end]);
-        if (next < 0x20 || next >= 0x80 || next == '"' || next == '\\') break;
-        ++end;
-      }
-      out->append(text.substr(i, end - i));
-      i = end;
-      continue;
-    }
-    switch (c) {
-      case '"': out->append("\\\""); break;
-      case '\\': out->append("\\\\"); break;
-      case '\b': out->append("\\b"); break;
-      case '\f': out->append("\\f"); break;
-      case '\n': out->append("\\n"); break;
-      case '\r': out->append("\\r"); break;
-      case '\t': out->append("\\t"); break;
-      default:
-        if (c < 0x20) {
-          constexpr char kHex[] = "0123456789abcdef";
-          out->append("\\u00");
-          out->push_back(kHex[c >> 4]);
-          out->push_back(kHex[c & 0xF]);
-        } else if (std::size_t length = utf8Length(text.substr(i)); length > 0) {
-          out->append(text.substr(i, length));
-          i += length;
-          continue;
-        } else {
-          out->append("\xEF\xBF\xBD");
-        }
-    }
-    ++i;
-  }
-  out->push_back('"');
-}
+// The formats' writer: the server's messages escape as zoolint's JSON does.
+void appendJsonText(std::string* out, std::string_view text) { appendJsonString(out, text); }
 
 std::string windows1252ToUtf8(std::string_view bytes) {
   std::string text;
