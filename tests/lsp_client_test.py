@@ -43,18 +43,32 @@ def frame(body):
 class Client:
     """One server process and the messages it sent, read by a thread of its own."""
 
-    def __init__(self, initialize=True, capabilities=None):
+    def __init__(self, initialize=True, capabilities=None, retried=False):
+        self.start()
+        if initialize:
+            try:
+                self.initialize_result = self.request("initialize", {
+                    "processId": os.getpid(), "rootUri": None,
+                    "capabilities": capabilities if capabilities is not None else {}})
+            except AssertionError as error:
+                # Under a loaded machine Wine now and then does not start the program at all; that is
+                # Wine's, so the server is started once more (and the test says so).
+                if not RUNNER or retried or "closed its output" not in str(error):
+                    raise
+                sys.stderr.write("lsp_client_test: Wine did not start the server; starting it once more\n")
+                self.process.kill()
+                self.process.wait()
+                self.__init__(initialize, capabilities, retried=True)
+                return
+            self.notify("initialized", {})
+
+    def start(self):
         self.process = subprocess.Popen(RUNNER + [ZOOLINT, "--lsp"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE)
         self.messages = queue.Queue()
         self.pending = []  # messages taken from the queue but not asked for yet
         self.next_id = 1
         threading.Thread(target=self._read, daemon=True).start()
-        if initialize:
-            self.initialize_result = self.request("initialize", {
-                "processId": os.getpid(), "rootUri": None,
-                "capabilities": capabilities if capabilities is not None else {}})
-            self.notify("initialized", {})
 
     def _read(self):
         stream = self.process.stdout

@@ -144,8 +144,10 @@ def run(target, arguments, cwd, typed=b"", tz="UTC", stdout=None):
     env = dict(os.environ, TZ=tz, **target.environment())
     result = run_captured(argv, stdout, typed, executable=executable, cwd=cwd, env=env)
     # Both programs always write something, so a Windows run that failed without a word is Wine that did
-    # not start the program (seen when the machine is loaded); it gets one more try, and says so.
-    if target.windows and stdout is None and result.status != 0 and not result.output and not result.errors:
+    # not start the program (seen when the machine is loaded); so is one where the launcher says it could
+    # not start it (CreateProcess failing with error 1359 under load). It gets one more try, and says so.
+    not_started = not result.output and (not result.errors or result.errors.startswith(b"launch_as: cannot start"))
+    if target.windows and stdout is None and result.status != 0 and not_started:
         sys.stderr.write("run_golden: Wine gave no output and status %d; running it once more\n" % result.status)
         result = run_captured(argv, stdout, typed, executable=executable, cwd=cwd, env=env)
     return result

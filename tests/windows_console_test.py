@@ -48,7 +48,14 @@ class Console:
         """(text of the window, exit status) of name.exe started in a window of its own."""
         command = ["xvfb-run", "-a", self.wine.wine, str(self.launcher), "--window", typed.replace("\n", "\\n"),
                    self.exe(name), name] + arguments
-        done = subprocess.run(command, cwd=cwd, env=dict(os.environ, **self.wine.environment()), timeout=WINDOW_TIMEOUT,
+        environment = dict(os.environ, **self.wine.environment())
+        # Each window has a display of its own; a wineserver that lingers from the window before would keep
+        # that one's display, which is gone, and the new window could not be made.
+        subprocess.run(["wineserver", "-k"], env=environment, timeout=WINDOW_TIMEOUT, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=environment, timeout=WINDOW_TIMEOUT, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        done = subprocess.run(command, cwd=cwd, env=environment, timeout=WINDOW_TIMEOUT,
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         return done.stdout.decode("utf-8", "replace"), done.returncode, done.stderr.decode("utf-8", "replace")
 
