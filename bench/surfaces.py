@@ -49,24 +49,11 @@ MEGABYTE = 1024 * 1024
 # --- files -------------------------------------------------------------------------------------------
 
 def write_animal(path, megabytes):
-    """The example, then its sections from [cCompatibleAnimals] on, repeated to about megabytes MB."""
-    text = EXAMPLE.read_bytes()
-    body, in_body, skip = [], False, False
-    for line in text.splitlines(keepends=True):
-        if line.startswith(b"["):
-            stripped = line.rstrip(b"\r\n")
-            in_body = in_body or stripped == b"[cCompatibleAnimals]"
-            skip = stripped == b"[m/Animations]"
-        if in_body and not skip:
-            body.append(line)
-    body = b"".join(body)
-    target = megabytes * MEGABYTE
-    with open(path, "wb") as out:
-        out.write(text)
-        size = len(text)
-        while size < target:
-            out.write(body)
-            size += len(body)
+    """The big animal of the page's own tests (web/test_page.py): the example, then its sections from
+    [cCompatibleAnimals] on, repeated to about megabytes MB."""
+    sys.path.insert(0, str(ROOT / "web"))
+    import test_page
+    test_page.big_animal(pathlib.Path(path), megabytes)
 
 
 def write_dense(path, megabytes):

@@ -16,33 +16,6 @@ void appendEscaped(std::string* out, std::string_view bytes) {
   }
 }
 
-// The length of the valid UTF-8 sequence at the start of text and its code point, or 0 when it is not
-// one (an overlong form, a surrogate, past U+10FFFF, cut short).
-std::size_t utf8Sequence(std::string_view text, std::uint32_t* codePoint) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(0);
-  if (lead < 0x80) {
-    *codePoint = lead;
-    return 1;
-  }
-  std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
-                       : lead >= 0xe0 && lead <= 0xef ? 3
-                       : lead >= 0xf0 && lead <= 0xf4 ? 4
-                                                      : 0;
-  if (length == 0 || text.size() < length) return 0;
-  std::uint32_t value = lead & (0x7f >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xc0) != 0x80) return 0;
-    value = (value << 6) | (byte(i) & 0x3f);
-  }
-  if ((length == 3 && value < 0x800) || (length == 4 && (value < 0x10000 || value > 0x10ffff)) ||
-      (value >= 0xd800 && value <= 0xdfff)) {
-    return 0;
-  }
-  *codePoint = value;
-  return length;
-}
-
 bool isControlOrBidi(std::uint32_t c) {
   return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x61c || c == 0x200e || c == 0x200f ||
          (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
@@ -73,6 +46,31 @@ void appendShownUtf8(std::string* out, std::string_view name, bool asName) {
 }
 
 }  // namespace
+
+std::size_t utf8Sequence(std::string_view text, std::uint32_t* codePoint) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  unsigned char lead = byte(0);
+  if (lead < 0x80) {
+    *codePoint = lead;
+    return 1;
+  }
+  std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
+                       : lead >= 0xe0 && lead <= 0xef ? 3
+                       : lead >= 0xf0 && lead <= 0xf4 ? 4
+                                                      : 0;
+  if (length == 0 || text.size() < length) return 0;
+  std::uint32_t value = lead & (0x7f >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xc0) != 0x80) return 0;
+    value = (value << 6) | (byte(i) & 0x3f);
+  }
+  if ((length == 3 && value < 0x800) || (length == 4 && (value < 0x10000 || value > 0x10ffff)) ||
+      (value >= 0xd800 && value <= 0xdfff)) {
+    return 0;
+  }
+  *codePoint = value;
+  return length;
+}
 
 void appendShownName(std::string* out, std::string_view name) { appendShownUtf8(out, name, true); }
 

@@ -4,10 +4,16 @@
 #ifndef ZOOCHECK_LINT_SHOWN_TEXT_H_
 #define ZOOCHECK_LINT_SHOWN_TEXT_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace zoocheck {
+
+// The length of the valid UTF-8 sequence at the start of text and its code point, or 0 when it is not
+// one (an overlong form, a surrogate, past U+10FFFF, cut short).
+std::size_t utf8Sequence(std::string_view text, std::uint32_t* codePoint);
 
 // Appends a name (UTF-8) as shown: a code point U+0000-U+001F, U+007F-U+009F or a bidirectional
 // control (U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069), and every byte that is not part of

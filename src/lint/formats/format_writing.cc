@@ -9,22 +9,6 @@
 namespace zoocheck {
 namespace {
 
-std::size_t utf8SequenceLength(std::string_view text) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  unsigned char lead = byte(0);
-  std::size_t length = lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
-  if (length == 0 || text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  }
-  // No overlong forms, no surrogates, nothing above U+10FFFF.
-  if (lead == 0xE0 && byte(1) < 0xA0) return 0;
-  if (lead == 0xED && byte(1) > 0x9F) return 0;
-  if (lead == 0xF0 && byte(1) < 0x90) return 0;
-  if (lead == 0xF4 && byte(1) > 0x8F) return 0;
-  return length;
-}
-
 void appendJsonNumber(std::string* out, std::int64_t value) { out->append(std::to_string(value)); }
 
 }  // namespace
@@ -67,7 +51,7 @@ void appendJsonString(std::string* out, std::string_view text) {
           out->append("\\u00");
           out->push_back(kLowerHex[c >> 4]);
           out->push_back(kLowerHex[c & 0xf]);
-        } else if (std::size_t length = utf8SequenceLength(text.substr(i)); length > 0) {
+        } else if (std::uint32_t code = 0; std::size_t length = utf8Sequence(text.substr(i), &code)) {
           out->append(text.substr(i, length));
           i += length;
           continue;
