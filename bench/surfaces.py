@@ -57,6 +57,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import textwrap
 import threading
 import time
 import zipfile
@@ -257,7 +258,7 @@ def bench_checker(options, scratch, table):
         for line in rows.read_text().splitlines():
             kind, mb, lines, zoocheck_s, awk_s, median, kib, per_line = line.split("\t")
             limit = CHECKER_TARGETS[kind]
-            note = "seconds: the best of %d runs by turns; ratio: the median of the pairs'" % options.runs
+            note = "ratio: the median of %d pairs" % options.runs
             if per_line != "-":
                 note += "; %s instructions a line" % per_line
             table.add("zoocheck, %s" % label, "%s, %s MB, %s lines" % (kind, mb, count_text(int(lines))),
@@ -634,7 +635,7 @@ def main():
         datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d"),
         " (smoke run: tiny inputs, nothing judged)" if options.smoke else "", took, os.cpu_count() or 1,
         *start_load, *end_load, options.runs, options.runs)
-    text = heading + "\n\n" + table.markdown() + "\n"
+    text = textwrap.fill(heading, 105, break_on_hyphens=False) + "\n\n" + table.markdown() + "\n"
     print(text, end="")
     if options.markdown:
         pathlib.Path(options.markdown).write_text(text)

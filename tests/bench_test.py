@@ -68,9 +68,12 @@ class BenchDriverTest(unittest.TestCase):
         run = self.run_driver("--only", "lint", "--markdown", str(markdown))
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(markdown.read_text(), run.stdout)
-        heading, blank, head, rule, *rows = run.stdout.splitlines()
-        self.assertRegex(heading, r"^Measured on \d{4}-\d\d-\d\d by `make bench` .* load average [\d.]+ ")
-        self.assertEqual(blank, "")
+        heading, table = run.stdout.split("\n\n")
+        self.assertRegex(heading.replace("\n", " "),
+                         r"^Measured on \d{4}-\d\d-\d\d by `make bench` .* load average [\d.]+ .* at the start, [\d.]+ ")
+        # Wrapped as the README is, so that it is pasted as it is.
+        self.assertLessEqual(max(len(line) for line in heading.splitlines()), 105)
+        head, rule, *rows = table.splitlines()
         self.assertEqual(head.count("|"), rule.count("|"))
         self.assertEqual(len(rows), 9)
         for row in rows:
