@@ -202,7 +202,9 @@ class Table:
 
     def markdown(self):
         lines = ["| " + " | ".join(self.HEAD) + " |", "|" + "---|" * len(self.HEAD)]
-        lines += ["| " + " | ".join(cell.replace("|", "\\|") for cell in row) + " |" for row in self.rows]
+        # A cell stays one cell whatever a label holds.
+        lines += ["| " + " | ".join(" ".join(cell.replace("|", "\\|").split()) for cell in row) + " |"
+                  for row in self.rows]
         return "\n".join(lines)
 
 

@@ -79,6 +79,15 @@ class BenchDriverTest(unittest.TestCase):
         for row in rows:
             self.assertEqual(row.count("|"), head.count("|"), row)
 
+    def test_a_label_stays_in_its_cell(self):
+        run = self.run_driver("--only", "checker", "--checker", ZOOCHECK + "=a | b\nc")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        head, _, *rows = run.stdout.split("\n\n")[1].splitlines()
+        self.assertEqual(len(rows), 2)
+        for row in rows:
+            self.assertTrue(row.startswith("| zoocheck, a \\| b c | "), row)
+            self.assertEqual(row.replace("\\|", "").count("|"), head.count("|"), row)
+
 
 if __name__ == "__main__":
     ZOOCHECK, ZOOLINT = (str(pathlib.Path(p).resolve()) for p in sys.argv[1:3])
