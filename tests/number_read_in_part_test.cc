@@ -47,6 +47,10 @@ TEST(NumberReadInPart, SaysWhatTheCheckerReadOfTheValue) {
       {"cDeathChance = 5 in a hundred, if the keepers are slow to come\n",
        "cDeathChance = 5 in a hundred, if the keeper...: read as 5; 'in a hundred, if the keepers ...' is ignored"},
       {"cCrowd = 2\r\r\n", "cCrowd = 2\r: read as 2; '\r' is ignored"},
+      // A character of two bytes (UTF-8's e acute) that the cut would split is left out whole; one
+      // before the cut is kept.
+      {"cCrowd = 1xxxxxxxxxxxxxxxxxxxxxxxxxxx\xC3\xA9 and more\n",
+       "cCrowd = 1xxxxxxxxxxxxxxxxxxxxxxxxxxx...: read as 1; 'xxxxxxxxxxxxxxxxxxxxxxxxxxx\xC3\xA9...' is ignored"},
       // All read: a sign, blanks around the value, a comment, digits alone.
       {"cCrowd = +5\n", ""},
       {"cCrowd =  \t7 \t\n", ""},

@@ -55,9 +55,13 @@ const NumberKey* findNumberKey(std::string_view key) {
   return found != std::end(kNumberKeys) && found->key == key ? found : nullptr;
 }
 
+// A text cut to kShownValueLength. The cut moves back over up to three bytes that can continue a UTF-8
+// sequence, so that a file saved as UTF-8 keeps its last character whole.
 std::string shortened(std::string_view text) {
   if (text.size() <= kShownValueLength) return std::string(text);
-  return std::string(text.substr(0, kShownValueLength - 3)) + "...";
+  std::size_t cut = kShownValueLength - 3;
+  for (int step = 0; step < 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++step) --cut;
+  return std::string(text.substr(0, cut)) + "...";
 }
 
 }  // namespace
