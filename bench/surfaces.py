@@ -21,7 +21,8 @@ Rows:
   page      the browser page in headless Chromium (selenium, through web/test_page.py's Browser): from the
             file input's change event to the state "done" (check) and to the second animation frame after
             it (painted), with the peak RSS of the renderer processes as the kernel keeps it for them
-            (VmHWM), against zoocheck on the same file (zoolint for the archive).
+            (VmHWM), against zoocheck on the same file (zoolint for the archive); and from the page's
+            opening to its state "ready" (the performance mark "zoocheck-ready"), over all its openings.
 
 Each time is the median of --runs runs (default 5), the surface and its command line run by turns, so
 that a change of the machine's load falls on both. Timings that are meant for one core are pinned to the
@@ -357,7 +358,8 @@ new MutationObserver(() => {
 
 
 def page_once(options, path):
-    """(seconds to the check's end, seconds to painted, the renderers' peak KiB) in a fresh browser."""
+    """(seconds to the check's end, seconds to painted, the renderers' peak KiB, seconds from the page's
+    navigation to its state "ready") in a fresh browser."""
     sys.path.insert(0, str(ROOT / "web"))
     from selenium.webdriver.common.by import By
     from selenium.webdriver.support.ui import WebDriverWait
@@ -365,6 +367,8 @@ def page_once(options, path):
     browser = test_page.Browser("chromium", options.page)
     driver = browser.engine.driver
     try:
+        ready = browser.js("const mark = performance.getEntriesByName('zoocheck-ready')[0]; "
+                           "return mark ? mark.startTime : null")
         browser.js(MARKS)
         driver.find_element(By.ID, "file-input").send_keys(str(path))
         WebDriverWait(driver, 900, poll_frequency=0.05).until(
@@ -374,12 +378,14 @@ def page_once(options, path):
         if state != "done":
             raise RuntimeError("the page ended in state %r" % state)
         peak = peak_of_tree(driver.service.process.pid, renderer_only=True)
-        return (marks["done"] - marks["change"]) / 1000, (marks["painted"] - marks["change"]) / 1000, peak
+        return ((marks["done"] - marks["change"]) / 1000, (marks["painted"] - marks["change"]) / 1000, peak,
+                ready / 1000 if ready is not None else None)
     finally:
         browser.close()
 
 
 def bench_page(options, files, table):
+    starts = []
     for name, path in files:
         results, baseline = [], []
         archive = path.suffix == ".ztd"
@@ -387,6 +393,7 @@ def bench_page(options, files, table):
         for _ in range(options.runs):
             results.append(page_once(options, path))
             baseline.append(run_measured(options.pin + command))
+            starts.append(results[-1][3])
         check = statistics.median(r[0] for r in results)
         painted = statistics.median(r[1] for r in results)
         peak = max(r[2] for r in results)
@@ -394,6 +401,12 @@ def bench_page(options, files, table):
         base = statistics.median(s for s, _ in baseline)
         table.add("page, to its report", name, check, against, base, "")
         table.add("page, to painted", name, painted, against, base, mib(peak) + " (renderer)")
+    # How long the page takes from its opening to "ready" (its module started, and warmed up by a small
+    # check), in every run above.
+    starts = [start for start in starts if start is not None]
+    if starts:
+        table.add("page, opened to ready", "(none)", statistics.median(starts), "", 0, "",
+                  "median of all %d openings" % len(starts))
 
 
 # --- main --------------------------------------------------------------------------------------------

@@ -1471,6 +1471,8 @@
     }
     setStatus('Ready: choose or drop the files to check.');
     document.body.dataset.state = 'ready';
+    // For measuring how long the page takes to start (bench/surfaces.py).
+    if (typeof performance.mark === 'function') performance.mark('zoocheck-ready');
   }
 
   // One check at a time: the module holds one open archive, and the results shown are those of the
