@@ -557,6 +557,8 @@ def check_archive_of_several_mib(options, browser, work):
     listed = browser.files()
     if sorted(listed) != ["big.ztd/" + name for name in names]:
         failures.append("%d of %d animals of a %d-byte archive were listed" % (len(listed), len(names), size))
+    if browser.js("return document.getElementById('files-more').getClientRects().length") != 0:
+        failures.append("the button for the next rows is shown with no rows left")
     if failures:
         raise AssertionError("\n".join(failures))
 
