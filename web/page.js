@@ -617,7 +617,7 @@
   const kOverscan = 30;
   const kMaxSpace = 4000000;
   const view = {text: '', lower: null, starts: new Uint32Array(1), count: 0, marks: new Map(), rowHeight: 0,
-    first: -1, last: -1, current: 0, match: null, drawn: false};
+    first: -1, last: -1, current: 0, match: null, drawn: false, laidOut: false};
 
   // The offsets where the lines of text start (and one past its end), and how many lines it has.
   function lineStarts(text) {
@@ -669,12 +669,37 @@
     const rows = element('div', {class: 'rows'});
     space.append(rows);
     source.replaceChildren(space);
+    view.first = view.last = -1;
+    view.laidOut = false;
+    source.scrollTop = 0;
+    // The rows are drawn once the box comes near the window (or a line of it is asked for).
+    if (typeof IntersectionObserver !== 'function') {
+      layOutSource();
+      return;
+    }
+    if (!sourceObserver) {
+      sourceObserver = new IntersectionObserver((entries) => {
+        if (entries.some((entry) => entry.isIntersecting)) layOutSource();
+      }, {rootMargin: '400px 0px'});
+    }
+    // Watched afresh, so that the observer says at once whether the box is near the window.
+    sourceObserver.unobserve(source);
+    sourceObserver.observe(source);
+  }
+
+  let sourceObserver = null;
+
+  // Measures the rows of the file's box and draws those in view, the first time it is needed for a file.
+  function layOutSource() {
+    if (view.laidOut) return;
+    const source = $('source');
+    const rows = source.querySelector('.rows');
+    if (!rows || view.count === 0) return;
+    view.laidOut = true;
     // The height of a row, from a row drawn for the purpose.
     rows.append(sourceRow(1));
     view.rowHeight = Math.max(1, Math.round(rows.firstChild.getBoundingClientRect().height)) || 20;
-    space.style.height = Math.min(view.count * view.rowHeight, kMaxSpace) + 'px';
-    view.first = view.last = -1;
-    source.scrollTop = 0;
+    rows.parentNode.style.height = Math.min(view.count * view.rowHeight, kMaxSpace) + 'px';
     drawSource();
   }
 
@@ -703,6 +728,7 @@
 
   // How many lines one pixel of scrolling moves, and how many lines the box shows.
   function sourceScale() {
+    layOutSource();
     const source = $('source');
     const height = source.clientHeight;
     const inView = height / view.rowHeight;
@@ -714,7 +740,7 @@
   function drawSource(redraw) {
     const source = $('source');
     const rows = source.querySelector('.rows');
-    if (!rows || view.count === 0) return;
+    if (!rows || view.count === 0 || !view.laidOut) return;
     const {inView, perPixel} = sourceScale();
     const top = Math.min(source.scrollTop * perPixel, Math.max(0, view.count - inView));
     const first = Math.max(0, Math.floor(top) - kOverscan);

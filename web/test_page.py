@@ -1049,6 +1049,32 @@ def check_big_file_is_drawn_in_windows(options, browser, work):
         raise AssertionError("\n".join(failures))
 
 
+def check_file_box_drawn_in_view(options, browser, work):
+    """The file's box draws its lines once it comes into view, and the lines of the next file given while
+    it is in view."""
+    failures = []
+    first = ROOT / "examples" / "bengal_tiger.ai"
+    second = next(p for p in (CASES / "characteristic_warnings_in_order").iterdir() if p.suffix in (".ai", ".uca"))
+    browser.give([first])
+    browser.js("document.getElementById('source').scrollIntoView()")
+    for path in (first, second):
+        if path is second:
+            browser.give([second])
+        wanted = path.read_bytes().split(b"\n")[0].rstrip(b"\r")
+        deadline = time.monotonic() + 10
+        text = None
+        while time.monotonic() < deadline:
+            text = browser.js("const row = document.querySelector('#source #line-1 .text'); "
+                              "return row ? row.textContent : null")
+            if text is not None and page_bytes(text) == wanted:
+                break
+            time.sleep(0.05)
+        if text is None or page_bytes(text) != wanted:
+            failures.append("%s: line 1 in view reads %r, not %r" % (path.name, text, wanted))
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
 def check_find_in_file(options, browser, work):
     """The search box finds text in the file, however far down and whatever its case, again and again
     from the last place found (keeping the focus, for the next search), and says when it finds nothing;
@@ -1129,7 +1155,8 @@ def run_engine(options, engine, root, report):
               check_finding_leads_to_its_line, check_rule_links, check_mod_table, check_file_names_are_text,
               check_narrow_window,
               check_example_and_screenshots, check_config_given_with_the_files, check_big_file_is_drawn_in_windows,
-              check_find_in_file, check_compact_gives_only_the_report]
+              check_file_box_drawn_in_view, check_find_in_file,
+              check_compact_gives_only_the_report]
     if engine == "chromium":
         shared.append(check_drag_and_drop)
     alone = [check_time_zone, check_noscript]
