@@ -524,6 +524,8 @@ def check_text_not_what_it_seems(options, browser, work):
             failures.append("no message %r among %r" % (path + " " + reason + ".", problems))
     if failures:
         raise AssertionError("\n".join(failures))
+
+
 def check_number_read_in_part(options, browser, work):
     """A value that the checker reads only in part gets zoolint's ZT904 in the page's findings, and the
     report stays zoocheck's."""
