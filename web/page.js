@@ -671,7 +671,6 @@
     source.replaceChildren(space);
     view.first = view.last = -1;
     view.laidOut = false;
-    source.scrollTop = 0;
     // The rows are drawn once the box comes near the window (or a line of it is asked for).
     if (typeof IntersectionObserver !== 'function') {
       layOutSource();
@@ -699,6 +698,8 @@
     // The height of a row, from a row drawn for the purpose.
     rows.append(sourceRow(1));
     view.rowHeight = Math.max(1, Math.round(rows.firstChild.getBoundingClientRect().height)) || 20;
+    // Set only now that the box is laid out anyway: setting it lays out the whole page at once.
+    source.scrollTop = 0;
     rows.parentNode.style.height = Math.min(view.count * view.rowHeight, kMaxSpace) + 'px';
     drawSource();
   }
