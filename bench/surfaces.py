@@ -638,7 +638,7 @@ def main():
             files = [("example", EXAMPLE, "animal"), (named(sizes[1]), sizes[1], "animal"),
                      (named(sizes[20]), sizes[20], "big"),
                      ("%d animals, `.ztd`" % (10 if options.smoke else 300), ztd, "archive")]
-            run_part("page", 8, lambda: bench_page(options, files, table), table, failed)
+            run_part("page", 9, lambda: bench_page(options, files, table), table, failed)
         end_load = os.getloadavg()
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
