@@ -397,8 +397,8 @@
 
   // ---- Checking ----
 
-  const kNotAnimal = 'This .ai file has no [cSuitableObjects] or [cCompatibleTerrain] section, so it ' +
-    'probably configures a building, scenery or staff rather than an animal. The report below may not mean much.';
+  const kNotAnimal = 'This .ai file has no [cSuitableObjects] or [cCompatibleTerrain] section, which zoolint ' +
+    'takes to mean that it configures no animal. The report below may not mean much.';
 
   function tooBigText(path, size, limit) {
     return path + ' is too big to check: it holds ' + megabytes(size) + ', more than the ' + megabytes(limit) +
@@ -1175,7 +1175,7 @@
         if (files === null) continue;
         // Named or found, an .ai that configures no animal is skipped, as zoolint skips it.
         if (!checker.declaresAnimal(files.path, files.contents)) {
-          skipped.push(files.path + ' was skipped: it configures no animal (a building, scenery or staff).');
+          skipped.push(files.path + ' was skipped: it configures no animal (it has no [cSuitableObjects] or [cCompatibleTerrain] section).');
           continue;
         }
         loaded.push(files);
@@ -1279,7 +1279,7 @@
           continue;
         }
         if (!checker.declaresAnimal(path, read.contents)) {
-          skipped.push(path + ' was skipped: it configures no animal (a building, scenery or staff).');
+          skipped.push(path + ' was skipped: it configures no animal (it has no [cSuitableObjects] or [cCompatibleTerrain] section).');
           continue;
         }
         const files = {path, name, contents: read.contents, info: null, infoPath: null,
