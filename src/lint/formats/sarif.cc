@@ -1,4 +1,5 @@
 // A SARIF 2.1.0 log, as code scanning reads it.
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -108,27 +109,78 @@ class SarifOutput : public LintOutput {
         text.append(",\"startColumn\":").append(std::to_string(finding.column));
         text.append(",\"endColumn\":").append(std::to_string(finding.column + std::max(finding.length, 1)));
       }
-      text.append("}}}],\"partialFingerprints\":{\"primaryLocationLineHash\":\"").append(hex64(fingerprint));
+      text.append("}}}]");
+      if (!finding.related.empty()) appendRelated(&text, finding, artifactLocation);
+      text.append(",\"partialFingerprints\":{\"primaryLocationLineHash\":\"").append(hex64(fingerprint));
       text.append(":").append(std::to_string(++seen[fingerprint])).append("\"}");
       if (isSuppressed(finding)) {
         text.append(",\"suppressions\":[{\"kind\":\"").append(suppressionKind(finding.suppression)).append("\"}]");
       }
-      if (!finding.fix.empty()) appendFix(&text, finding, artifactLocation);
+      if (!finding.fix.empty() || hasRename(finding)) appendFixes(&text, finding, artifactLocation);
       text.push_back('}');
       flushIfFull(out_, &text);
     }
     out_ << text;
   }
 
-  // The fix as SARIF gives it: one change of the file, a replacement per edit. A removed line is the region
-  // from its start to the start of the line after it, so that its line end goes with it.
-  static void appendFix(std::string* text, const LintFinding& finding, const std::string& artifactLocation) {
-    text->append(",\"fixes\":[{\"description\":{\"text\":");
-    appendJsonString(text, "Remove the lines that zoolint --fix removes");
+  // The near misses the finding points at, each a location of the same file with its message.
+  static void appendRelated(std::string* text, const LintFinding& finding, const std::string& artifactLocation) {
+    text->append(",\"relatedLocations\":[");
+    for (std::size_t i = 0; i < finding.related.size(); ++i) {
+      const RelatedLocation& note = finding.related[i];
+      text->append(i == 0 ? "{\"id\":" : ",{\"id\":").append(std::to_string(i));
+      text->append(",\"physicalLocation\":{\"artifactLocation\":").append(artifactLocation);
+      text->append(",\"region\":{\"startLine\":").append(std::to_string(note.line > 0 ? note.line : 1));
+      if (note.column > 0) {
+        text->append(",\"startColumn\":").append(std::to_string(note.column));
+        text->append(",\"endColumn\":").append(std::to_string(note.column + std::max(note.length, 1)));
+      }
+      text->append("}},\"message\":{\"text\":");
+      appendJsonString(text, note.message);
+      text->append("}}");
+    }
+    text->push_back(']');
+  }
+
+  static bool hasRename(const LintFinding& finding) {
+    return std::any_of(finding.related.begin(), finding.related.end(),
+                       [](const RelatedLocation& note) { return !note.rename.empty(); });
+  }
+
+  // The fixes as SARIF gives them: first the removals that --fix makes, then each rename of a near miss,
+  // which --fix never makes and which its properties mark as unsafe ("zoolint-unsafe": true).
+  static void appendFixes(std::string* text, const LintFinding& finding, const std::string& artifactLocation) {
+    text->append(",\"fixes\":[");
+    bool first = true;
+    if (!finding.fix.empty()) {
+      appendFix(text, "Remove the lines that zoolint --fix removes", finding.fix, artifactLocation, false);
+      first = false;
+    }
+    for (const RelatedLocation& note : finding.related) {
+      if (note.rename.empty()) continue;
+      if (!first) text->push_back(',');
+      first = false;
+      std::string description = "Rename '";
+      description.append(note.lineText.substr(
+          std::min<std::size_t>(note.lineText.size(), static_cast<std::size_t>(note.rename.front().column - 1)),
+          static_cast<std::size_t>(note.rename.front().length)));
+      description.append("' to ").append(note.rename.front().replacement);
+      description.append(", as zoolint --fix-unsafe does (not a safe fix: it changes what the checker reads)");
+      appendFix(text, description, note.rename, artifactLocation, true);
+    }
+    text->push_back(']');
+  }
+
+  // One fix: one change of the file, a replacement per edit. A removed line is the region from its start to
+  // the start of the line after it, so that its line end goes with it.
+  static void appendFix(std::string* text, std::string_view description, const std::vector<Edit>& edits,
+                        const std::string& artifactLocation, bool unsafe) {
+    text->append("{\"description\":{\"text\":");
+    appendJsonString(text, description);
     text->append("},\"artifactChanges\":[{\"artifactLocation\":").append(artifactLocation);
     text->append(",\"replacements\":[");
-    for (std::size_t i = 0; i < finding.fix.size(); ++i) {
-      const Edit& edit = finding.fix[i];
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+      const Edit& edit = edits[i];
       std::string line = std::to_string(edit.line);
       text->append(i == 0 ? "{" : ",{");
       if (edit.kind == Edit::Kind::kRemoveLine) {
@@ -142,7 +194,9 @@ class SarifOutput : public LintOutput {
         text->append("}}");
       }
     }
-    text->append("]}]}]");
+    text->append("]}]");
+    if (unsafe) text->append(",\"properties\":{\"zoolint-unsafe\":true}");
+    text->push_back('}');
   }
 
   void skipped(const ShownPath& where, std::string_view reason) override {

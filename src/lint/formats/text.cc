@@ -19,7 +19,11 @@ class TextOutput : public LintOutput {
   void file(const FileResult& result) override {
     std::string text;
     for (const LintFinding& finding : result.findings) {
-      if (!isSuppressed(finding)) text.append(findingLine(result.path, finding, color_)).push_back('\n');
+      if (!isSuppressed(finding)) {
+        text.append(findingLine(result.path, finding, color_)).push_back('\n');
+        for (const RelatedLocation& note : finding.related)
+          text.append(noteLine(result.path, note, color_)).push_back('\n');
+      }
       flushIfFull(out_, &text);
     }
     out_ << text;
@@ -56,6 +60,22 @@ std::string findingLine(const std::string& path, const LintFinding& finding, boo
   if (color) line.append(kDim);
   line.append("[").append(finding.rule->id).append("]");
   if (color) line.append(kReset);
+  return line;
+}
+
+std::string noteLine(const std::string& path, const RelatedLocation& note, bool color) {
+  std::string line;
+  if (color) line.append(kBold);
+  appendShownName(&line, path);
+  line.append(":").append(std::to_string(note.line > 0 ? note.line : 1));
+  line.append(":").append(std::to_string(note.column > 0 ? note.column : 1)).append(":");
+  if (color) line.append(kReset);
+  line.append(" ");
+  if (color) line.append(kSeverityColors[static_cast<int>(Severity::kEfficiency)]);
+  line.append("note:");
+  if (color) line.append(kReset);
+  line.append(" ");
+  appendShownText(&line, note.message);
   return line;
 }
 
