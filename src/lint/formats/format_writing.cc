@@ -1,6 +1,5 @@
 #include "lint/formats/format_writing.h"
 
-#include <ostream>
 #include <string>
 
 #include "findings/rule.h"
@@ -62,14 +61,6 @@ void appendJsonString(std::string* out, std::string_view text) {
     ++i;
   }
   out->push_back('"');
-}
-
-// A file's output is built in a string and written whenever that holds 64 KiB, so that a file with very
-// many findings is not held twice.
-void flushIfFull(std::ostream& out, std::string* text) {
-  if (text->size() < (1 << 16)) return;
-  out << *text;
-  text->clear();
 }
 
 std::string_view suppressionKind(Suppression suppression) {

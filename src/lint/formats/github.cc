@@ -27,14 +27,14 @@ std::string workflowEscaped(std::string_view text, bool property) {
 class GithubOutput : public LintOutput {
  public:
   explicit GithubOutput(std::ostream& out) : out_(out) {}
-  void file(const FileResult& result) override {
-    std::string text;
+  FilePart part(const FileResult& result) const override {
+    FilePart part;
     for (const LintFinding& finding : result.findings) {
-      if (!isSuppressed(finding)) text.append(workflowCommand(result.path, finding)).push_back('\n');
-      flushIfFull(out_, &text);
+      if (!isSuppressed(finding)) part.text.append(workflowCommand(result.path, finding)).push_back('\n');
     }
-    out_ << text;
+    return part;
   }
+  void write(FilePart& part) override { out_ << part.text; }
   void skipped(const ShownPath& where, std::string_view reason) override {
     out_ << "::notice file=" << workflowEscaped(where.path, true)
          << ",title=skipped::" << workflowEscaped(reason, false) << '\n';
