@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <functional>
 #include <istream>
 #include <map>
 #include <new>
@@ -102,33 +101,36 @@ class Planner {
   void addFolder(const std::string& folder) {
     Listing listing;
     list(folder, "", &listing);
-    // Files and unreadable subfolders go out merged, in path order.
-    std::vector<std::pair<std::string, std::function<void()>>> steps;
-    for (const TreeItem& item : planTree(listing.files)) {
+    // Files and unreadable subfolders go out merged, in path order: planTree gives the files in it, and a
+    // file goes before an unreadable folder of the same name.
+    std::vector<TreeItem> items = planTree(listing.files);
+    std::stable_sort(listing.errors.begin(), listing.errors.end(),
+                     [](const auto& a, const auto& b) { return pathLess(a.first, b.first); });
+    auto error = listing.errors.begin();
+    auto addErrorsBefore = [&](const std::string* relative) {
+      for (; error != listing.errors.end() && (relative == nullptr || pathLess(error->first, *relative)); ++error) {
+        jobs_->push_back(unreadableJob(error->first.empty() ? folder : joined(folder, error->first), error->second));
+      }
+    };
+    jobs_->reserve(jobs_->size() + items.size() + listing.errors.size());
+    for (const TreeItem& item : items) {
+      addErrorsBefore(&listing.files[item.path]);
       std::string path = joined(folder, listing.files[item.path]);
       std::optional<std::string> info;
       if (item.info) info = joined(folder, listing.files[*item.info]);
-      steps.emplace_back(listing.files[item.path], [this, path, info, kind = item.kind] {
-        if (kind == FileKind::kArchive) {
-          addArchive(path, false);
-        } else {
-          addDiskFile(path, kind, info, false);
-        }
-      });
+      if (item.kind == FileKind::kArchive) {
+        addArchive(path, false);
+      } else {
+        addDiskFile(std::move(path), item.kind, std::move(info), false);
+      }
     }
-    for (auto& [relative, error] : listing.errors) {
-      std::string path = relative.empty() ? folder : joined(folder, relative);
-      steps.emplace_back(relative, [this, path, error = error] { jobs_->push_back(unreadableJob(path, error)); });
-    }
-    std::stable_sort(steps.begin(), steps.end(),
-                     [](const auto& a, const auto& b) { return pathLess(a.first, b.first); });
-    for (auto& step : steps) step.second();
+    addErrorsBefore(nullptr);
   }
 
-  void addDiskFile(const std::string& path, FileKind kind, std::optional<std::string> info, bool named) {
+  void addDiskFile(std::string path, FileKind kind, std::optional<std::string> info, bool named) {
     Job job;
     job.source = Job::Source::kDisk;
-    job.path = path;
+    job.path = std::move(path);
     job.named = named;
     job.kind = kind;
     job.infoPath = std::move(info);
