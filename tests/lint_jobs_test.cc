@@ -41,7 +41,7 @@ std::string utf16Animal() {
 // cannot be checked, an archive with a damaged entry and one that is no archive at all.
 void writeMod(const TempFolder& folder) {
   for (int i = 0; i < 260; ++i) {
-    std::string name = "mod/" + std::to_string(i % 9) + "/animal" + std::to_string(i);
+    std::string name = "mod/" + std::to_string(i % 9) + (i % 4 == 3 ? "/deep/" : "/") + "animal" + std::to_string(i);
     switch (i % 6) {
       case 0: folder.write(name + ".uca", animalWithLine("cSwims =")); break;
       case 1: folder.write(name + ".ai", animalWithoutFamily()); break;

@@ -181,7 +181,8 @@ class Engine {
 
   int run() {
     if (!readThreshold()) return kStatusUsage;
-    jobs_ = planInputs(command_.paths, command_.stdinFileName, streams_.environment.in);
+    threads_ = command_.threads == 0 ? defaultThreadCount() : command_.threads;
+    jobs_ = planInputs(command_.paths, command_.stdinFileName, streams_.environment.in, threads_);
     dropRepeatedFiles();
     if (!refuseArchiveRewrites() || !resolvePolicies()) return kStatusUsage;
     makeOutput();
@@ -284,7 +285,7 @@ class Engine {
   // thread.
   void checkJobs() {
     std::vector<ReadyJob> ready(jobs_.size());
-    unsigned threads = command_.threads == 0 ? defaultThreadCount() : command_.threads;
+    const unsigned threads = threads_;
     runInOrder(
         jobs_.size(), threads,
         [&](std::size_t i) {
@@ -442,6 +443,7 @@ class Engine {
   DiskRewriteFiles diskRewrite_;
   RewriteFiles& rewrite_;
   FailOn failOn_ = FailOn::kWarning;
+  unsigned threads_ = 1;
   Severity minSeverity_ = Severity::kEfficiency;
   std::vector<Job> jobs_;
   std::vector<FilePolicy> policies_;
