@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "findings/rule.h"
 #include "lint/lint_run.h"
+#include "lint/output_formats.h"
 #include "lint_fixtures.h"
 #include "test_util.h"
 #include "zip_writer.h"
@@ -145,6 +147,46 @@ TEST(LintJobs, SarifResultsInArchivesPointAtTheirOwnArtifacts) {
   // One artifact for each archive and one for each entry named, the damaged and the skipped ones among
   // them (their notifications name them): 1 + 31 and 1 + 2.
   EXPECT_EQ(35u, artifacts.size()) << artifacts.dump(1);
+}
+
+// A file with very many findings is written in pieces as it is formatted, by the delivering thread; a
+// smaller one as one part made beside its check. Both must give the same bytes in every format, as the
+// first file and after another, and for a file of its own or an archive's entry (whose SARIF index is
+// filled in piece by piece).
+TEST(LintJobs, AFileWrittenInPiecesIsTheSameAsOneWrittenWhole) {
+  auto many = [](std::string path, std::string archive, std::string member) {
+    FileResult result{std::move(path), std::move(archive), std::move(member), {}, std::string(150000, 'r') + "\n"};
+    for (int i = 0; i < 3000; ++i) {
+      LintFinding finding{findRule("ZT201"),
+                          Severity::kWarning,
+                          i % 7 == 0 ? Suppression::kInSource : Suppression::kNone,
+                          "cSwims has nothing after '='",
+                          i + 1,
+                          1,
+                          6,
+                          static_cast<std::uint64_t>(i)};
+      if (i % 5 == 0) finding.fix = {Edit{Edit::Kind::kRemoveLine, i + 1, 0, 0, ""}};
+      result.findings.push_back(std::move(finding));
+    }
+    return result;
+  };
+  const FileResult kFiles[] = {many("mod/bear.uca", "", ""),
+                               many("mod.ztd/animals/lion.uca", "mod.ztd", "animals/lion.uca")};
+  for (OutputFormat format : {OutputFormat::kText, OutputFormat::kGithub, OutputFormat::kJson, OutputFormat::kJsonLines,
+                              OutputFormat::kSarif, OutputFormat::kReport}) {
+    SCOPED_TRACE(static_cast<int>(format));
+    std::ostringstream pieces, whole;
+    std::unique_ptr<LintOutput> inPieces = makeOutput(format, pieces), asParts = makeOutput(format, whole);
+    for (const FileResult& file : kFiles) {
+      inPieces->file(file);
+      FilePart part = asParts->part(file, nullptr);
+      asParts->write(part);
+    }
+    inPieces->finish({});
+    asParts->finish({});
+    EXPECT_LT(1u << 17, whole.str().size());
+    EXPECT_TRUE(pieces.str() == whole.str()) << "the output written in pieces differs";
+  }
 }
 
 }  // namespace

@@ -32,6 +32,10 @@
 namespace zoocheck {
 namespace {
 
+// A checked file with more findings than this is formatted by the delivering thread as it is written, in
+// pieces, rather than held whole as a part while it waits.
+constexpr std::size_t kMaxFindingsOfAPart = 4096;
+
 // How often a job that ran out of memory beside others is tried again.
 constexpr int kOutOfMemoryRetries = 4;
 
@@ -162,6 +166,7 @@ class GatheredBytes : public std::streambuf {
 struct ReadyJob {
   JobResult result;       // for a checked file without its findings, their texts and the report
   FilePart part;          // what the output writes for a checked file
+  bool partMade = false;  // else the findings are kept, to be written as they are formatted
   bool hasError = false;  // an Error that is not suppressed
 };
 
@@ -310,7 +315,8 @@ class Engine {
 
   // A job checked, and for a checked file what the output writes for it made, so that the delivering
   // thread only writes: its findings below --min-severity taken out (they are counted, for the exit
-  // status, but not shown) and then freed, with their texts and the report.
+  // status, but not shown) and then freed, with their texts and the report. A file with very many
+  // findings keeps them instead.
   void prepare(std::size_t i, ReadyJob* ready) const {
     *ready = ReadyJob();
     ready->result = runJob(jobs_[i], settings_, policies_[i], rewrite_);
@@ -321,7 +327,9 @@ class Engine {
     });
     try {
       showOnly(&file);
-      if (command_.fix.mode != FixOptions::Mode::kDiff) ready->part = output_->part(file);
+      if (command_.fix.mode == FixOptions::Mode::kDiff || file.findings.size() > kMaxFindingsOfAPart) return;
+      ready->part = output_->part(file, nullptr);
+      ready->partMade = true;
     } catch (const std::bad_alloc&) {
       *ready = ReadyJob();
       ready->result.file.outcome = FileResult::Outcome::kUnreadable;
@@ -365,7 +373,12 @@ class Engine {
           streams_.environment.filesWithErrors->push_back(shownName(result.file.path));
         }
         addCounts(result.file.counts, &totals_);
-        if (command_.fix.mode != FixOptions::Mode::kDiff) output_->write(ready.part);
+        if (command_.fix.mode == FixOptions::Mode::kDiff) break;
+        if (ready.partMade) {
+          output_->write(ready.part);
+        } else {
+          output_->file(result.file);
+        }
         break;
     }
   }

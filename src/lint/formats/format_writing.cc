@@ -63,6 +63,15 @@ void appendJsonString(std::string* out, std::string_view text) {
   out->push_back('"');
 }
 
+void writeIfFull(FilePart* part) {
+  if (part->writeTo == nullptr || part->text.size() < (1 << 16)) return;
+  part->writeTo->write(*part);
+  part->text.clear();
+  part->indexAt.clear();
+  part->items = 0;
+  part->continued = true;
+}
+
 std::string_view suppressionKind(Suppression suppression) {
   return suppression == Suppression::kInSource ? "inSource" : "external";
 }

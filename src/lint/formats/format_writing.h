@@ -40,6 +40,10 @@ std::string_view sarifLevel(Severity severity);
 
 json totalsJson(const Totals& totals);
 
+// A part made with writeTo, once it holds 64 KiB: what it holds written as one piece, so that a file with
+// very many findings is not held whole.
+void writeIfFull(FilePart* part);
+
 // Appends a finding's object; a JSON line's starts with its type.
 void appendFindingJson(std::string* out, const std::string& path, const LintFinding& finding, bool typed = false);
 

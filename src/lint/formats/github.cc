@@ -27,10 +27,12 @@ std::string workflowEscaped(std::string_view text, bool property) {
 class GithubOutput : public LintOutput {
  public:
   explicit GithubOutput(std::ostream& out) : out_(out) {}
-  FilePart part(const FileResult& result) const override {
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
     FilePart part;
+    part.writeTo = writeTo;
     for (const LintFinding& finding : result.findings) {
       if (!isSuppressed(finding)) part.text.append(workflowCommand(result.path, finding)).push_back('\n');
+      writeIfFull(&part);
     }
     return part;
   }

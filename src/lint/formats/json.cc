@@ -15,8 +15,9 @@ namespace {
 class JsonOutput : public LintOutput {
  public:
   explicit JsonOutput(std::ostream& out) : out_(out) {}
-  FilePart part(const FileResult& result) const override {
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
     FilePart part;
+    part.writeTo = writeTo;
     std::string& text = part.text;
     std::int64_t counts[3] = {0, 0, 0};
     text.append("    {\"path\": ");
@@ -28,6 +29,7 @@ class JsonOutput : public LintOutput {
       ++counts[static_cast<int>(finding.severity)];
       text.append(first ? "\n      " : ",\n      ");
       appendFindingJson(&text, result.path, finding);
+      writeIfFull(&part);
       first = false;
     }
     text.append(first ? "]" : "\n    ]").append(", \"suppressed\": [");
@@ -36,6 +38,7 @@ class JsonOutput : public LintOutput {
       if (!isSuppressed(finding)) continue;
       text.append(first ? "\n      " : ",\n      ");
       appendFindingJson(&text, result.path, finding);
+      writeIfFull(&part);
       first = false;
     }
     text.append(first ? "]" : "\n    ]");
@@ -45,10 +48,9 @@ class JsonOutput : public LintOutput {
     return part;
   }
   void write(FilePart& part) override {
-    if (filesWritten_++ == 0) {
-      out_ << "{\n  \"version\": " << kJsonVersion << ",\n  \"files\": [\n";
-    } else {
-      out_ << ",\n";
+    if (!part.continued) {
+      out_ << (filesWritten_++ == 0 ? "{\n  \"version\": " + std::to_string(kJsonVersion) + ",\n  \"files\": [\n"
+                                    : std::string(",\n"));
     }
     out_ << part.text;
   }

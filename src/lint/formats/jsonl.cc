@@ -12,12 +12,14 @@ namespace {
 class JsonLinesOutput : public LintOutput {
  public:
   explicit JsonLinesOutput(std::ostream& out) : out_(out) {}
-  FilePart part(const FileResult& result) const override {
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
     FilePart part;
+    part.writeTo = writeTo;
     for (const LintFinding& finding : result.findings) {
       if (isSuppressed(finding)) continue;
       appendFindingJson(&part.text, result.path, finding, true);
       part.text.push_back('\n');
+      writeIfFull(&part);
     }
     return part;
   }

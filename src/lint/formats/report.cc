@@ -14,8 +14,9 @@ namespace {
 class ReportOutput : public LintOutput {
  public:
   ReportOutput(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
-  FilePart part(const FileResult& result) const override {
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
     FilePart part;
+    part.writeTo = writeTo;
     if (terminal_) {
       appendShownReport(&part.text, result.report);
     } else {

@@ -77,10 +77,10 @@ class SarifOutput : public LintOutput {
 
   // Each result starts with a comma, which write leaves out before the run's first. An entry of an archive
   // names its artifact by an index that only write knows: part leaves its places open (indexAt).
-  FilePart part(const FileResult& result) const override {
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
     FilePart part;
+    part.writeTo = writeTo;
     if (result.findings.empty()) return part;
-    part.items = result.findings.size();
     // {"uri":...} or, for an archive's entry, {"uri":...,"index":N}: the same for every result of the file.
     std::string artifactLocation = "{\"uri\":";
     if (result.archive.empty()) {
@@ -121,6 +121,8 @@ class SarifOutput : public LintOutput {
       }
       if (!finding.fix.empty()) appendFix(&part, finding, artifactLocation);
       text.push_back('}');
+      ++part.items;
+      writeIfFull(&part);
     }
     return part;
   }

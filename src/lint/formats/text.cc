@@ -16,10 +16,12 @@ constexpr std::string_view kSeverityColors[] = {"\x1b[1;31m", "\x1b[1;35m", "\x1
 class TextOutput : public LintOutput {
  public:
   TextOutput(std::ostream& out, bool color) : out_(out), color_(color) {}
-  FilePart part(const FileResult& result) const override {
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
     FilePart part;
+    part.writeTo = writeTo;
     for (const LintFinding& finding : result.findings) {
       if (!isSuppressed(finding)) part.text.append(findingLine(result.path, finding, color_)).push_back('\n');
+      writeIfFull(&part);
     }
     return part;
   }
