@@ -115,7 +115,7 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
   for (std::thread& thread : pool) thread.join();
 }
 
-std::size_t maxWaitingResults(unsigned threads) { return 4 * std::size_t{threads < 1 ? 1 : threads}; }
+std::size_t maxWaitingResults(unsigned threads) { return 8 * std::size_t{threads < 1 ? 1 : threads}; }
 
 unsigned defaultThreadCount() {
   unsigned cores = std::thread::hardware_concurrency();

@@ -16,7 +16,7 @@ namespace zoocheck {
 void runInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                 const std::function<void(std::size_t)>& deliver);
 
-// How many jobs may be started ahead of the next one to be delivered: four times the threads.
+// How many jobs may be started ahead of the next one to be delivered: eight times the threads.
 std::size_t maxWaitingResults(unsigned threads);
 
 // The number of threads to use: the machine's cores, at least 1.
