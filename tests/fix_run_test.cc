@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -332,6 +333,12 @@ TEST(FixRun, WritesTheFixedFilesOfAnArchiveIntoAFolder) {
   EXPECT_EQ(archive, folder.read("mod.ztd"));
   EXPECT_NE(std::string::npos, fixed.err.find("fixed copy written to " + folder.path("fixed") + "/animals/wolf.uca"))
       << fixed.err;
+  // The copy is a new file: it has the permissions the umask leaves, not those of a private temporary file.
+  mode_t mask = umask(022);
+  umask(mask);
+  auto perms =
+      std::filesystem::status(folder.path("fixed/animals/wolf.uca")).permissions() & std::filesystem::perms::all;
+  EXPECT_EQ(static_cast<unsigned>(0666 & ~mask), static_cast<unsigned>(perms));
 }
 
 TEST(FixRun, KeepsArchiveEntriesInsideTheOutFolder) {

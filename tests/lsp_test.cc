@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lsp/json_rpc.h"
@@ -51,6 +52,19 @@ TEST(ReadMessage, ReadsFramedBodies) {
     IncomingMessage message = readMessage(in);
     EXPECT_EQ(message.kind, c.kind) << c.input.substr(0, 60);
     EXPECT_EQ(message.body, c.body) << c.input.substr(0, 60);
+  }
+}
+
+TEST(ReadMessage, SaysWhyALengthCannotBeRead) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Content-Length: 2x", "Content-Length is not a number"},
+      {"Content-Length: 99999999999999999999", "Content-Length is too large"},
+  };
+  for (const auto& [header, problem] : cases) {
+    std::istringstream in(header + "\r\n\r\n{}");
+    IncomingMessage message = readMessage(in);
+    EXPECT_EQ(message.kind, Kind::kBadHeader) << header;
+    EXPECT_EQ(message.problem, problem) << header;
   }
 }
 

@@ -158,7 +158,7 @@ TEST(LintConfig, NamesWhatIsWrongAndWhere) {
       {"ignore = [\"ZT999\"]\n", "z.toml:1: 'ZT999' is not a rule"},
       {"\n\nignores = []\n", "z.toml:3: unknown setting 'ignores'"},
       {"ignore = \"ZT201\"\n", "z.toml:1: ignore must be a list of rule ids or names"},
-      {"fail-on = \"sometimes\"\n", "z.toml:1: fail-on is \"error\", \"warning\", \"note\" or \"never\""},
+      {"fail-on = \"sometimes\"\n", "z.toml:1: fail-on is \"error\", \"warning\", \"note\" (or \"efficiency\") or \"never\""},
       {"[severity]\nZT201 = \"loud\"\n", "z.toml:2: the severity of a rule is \"error\", \"warning\" or \"note\""},
       {"[[overrides]]\nignore = [\"ZT201\"]\n", "z.toml:1: an [[overrides]] table needs paths"},
       {"[[overrides]]\npaths = [\"a\"]\nfix = true\n", "z.toml:3: unknown setting 'fix' in [[overrides]]"},

@@ -261,7 +261,8 @@ bool parseLintConfigIn(std::string_view text, const std::string& path, const std
     } else if (name == "fail-on") {
       std::optional<std::string> word = value.value<std::string>();
       config->failOn = word ? failOnNamed(*word) : std::nullopt;
-      if (!config->failOn) return reader.fail(value, "fail-on is \"error\", \"warning\", \"note\" or \"never\"");
+      if (!config->failOn)
+        return reader.fail(value, "fail-on is \"error\", \"warning\", \"note\" (or \"efficiency\") or \"never\"");
     } else if (name == "severity") {
       if (!reader.severities(value, &config->severity)) return false;
     } else if (name == "overrides") {

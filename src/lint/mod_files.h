@@ -20,7 +20,7 @@ FileKind kindOfName(std::string_view name);
 // compared as unsigned. It does not depend on the order in which a folder or an archive lists them.
 bool pathLess(std::string_view a, std::string_view b);
 
-// Why an .ai file is not an animal file but a building, scenery or staff: nullopt when it has a
+// Why an .ai file is taken as configuring no animal and skipped: nullopt when it has a
 // [cSuitableObjects] or [cCompatibleTerrain] section header, or when it holds no setting at all (an emptied
 // animal file is checked, not passed over). The lines are read by the checker's line scanner with every
 // line end (LF, CR LF, CR CR LF, a lone CR) taken as one, NUL bytes dropped and a byte order mark passed

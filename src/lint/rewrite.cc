@@ -52,7 +52,7 @@ std::string lastErrorText() { return std::system_category().message(static_cast<
 
 int processId() { return static_cast<int>(GetCurrentProcessId()); }
 
-int openNew(const fs::path& path) {
+int openNew(const fs::path& path, bool /*newFile*/) {
   return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 bool writeAll(int fd, std::string_view bytes) {
@@ -109,7 +109,11 @@ class MutexTurn : public FixTurn {
 #else
 int processId() { return static_cast<int>(getpid()); }
 
-int openNew(const fs::path& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); }
+// A temporary file that takes another's permissions is made readable by its owner alone until it has them; a
+// new file (a fixed copy) gets the permissions the umask leaves, as any file a program makes.
+int openNew(const fs::path& path, bool newFile) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, newFile ? 0666 : 0600);
+}
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = write(fd, bytes.data(), bytes.size());
@@ -416,7 +420,7 @@ bool DiskRewriteFiles::writeTemporary(const std::string& name, const std::string
   std::string chosen;
   for (int i = 0; i < kTemporaryTries && fd < 0; ++i) {
     chosen = stem + std::to_string(temporaryCounter.fetch_add(1)) + ".tmp";
-    fd = openNew(nativePath(chosen));
+    fd = openNew(nativePath(chosen), permissionsOf.empty());
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {

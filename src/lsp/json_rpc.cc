@@ -76,6 +76,7 @@ IncomingMessage readMessage(std::istream& in) {
     std::string_view value = trimmed(std::string_view(line).substr(colon + 1));
     if (!equalsIgnoringCase(name, "Content-Length")) continue;  // Content-Type and anything new
     auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+    if (error == std::errc::result_out_of_range) return badHeader("Content-Length is too large");
     if (error != std::errc() || end != value.data() + value.size()) return badHeader("Content-Length is not a number");
     lengthGiven = true;
   }
