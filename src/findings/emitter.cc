@@ -23,6 +23,11 @@ namespace zoocheck {
   finding_.rule = &rule;
   finding_.text.clear();
   compose(rule.message, filling, &finding_.text);
+  if (filling.empty()) {
+    finding_.subject.clear();
+  } else {
+    finding_.subject.assign(filling.front());
+  }
   finding_.line = where.line;
   finding_.column = where.column;
   finding_.length = where.length;

@@ -44,6 +44,7 @@ struct Finding {
   std::int32_t column = 0;  // 1-based column of the key it is about, 0 = the whole line
   std::int32_t length = 0;  // length of that key
   std::vector<Edit> fix;    // empty when the rule has no fix or none applies here
+  std::string subject;      // the first value of the rule's template ("wlak" of "Action wlak is ..."); "" when none
 };
 
 // Receives every finding as data, in the order reported, whether or not compact mode prints it. The

@@ -105,9 +105,9 @@ void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions&
     return;
   }
   totals->fixed += outcome.fixed;
-  if (options.mode == FixOptions::Mode::kDiff) {
-    out << outcome.diff;
-  } else if (!outcome.writtenTo.empty()) {
+  // --fix-unsafe shows its renames as a diff before they are written.
+  if (options.mode == FixOptions::Mode::kDiff || options.renames) out << outcome.diff;
+  if (options.mode != FixOptions::Mode::kDiff && !outcome.writtenTo.empty()) {
     err << "zoolint: " << shown << ": fixed copy written to " << shownName(outcome.writtenTo) << '\n';
   }
   if (!outcome.backup.empty()) {

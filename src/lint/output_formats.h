@@ -90,8 +90,16 @@ std::string shownOnOneLine(std::string_view text);
 // finding about the whole file is given line 1, one about a whole line column 1.
 std::string findingLine(const std::string& path, const LintFinding& finding, bool color = false);
 
+// A finding's related location as the line that follows it: "PATH:LINE:COLUMN: note: MESSAGE", without
+// a rule id, so that a matcher of findings does not take it for one.
+std::string noteLine(const std::string& path, const RelatedLocation& note, bool color = false);
+
 // One finding as a GitHub workflow command: "::error file=PATH,line=L,col=C,title=ID name::TEXT".
 std::string workflowCommand(const std::string& path, const LintFinding& finding);
+
+// A finding's related location as the notice that follows it:
+// "::notice file=PATH,line=L,col=C,title=ID note::MESSAGE".
+std::string workflowNote(const std::string& path, const LintFinding& finding, const RelatedLocation& note);
 
 // The SARIF uri of a path as shown: '\' turned into '/', bytes outside the unreserved set and '/'
 // percent-encoded, an absolute path made a file: uri.

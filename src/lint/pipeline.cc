@@ -12,6 +12,7 @@
 #include "findings/rule_catalogue.h"
 #include "lint/fixes.h"
 #include "lint/mod_files.h"
+#include "lint/near_miss_notes.h"
 #include "platform/file_system.h"
 #include "scan/text_kind.h"
 
@@ -22,7 +23,10 @@ namespace {
 class CollectingSink : public FindingSink {
  public:
   explicit CollectingSink(FileResult* file) : file_(file) {}
-  void finding(const Finding& finding) override { file_->findings.push_back(keptFinding(finding, file_->texts)); }
+  void finding(const Finding& finding) override {
+    LintFinding& kept = file_->findings.emplace_back(keptFinding(finding, file_->texts));
+    if (notesNeedSubject(finding.rule)) kept.subject = file_->texts.add(finding.subject);
+  }
 
  private:
   FileResult* file_;
@@ -129,6 +133,8 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
     }
     emitter.emit(ruleNamed("entry-in-two-archives"), Location(1), {policy.entryName, archives});
   }
+
+  addNearMissNotes(bytes, &result);
 
   if (policy.offerFixes != nullptr) {
     policy.offerFixes(bytes, name, info, &result);

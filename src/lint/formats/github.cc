@@ -31,7 +31,11 @@ class GithubOutput : public LintOutput {
     FilePart part;
     part.writeTo = writeTo;
     for (const LintFinding& finding : result.findings) {
-      if (!isSuppressed(finding)) part.text.append(workflowCommand(result.path, finding)).push_back('\n');
+      if (!isSuppressed(finding)) {
+        part.text.append(workflowCommand(result.path, finding)).push_back('\n');
+        for (const RelatedLocation& note : finding.related)
+          part.text.append(workflowNote(result.path, finding, note)).push_back('\n');
+      }
       writeIfFull(&part);
     }
     return part;
@@ -67,6 +71,18 @@ std::string workflowCommand(const std::string& path, const LintFinding& finding)
   title.append(" ").append(finding.rule->name);
   line.append(",title=").append(workflowEscaped(title, true)).append("::");
   line.append(workflowEscaped(finding.text, false));
+  return line;
+}
+
+std::string workflowNote(const std::string& path, const LintFinding& finding, const RelatedLocation& note) {
+  std::string line = "::notice file=";
+  line.append(workflowEscaped(path, true));
+  line.append(",line=").append(std::to_string(note.line > 0 ? note.line : 1));
+  line.append(",col=").append(std::to_string(note.column > 0 ? note.column : 1));
+  std::string title(finding.rule->id);
+  title.append(" note");
+  line.append(",title=").append(workflowEscaped(title, true)).append("::");
+  line.append(workflowEscaped(note.message, false));
   return line;
 }
 
