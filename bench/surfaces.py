@@ -13,8 +13,10 @@ The files are written for the run into a scratch folder:
   ztd       300 of those animals in one .ztd archive.
 
 Rows:
-  zoolint   text, JSON and SARIF over the mod with all cores and with --jobs 1 (and --jobs 4, for the
-            pool's scaling), against zoocheck run once per file with as many processes at a time;
+  zoolint   text, JSON and SARIF over the mod with all cores, with --jobs 4 (for the pool's scaling: the
+            ratio is how many times faster all cores are) and with --jobs 1, against zoocheck run once per
+            file with as many processes at a time (text) or against text (JSON, SARIF); the output of each
+            format is first checked to be the same, byte for byte, for 1, 4 and all jobs;
   server    `zoolint --lsp` from the didOpen of a file to its diagnostics, then from a one-character
             change to the next diagnostics, with the size of each message and the server's peak RSS,
             against `zoolint --format json` on the same file;
@@ -186,27 +188,30 @@ def bench_lint(options, scratch, table):
         return lambda: run_measured(["xargs", "-0", "-n", "1", "-P", str(jobs), "-a", str(listing),
                                      options.zoocheck], cwd=scratch)
 
-    # The output of every run is the same whatever the jobs: checked once here.
-    outputs = {jobs: subprocess.run([options.zoolint, "--jobs", str(jobs), "mod"], cwd=scratch,
-                                    capture_output=True).stdout for jobs in (1, 4, cores)}
-    if len(set(outputs.values())) != 1:
-        raise SystemExit("zoolint's output differs with the number of jobs")
+    # The output of every run is the same whatever the jobs, in each format: checked once here.
+    for fmt in ("text", "json", "sarif"):
+        outputs = {jobs: subprocess.run([options.zoolint, "--jobs", str(jobs), "--format", fmt, "mod"], cwd=scratch,
+                                        capture_output=True).stdout for jobs in (1, 4, cores)}
+        if len(set(outputs.values())) != 1:
+            raise SystemExit("zoolint's %s output differs with the number of jobs" % fmt)
     what = "%d animals" % options.animals
+    faster = "ratio: how much faster the %d jobs are" % cores
     (t_all, k_all), (t_4, k_4), (t_1, k_1) = by_turns(
         options.runs, [zoolint("text", 0), zoolint("text", 4), zoolint("text", 1)])
     # 10,000 processes take long: the command line's own runs are one of each.
     (z_all, _), (z_1, _) = by_turns(1, [per_file(cores), per_file(1)])
     table.add("zoolint text, %d jobs" % cores, what, t_all, "zoocheck per file, %d at a time" % cores, z_all,
               mib(k_all), "against: one run")
-    table.add("zoolint text, --jobs 4", what, t_4, "zoolint --jobs %d" % cores, t_all, mib(k_4),
-              "ratio: how much faster the %d jobs are" % cores)
+    table.add("zoolint text, --jobs 4", what, t_4, "zoolint --jobs %d" % cores, t_all, mib(k_4), faster)
     table.add("zoolint text, --jobs 1", what, t_1, "zoocheck per file, one at a time", z_1, mib(k_1),
               "against: one run")
     for fmt in ("json", "sarif"):
-        (f_all, fk_all), (f_1, fk_1), (text_all, _), (text_1, _) = by_turns(
-            options.runs, [zoolint(fmt, 0), zoolint(fmt, 1), zoolint("text", 0), zoolint("text", 1)])
+        (f_all, fk_all), (f_4, fk_4), (f_1, fk_1), (text_all, _), (text_1, _) = by_turns(
+            options.runs, [zoolint(fmt, 0), zoolint(fmt, 4), zoolint(fmt, 1), zoolint("text", 0), zoolint("text", 1)])
         table.add("zoolint %s, %d jobs" % (fmt, cores), what, f_all, "zoolint text, %d jobs" % cores, text_all,
                   mib(fk_all))
+        table.add("zoolint %s, --jobs 4" % fmt, what, f_4, "zoolint %s, %d jobs" % (fmt, cores), f_all, mib(fk_4),
+                  faster)
         table.add("zoolint %s, --jobs 1" % fmt, what, f_1, "zoolint text, --jobs 1", text_1, mib(fk_1))
 
 
