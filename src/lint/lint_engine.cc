@@ -291,7 +291,7 @@ class Engine {
   void checkJobs() {
     std::vector<ReadyJob> ready(jobs_.size());
     const unsigned threads = threads_;
-    runInOrder(
+    runInOrderHolding(
         jobs_.size(), threads,
         [&](std::size_t i) {
           prepare(i, &ready[i]);
@@ -302,6 +302,9 @@ class Engine {
             std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
             prepare(i, &ready[i]);
           }
+          // A file that keeps its many findings holds its worker until it is written.
+          return ready[i].result.file.outcome == FileResult::Outcome::kChecked && !ready[i].partMade &&
+                 !ready[i].result.file.findings.empty();
         },
         [&](std::size_t i) {
           ReadyJob job = std::move(ready[i]);
@@ -327,9 +330,10 @@ class Engine {
     });
     try {
       showOnly(&file);
-      if (command_.fix.mode == FixOptions::Mode::kDiff || file.findings.size() > kMaxFindingsOfAPart) return;
-      ready->part = output_->part(file, nullptr);
-      ready->partMade = true;
+      bool shown = command_.fix.mode != FixOptions::Mode::kDiff;
+      if (shown && file.findings.size() > kMaxFindingsOfAPart) return;
+      if (shown) ready->part = output_->part(file, nullptr);
+      ready->partMade = shown;
     } catch (const std::bad_alloc&) {
       *ready = ReadyJob();
       ready->result.file.outcome = FileResult::Outcome::kUnreadable;

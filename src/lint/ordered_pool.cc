@@ -13,6 +13,17 @@ namespace zoocheck {
 
 void runInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                 const std::function<void(std::size_t)>& deliver) {
+  runInOrderHolding(
+      count, threads,
+      [&work](std::size_t i) {
+        work(i);
+        return false;
+      },
+      deliver);
+}
+
+void runInOrderHolding(std::size_t count, unsigned threads, const std::function<bool(std::size_t)>& work,
+                       const std::function<void(std::size_t)>& deliver) {
   if (threads <= 1 || count <= 1) {
     for (std::size_t i = 0; i < count; ++i) {
       work(i);
@@ -24,6 +35,8 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
   std::condition_variable finished;
+  std::condition_variable held;  // threads whose job's large result waits to be delivered
+  std::size_t holders = 0;
   std::vector<std::atomic<char>> done(count);
   // Written under the mutex, read without it where a stale value only means taking the mutex.
   std::atomic<std::size_t> deliveredCount{0};
@@ -56,7 +69,7 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
           --slot.waiters;
         }
       }
-      work(i);
+      bool holds = work(i);
       // Only the job delivered next can let the delivering thread go on, and only while it sleeps for it.
       // The calling thread names the job before it looks at it, and this thread marks the job done before
       // it looks at the name, so that one of the two sees the other (both sequentially consistent).
@@ -64,6 +77,13 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
       if (deliveryWaitsFor.load() == i) {
         { std::lock_guard<std::mutex> lock(mutex); }
         finished.notify_one();
+      }
+      // Every job before i has been taken, and none waits for a later one, so i is delivered in time.
+      if (holds) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++holders;
+        held.wait(lock, [&] { return deliveredCount.load() > i; });
+        --holders;
       }
     }
   };
@@ -86,6 +106,7 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
     return;
   }
   std::vector<Slot*> woken;
+  bool wakeHolders = false;
   for (std::size_t i = 0; i < count;) {
     if (done[i].load() == 0) {
       std::unique_lock<std::mutex> lock(mutex);
@@ -104,6 +125,7 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
       std::size_t to = end + window - resumeRoom;
       std::size_t span = std::min(end - deliveredCount.load(), slots.size());
       deliveredCount.store(end);
+      wakeHolders = holders > 0;
       for (std::size_t job = to - span; job < to; ++job) {
         Slot& slot = slots[job % slots.size()];
         if (slot.waiters > 0) woken.push_back(&slot);
@@ -111,11 +133,12 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
     }
     for (Slot* slot : woken) slot->ready.notify_all();
     woken.clear();
+    if (wakeHolders) held.notify_all();
   }
   for (std::thread& thread : pool) thread.join();
 }
 
-std::size_t maxWaitingResults(unsigned threads) { return 8 * std::size_t{threads < 1 ? 1 : threads}; }
+std::size_t maxWaitingResults(unsigned threads) { return 16 * std::size_t{threads < 1 ? 1 : threads}; }
 
 unsigned defaultThreadCount() {
   unsigned cores = std::thread::hardware_concurrency();
