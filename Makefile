@@ -49,7 +49,7 @@ CONFIGURE := scripts/configure
 BUILD_DEPS := build zoolint tests
 
 .PHONY: all build programs run test test-release test-sanitize windows test-windows dist-programs dist test-dist acceptance \
-  sarif-validate bench fuzz fuzz-build web test-web clean configure-build vsix test-editors
+  sarif-validate bench bench-build bench-smoke fuzz fuzz-build web test-web clean configure-build vsix test-editors
 
 all: build
 
@@ -199,24 +199,38 @@ test-editors: vsix
 	  --vsix $(DIST)/zoolint-linux-x64-$$(node -p "require('./editors/vscode/package.json').version").vsix \
 	  --zoolint $(BUILD)/zoolint --zoocheck $(BUILD)/zoocheck --screenshots $(BUILD)
 
-# The checker at scale against awk, its peak memory and instructions per line (bench/run_bench.sh), both
-# as a Release build of its own and as `make run` builds it (what users run), then the in-process
-# micro-benchmarks. Then the language server from didOpen to diagnostics against `zoolint --format json`
-# on the same files, with peak memory (bench/lsp_bench.py), and every surface against the command line on
-# the same files in one table (bench/surfaces.py: zoolint over 10,000 animals, the language server and
-# the browser page in headless Chromium; BENCH_RUNS runs of each, the median taken).
+# Every benchmark in one run, its table last (bench/surfaces.py): the in-process micro-benchmarks of the
+# checker and the language server's own run (bench/lsp_bench.py: didOpen to diagnostics against `zoolint
+# --format json`, failing when the server's peak memory is over three times zoolint's), each with a table
+# of its own; then the rows of the one table: the checker against awk on BENCH_MEGABYTES MB files
+# (bench/run_bench.sh, both as a Release build of its own and as `make run` builds it), zoolint over
+# 10,000 animals, the language server and the browser page in headless Chromium, each against the
+# command line on the same files, BENCH_RUNS runs by turns, with each target and whether it is met. A
+# part that fails is named at the end and fails the run, after the table. The table, with the date and
+# the load, is also written to $(BENCH_TABLE), the text that goes into README.md. `make bench-smoke`
+# runs each part once on tiny inputs (as the CTest test bench_smoke does, without the micro-benchmarks
+# and the page) and judges no time.
 BENCH_RUNS ?= 5
-bench: programs web
+BENCH_TABLE ?= $(BENCH_BUILD)/bench.md
+BENCH_PROGRAMS = --zoocheck $(BUILD)/zoocheck --zoolint $(BUILD)/zoolint --micro $(BENCH_BUILD)/checker_bench \
+  --page $(WEB_BUILD)/zoocheck.html
+
+bench-build: programs web
 	@$(INSTALL_DEPS) build bench webtest
 	@$(CONFIGURE) $(BENCH_BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DZOOCHECK_WERROR=ON -DZOOCHECK_BUILD_TESTS=OFF -DZOOCHECK_BUILD_LINT=OFF -DZOOCHECK_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS) --target zoocheck checker_bench
-	./bench/run_bench.sh $(BENCH_BUILD)/zoocheck $(BENCH_MEGABYTES)
-	./bench/run_bench.sh $(BUILD)/zoocheck $(BENCH_MEGABYTES)
-	$(BENCH_BUILD)/checker_bench
-	python3 bench/lsp_bench.py $(BUILD)/zoolint
-	$(WEB_PYTHON) bench/surfaces.py --zoocheck $(BUILD)/zoocheck --zoolint $(BUILD)/zoolint \
-	  --page $(WEB_BUILD)/zoocheck.html --runs $(BENCH_RUNS)
+
+bench: bench-build
+	$(WEB_PYTHON) bench/surfaces.py $(BENCH_PROGRAMS) \
+	  '--checker=$(BENCH_BUILD)/zoocheck=Release (`make bench`)' \
+	  '--checker=$(BUILD)/zoocheck=RelWithDebInfo (`make run`)' --megabytes $(BENCH_MEGABYTES) \
+	  --runs $(BENCH_RUNS) --markdown $(BENCH_TABLE)
+
+bench-smoke: bench-build
+	$(WEB_PYTHON) bench/surfaces.py --smoke $(BENCH_PROGRAMS) \
+	  '--checker=$(BENCH_BUILD)/zoocheck=Release (`make bench`)' \
+	  '--checker=$(BUILD)/zoocheck=RelWithDebInfo (`make run`)'
 
 # libFuzzer on whole in-process runs: `make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=8 FUZZ_TARGET=...`. The corpus
 # starts from the input files of FUZZ_SEEDS and grows in $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET); crashes land

@@ -10,7 +10,8 @@ peak memory of `zoolint --format json`. The files, written for the run:
   big      the example with its sections from [cCompatibleAnimals] on repeated to about 5 MB;
   dense    the example followed by an [m/Animations] header on every other line, to about 6 MB (a finding
            on every other line).
-Exits with status 1 when the server's peak memory on a file is more than three times zoolint's.
+BIG_MEGABYTES and DENSE_MEGABYTES change the sizes (5 and 6). Exits with status 1 when the server's peak
+memory on a file is more than three times zoolint's.
 """
 import json
 import re
@@ -40,7 +41,7 @@ def write_big(path, megabytes):
     body = "".join(body)
     out = [text]
     size = len(text)
-    while size < megabytes << 20:
+    while size < megabytes * 1048576:
         out.append(body)
         size += len(body)
     path.write_bytes("".join(out).encode("latin-1"))
@@ -49,7 +50,7 @@ def write_big(path, megabytes):
 def write_dense(path, megabytes):
     text = EXAMPLE.read_bytes()
     pair = b"[m/Animations]\n\n"
-    path.write_bytes(text + pair * ((megabytes << 20) // len(pair)))
+    path.write_bytes(text + pair * int(megabytes * 1048576 // len(pair)))
 
 
 def frame(message):
@@ -115,11 +116,14 @@ def zoolint_run(zoolint, path):
     """The wall time of `zoolint --format json` on path and its peak KiB (from GNU time, started small, so
     that the figure is zoolint's own and not what it inherits from this script)."""
     start = time.monotonic()
-    subprocess.run([zoolint, "--format", "json", str(path)], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=TIMEOUT)
+    status = subprocess.run([zoolint, "--format", "json", str(path)], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, timeout=TIMEOUT).returncode
     elapsed = time.monotonic() - start
     timed = subprocess.run(["/usr/bin/time", "-f", "%M", zoolint, "--format", "json", str(path)],
                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=TIMEOUT)
+    # 0 to 2 by the findings; anything else (a bad command line, a signal) is no check to time.
+    if status not in (0, 1, 2) or timed.returncode not in (0, 1, 2):
+        raise RuntimeError("zoolint --format json %s ended with status %d" % (path, status or timed.returncode))
     return elapsed, int(timed.stderr.split()[-1])
 
 
@@ -129,8 +133,8 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         scratch = pathlib.Path(scratch)
         files = {"example": EXAMPLE, "big": scratch / "big.ai", "dense": scratch / "dense.ai"}
-        write_big(files["big"], 5)
-        write_dense(files["dense"], 6)
+        write_big(files["big"], float(os.environ.get("BIG_MEGABYTES", "5")))
+        write_dense(files["dense"], float(os.environ.get("DENSE_MEGABYTES", "6")))
         print(f"best of {RUNS} runs; the server from didOpen to its diagnostics, zoolint --format json whole")
         print("%-8s %6s %12s %10s %11s %11s %10s %11s %7s" % (
             "file", "MB", "diagnostics", "message", "server s", "server KiB", "zoolint s", "zoolint KiB",

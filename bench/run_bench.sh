@@ -12,6 +12,9 @@
 # not.
 #
 #   bench/run_bench.sh [ZOOCHECK] [MEGABYTES]      defaults: build/zoocheck 200
+# With BENCH_ROWS set, each file's figures are also appended to that file as one line of tab-separated
+# fields (kind, MB, lines, zoocheck s, awk s, median ratio, peak KiB, instr/line), for bench/surfaces.py.
+# CALLGRIND_MEGABYTES=0 leaves callgrind out.
 # Exits with status 1 when the checker's memory grows with the file: when its peak RSS on a large file
 # is more than MAX_GROWTH_KIB (512) above its peak RSS on the example animal. A peak RSS above
 # MAX_RSS_KIB (4096) is reported; most of it is the pages of the shared C and C++ libraries, whose count
@@ -59,12 +62,23 @@ write_mix() {
   done
 }
 
+# Runs the command, its output discarded; a status other than 0 (zoocheck's after a report) ends the
+# script, so that no failed run is timed as if it had checked.
+quiet() {
+  local status=0
+  "$@" >/dev/null || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "bench/run_bench.sh: '$*' ended with status $status" >&2
+    exit 1
+  fi
+}
+
 # Best wall time in seconds of RUNS runs of the command, its output discarded.
 best_time() {
   local best="" start end elapsed
   for ((i = 0; i < runs; i++)); do
     start=$(date +%s%N)
-    "$@" >/dev/null
+    quiet "$@"
     end=$(date +%s%N)
     elapsed=$((end - start))
     if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
@@ -79,12 +93,12 @@ best_times() {
   local zoocheck_best="" awk_best="" start end zoocheck_ns awk_ns ratios=()
   for ((i = 0; i < runs; i++)); do
     start=$(date +%s%N)
-    "${pin[@]}" "$checker" "$1" >/dev/null || true
+    quiet "${pin[@]}" "$checker" "$1"
     end=$(date +%s%N)
     zoocheck_ns=$((end - start))
     if [ -z "$zoocheck_best" ] || [ "$zoocheck_ns" -lt "$zoocheck_best" ]; then zoocheck_best=$zoocheck_ns; fi
     start=$(date +%s%N)
-    "${pin[@]}" awk 'END{print NR}' "$1" >/dev/null
+    quiet "${pin[@]}" awk 'END{print NR}' "$1"
     end=$(date +%s%N)
     awk_ns=$((end - start))
     if [ -z "$awk_best" ] || [ "$awk_ns" -lt "$awk_best" ]; then awk_best=$awk_ns; fi
@@ -95,7 +109,14 @@ best_times() {
   awk -v z="$zoocheck_best" -v a="$awk_best" -v m="$median" 'BEGIN { printf "%.3f %.3f %.2f", z / 1e9, a / 1e9, m }'
 }
 
-peak_kib() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ { print $2 }'; }
+# The peak RSS in KiB of the command, which must end with status 0.
+peak_kib() {
+  local report
+  report=$(mktemp "$scratch/time-XXXXXX")
+  quiet /usr/bin/time -v -o "$report" "$@"
+  awk -F': ' '/Maximum resident set size/ { print $2 }' "$report"
+  rm -f "$report"
+}
 
 instructions() {
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
@@ -109,15 +130,16 @@ example_kib=$(peak_kib "$checker" "$example")
 empty=$scratch/empty.ai
 : >"$empty"
 baseline=""
-if command -v valgrind >/dev/null; then baseline=$(instructions "$checker" "$empty"); fi
+if [ "$callgrind_megabytes" -gt 0 ] && command -v valgrind >/dev/null; then baseline=$(instructions "$checker" "$empty"); fi
 for kind in animal mix; do
   big=$scratch/$kind.ai
   "write_$kind" "$megabytes" "$big"
   bytes=$(wc -c <"$big")
   lines=$(wc -l <"$big")
   mb=$(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }')
-  "$checker" "$big" >/dev/null || true  # warm the page cache
-  read -r zoocheck_s awk_s median_ratio <<<"$(best_times "$big")"
+  quiet "$checker" "$big"  # warm the page cache
+  times=$(best_times "$big")
+  read -r zoocheck_s awk_s median_ratio <<<"$times"
   zoocheck_kib=$(peak_kib "$checker" "$big")
   per_line=-
   if [ -n "$baseline" ]; then
@@ -131,6 +153,10 @@ for kind in animal mix; do
   printf '%-7s %8s %10s %9s %9s %7.2f %7s %9.0f %8s KiB %10s\n' "$kind" "$mb" "$lines" "$zoocheck_s" "$awk_s" \
     "$(awk -v z="$zoocheck_s" -v a="$awk_s" 'BEGIN { print z / a }')" "$median_ratio" \
     "$(awk -v m="$mb" -v s="$zoocheck_s" 'BEGIN { print m / s }')" "$zoocheck_kib" "$per_line"
+  if [ -n "${BENCH_ROWS:-}" ]; then
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$mb" "$lines" "$zoocheck_s" "$awk_s" "$median_ratio" \
+      "$zoocheck_kib" "$per_line" >>"$BENCH_ROWS"
+  fi
   if [ "$zoocheck_kib" -gt $((example_kib + max_growth_kib)) ]; then
     echo "memory grows with the file: $zoocheck_kib KiB on the $kind file, $example_kib KiB on the example" >&2
     over=1

@@ -38,9 +38,9 @@ TEST(RuleCatalogue, IdsAndNamesAreUniqueAndWellFormed) {
 TEST(RuleCatalogue, TemplatesAndSummariesAreOneLineEach) {
   for (const Rule& rule : allRules()) {
     SCOPED_TRACE(rule.id);
-    std::string_view names[2];
+    std::string_view names[4];
     int count = placeholderNames(rule.message, names);
-    EXPECT_GE(count, 0) << "unclosed placeholder or more than two values: " << rule.message;
+    EXPECT_GE(count, 0) << "unclosed placeholder or more than four values: " << rule.message;
     EXPECT_FALSE(rule.message.empty());
     EXPECT_FALSE(rule.message.ends_with('.'));
     EXPECT_EQ(std::string_view::npos, rule.message.find('\n'));

@@ -245,7 +245,8 @@ class DiagnosticsTest(unittest.TestCase):
     def test_a_diagnostic_covers_its_key_or_its_line_and_links_its_rule_page(self):
         client = Client()
         try:
-            text = "Type = bear\ncSwims =\ncIsSpecialAnimal = 0\n[cSuitableObjects]\nv = 9405\nv = 40\n"
+            text = ("Type = bear\ncSwims =\ncIsSpecialAnimal = 0\n[cSuitableObjects]\nv = 9405\nv = 40\n"
+                    "[m/Characteristics/Integers]\ncBashStrength = 14O ; strong\n")
             uri = client.open("untitled:bear.uca", text)
             diagnostics = client.diagnostics(uri)["diagnostics"]
             by_code = {d["code"]: d for d in diagnostics}
@@ -262,6 +263,11 @@ class DiagnosticsTest(unittest.TestCase):
                     page = page[3:]  # Wine's drive Z: is the root of the Unix file system
                 page = pathlib.Path(page)
                 self.assertTrue(page.is_file(), page)
+            read_in_part = by_code["ZT904"]
+            self.assertEqual(read_in_part["message"], "cBashStrength = 14O: read as 14; 'O' is ignored")
+            self.assertEqual(read_in_part["range"], {"start": {"line": 7, "character": 16},
+                                                     "end": {"line": 7, "character": 19}})
+            self.assertEqual(read_in_part["severity"], 2)
             file_wide = [d for d in diagnostics if d["message"] == "There is no cFamily setting"]
             self.assertEqual(file_wide[0]["range"]["start"], {"line": 0, "character": 0})
             self.assertEqual(file_wide[0]["severity"], 1)

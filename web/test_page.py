@@ -456,6 +456,25 @@ def check_text_not_what_it_seems(options, browser, work):
             failures.append("no message %r among %r" % (path + " " + reason + ".", problems))
     if failures:
         raise AssertionError("\n".join(failures))
+def check_number_read_in_part(options, browser, work):
+    """A value that the checker reads only in part gets zoolint's ZT904 in the page's findings, and the
+    report stays zoocheck's."""
+    top = dated_copy(LINT_CASES / "number_read_in_part" / "files" / "animals", work / "partial")
+    browser.set_compact(False)
+    browser.give([top / "tiger.ai"])
+    found, reports = page_findings(browser)
+    failures = same_findings(lint_findings(options, "tiger.ai", top), found)
+    wanted = {"severity": "warning", "line": 65, "rule": "ZT904",
+              "text": "cBashStrength = 14O: read as 14; 'O' is ignored"}
+    if wanted not in found.get("tiger.ai", []):
+        failures.append("no %r among the page's findings %r" % (wanted, found))
+    expected = command_line(options.zoocheck, ["tiger.ai"], top)
+    if reports.get("tiger.ai") != expected:
+        failures.append("the report differs\n%s" % difference(expected, reports.get("tiger.ai", "")))
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
 def check_archive_of_several_mib(options, browser, work):
     """An archive of some MiB (the page takes up to 1 GiB) is read whole: every animal in it is listed."""
     animal = (ROOT / "examples" / "bengal_tiger.ai").read_bytes()
@@ -1054,7 +1073,7 @@ def run_engine(options, engine, root, report):
     """Every check in one engine; each result is named after the engine."""
     shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_archive_of_several_mib,
               check_zip_with_ztd_inside, check_text_not_what_it_seems, check_named_file_that_configures_no_animal,
-              check_plain_errors,
+              check_number_read_in_part, check_plain_errors,
               check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls,
               check_finding_leads_to_its_line, check_near_miss_leads_to_its_line, check_rule_links, check_mod_table, check_file_names_are_text,
               check_narrow_window,

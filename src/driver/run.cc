@@ -204,9 +204,11 @@ int checkConfiguration(const RunOptions& options, std::istream& config, std::str
   // About 300 KB of fixed areas: one allocation per run, none per line.
   auto profile = std::make_unique<AnimalProfile>();
   std::unique_ptr<FixLines> fixLines;
+  Emitter lintFindings(nullptr, findings);
   if (findings != nullptr) {
     fixLines = std::make_unique<FixLines>();
     profile->fixLines = fixLines.get();
+    profile->lintFindings = &lintFindings;
   }
   LineScanner scanner(config);
   runFirstPass(scanner, *profile, emitter);

@@ -344,6 +344,8 @@ inline constexpr Rule kRules[] = {
      "The file begins with a UTF-8 byte order mark (EF BB BF), which the checker reads as part of line 1", false},
     {"ZT903", "entry-in-two-archives", W, "An animal file of an archive is also in another archive of the run",
      "{entry} is also in {archives}", false},
+    {"ZT904", "number-read-in-part", W, "A number is followed by characters that the checker does not read",
+     "{key} = {value}: read as {number}; '{rest}' is ignored", false},
 };
 
 }  // namespace catalogue_rows

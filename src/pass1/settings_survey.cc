@@ -4,6 +4,7 @@
 
 #include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
+#include "pass2/number_read_in_part.h"
 #include "profile/fix_lines.h"
 #include "profile/line_keys.h"
 #include "profile/numbers.h"
@@ -235,6 +236,9 @@ void surveySetting(const ScannedLine& line, std::uint8_t row, FirstPassSection s
   Setting& setting = profile.*(rule->setting);
   Setting before = setting;
   applyTextRule(*rule, line, setting.text, emitter);
+  // The first text of cHabitat is the one whose number the first-pass checks read.
+  if (profile.lintFindings != nullptr && before.text.empty() && !setting.text.empty())
+    noteNumberReadInPart(line, textNumber(line.value), *profile.lintFindings);
   applyFlagRule(rule->flag, line.value, setting);
   if (profile.fixLines != nullptr && isExactlyZero(line.value))
     profile.fixLines->zeroSetting(setting, line.lineNumber, line.wholeLine, line.text);

@@ -4,6 +4,7 @@
 
 #include "findings/emitter.h"
 #include "findings/rule_catalogue.h"
+#include "pass2/number_read_in_part.h"
 #include "profile/fix_lines.h"
 #include "profile/numbers.h"
 
@@ -27,6 +28,7 @@ struct CharacteristicLine {
   bool inDefaultSection;
   std::int64_t lineNumber;
   const ScannedLine* scanned;
+  Emitter* lintFindings;  // zoolint's, when the run has them
 
   Location key() const { return keyLocation(*scanned); }
 };
@@ -42,7 +44,12 @@ struct CharacteristicRule {
   Record record;
 };
 
-std::int64_t numberOf(const CharacteristicLine& line) { return textNumber(line.value); }
+// Where the rules read a line's value as a number, which zoolint notes when it is only part of the value.
+std::int64_t numberOf(const CharacteristicLine& line) {
+  std::int64_t number = textNumber(line.value);
+  if (line.lintFindings != nullptr) noteNumberReadInPart(*line.scanned, number, *line.lintFindings);
+  return number;
+}
 
 // The last line of the default section wins; without one, the first line elsewhere with a number.
 void defaultWinsNumber(const CharacteristicLine& line, std::int64_t& field) {
@@ -266,7 +273,7 @@ bool checkCharacteristic(const ScannedLine& line, KeyClass key, SecondPassSectio
     return true;
   }
   CharacteristicLine characteristic{line.value, section.kind == SecondPassKind::kDefaultSubtypeIntegers,
-                                    line.lineNumber, &line};
+                                    line.lineNumber, &line, profile.lintFindings};
   if (rule->setting == nullptr) {
     applyRule(*rule, characteristic, profile, emitter);
     return true;

@@ -15,6 +15,8 @@
 
 namespace zoocheck {
 
+class Emitter;
+
 // The subtypes of an animal, by the letter that begins their section names. Arrays indexed by
 // subtype hold the m, f and y entries in that order.
 enum class Subtype { kNone = -1, kM = 0, kF = 1, kY = 2 };
@@ -229,6 +231,9 @@ struct AnimalProfile {
 
   // --- The lines that fixes remove; only while a sink wants findings, else nullptr.
   FixLines* fixLines = nullptr;
+  // zoolint's own findings about the lines the passes read (ZT904), which go to the sink alone and never
+  // into the report or its tallies; only while a sink wants findings, else nullptr.
+  Emitter* lintFindings = nullptr;
 };
 
 }  // namespace zoocheck
