@@ -154,7 +154,7 @@ acceptance: programs
 web:
 	@$(INSTALL_DEPS) build zoolint web
 	@$(WEB_ENV) $(CONFIGURE) $(WEB_BUILD) $(GENERATOR) -DCMAKE_TOOLCHAIN_FILE=$(EMSCRIPTEN_TOOLCHAIN) \
-	  -DCMAKE_BUILD_TYPE=MinSizeRel -DZOOCHECK_WERROR=ON -DZOOCHECK_PAGE_PYTHON=$(WEB_PYTHON)
+	  -DCMAKE_BUILD_TYPE=Release -DZOOCHECK_WERROR=ON -DZOOCHECK_PAGE_PYTHON=$(WEB_PYTHON)
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page in the three engines (Chromium, Firefox, WebKit; `make test-web WEB_ENGINES=firefox` for

@@ -30,7 +30,8 @@ Rows of the table:
   page      the browser page in headless Chromium (selenium, through web/test_page.py's Browser): from the
             file input's change event to the state "done" (check) and to the second animation frame after
             it (painted), with the peak RSS of the renderer processes as the kernel keeps it for them
-            (VmHWM), against zoocheck on the same file (zoolint for the archive).
+            (VmHWM), against zoocheck on the same file (zoolint for the archive); and from the page's
+            opening to its state "ready" (the performance mark "zoocheck-ready"), over all its openings.
 
 Each time is the median of --runs runs (default 5), the surface and its command line run by turns, so
 that a change of the machine's load falls on both. Timings that are meant for one core are pinned to the
@@ -484,7 +485,8 @@ new MutationObserver(() => {
 
 
 def page_once(options, path):
-    """(seconds to the check's end, seconds to painted, the renderers' peak KiB) in a fresh browser."""
+    """(seconds to the check's end, seconds to painted, the renderers' peak KiB, seconds from the page's
+    navigation to its state "ready") in a fresh browser."""
     sys.path.insert(0, str(ROOT / "web"))
     from selenium.webdriver.common.by import By
     from selenium.webdriver.support.ui import WebDriverWait
@@ -492,6 +494,8 @@ def page_once(options, path):
     browser = test_page.Browser("chromium", options.page)
     driver = browser.engine.driver
     try:
+        ready = browser.js("const mark = performance.getEntriesByName('zoocheck-ready')[0]; "
+                           "return mark ? mark.startTime : null")
         browser.js(MARKS)
         driver.find_element(By.ID, "file-input").send_keys(str(path))
         WebDriverWait(driver, 900, poll_frequency=0.05).until(
@@ -501,7 +505,8 @@ def page_once(options, path):
         if state != "done":
             raise RuntimeError("the page ended in state %r" % state)
         peak = peak_of_tree(driver.service.process.pid, renderer_only=True)
-        return (marks["done"] - marks["change"]) / 1000, (marks["painted"] - marks["change"]) / 1000, peak
+        return ((marks["done"] - marks["change"]) / 1000, (marks["painted"] - marks["change"]) / 1000, peak,
+                ready / 1000 if ready is not None else None)
     finally:
         browser.close()
 
@@ -514,6 +519,7 @@ ARCHIVE_MOST_RATIO = 5.0
 
 
 def bench_page(options, files, table):
+    starts = []
     for name, path, kind in files:
         results, baseline = [], []
         archive = kind == "archive"
@@ -521,6 +527,7 @@ def bench_page(options, files, table):
         for _ in range(options.runs):
             results.append(page_once(options, path))
             baseline.append(run_measured(options.pin + command, program="zoolint" if archive else "zoocheck"))
+            starts.append(results[-1][3])
         check = statistics.median(r[0] for r in results)
         painted = statistics.median(r[1] for r in results)
         after = statistics.median(r[1] - r[0] for r in results)
@@ -533,6 +540,12 @@ def bench_page(options, files, table):
                   "painted %s s after the report" % seconds_text(after),
                   target=("painted within %.0f s of the report; renderer under 500 MB" % PAINT_AFTER_REPORT_SECONDS,
                           after <= PAINT_AFTER_REPORT_SECONDS and peak < RENDERER_MOST_KIB) if kind == "big" else None)
+    # How long the page takes from its opening to "ready" (its module started, and warmed up by a small
+    # check), in every run above.
+    starts = [start for start in starts if start is not None]
+    if starts:
+        table.add("page, opened to ready", "(none)", statistics.median(starts), "", 0, "",
+                  "median of all %d openings" % len(starts))
     return []
 
 

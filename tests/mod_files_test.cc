@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace zoocheck {
 namespace {
@@ -132,6 +135,43 @@ TEST(ModFiles, FindsTheInfoTextOfANamedFile) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(c.info, infoNameFor(c.file, folder));
+  }
+}
+
+TEST(ModFiles, NamesTheOtherArchivesThatHoldAFileOfTheSameName) {
+  struct Case {
+    std::string_view label;
+    std::vector<ArchivedFile> files;
+    std::vector<AlsoIn> expected;
+  };
+  const Case kCases[] = {
+      {"case and backslash aside",
+       {{"b.ztd", "animals/Tiger.uca"}, {"a.ztd", "ANIMALS\\tiger.uca"}, {"a.ztd", "animals/wolf.uca"}},
+       {{{"a.ztd"}, 0}, {{"b.ztd"}, 0}, {{}, 0}}},
+      {"one archive holding the name twice, or given twice",
+       {{"a.ztd", "tiger.uca"}, {"a.ztd", "TIGER.uca"}, {"a.ztd", "tiger.uca"}},
+       {{{}, 0}, {{}, 0}, {{}, 0}}},
+      {"a .ztd inside a .zip is an archive of its own",
+       {{"mod.zip", "tiger.uca"}, {"mod.zip/animals.ztd", "tiger.uca"}},
+       {{{"mod.zip/animals.ztd"}, 0}, {{"mod.zip"}, 0}}},
+      {"the first three in byte order, then a count",
+       {{"e.ztd", "t.uca"}, {"d.ztd", "t.uca"}, {"c.ztd", "t.uca"}, {"b.ztd", "t.uca"}, {"a.ztd", "t.uca"}},
+       {{{"a.ztd", "b.ztd", "c.ztd"}, 1},
+        {{"a.ztd", "b.ztd", "c.ztd"}, 1},
+        {{"a.ztd", "b.ztd", "d.ztd"}, 1},
+        {{"a.ztd", "c.ztd", "d.ztd"}, 1},
+        {{"b.ztd", "c.ztd", "d.ztd"}, 1}}},
+      {"names that differ", {{"a.ztd", "tiger.uca"}, {"b.ztd", "tiger.ai"}}, {{{}, 0}, {{}, 0}}},
+      {"nothing", {}, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    std::vector<AlsoIn> also = filesInSeveralArchives(c.files);
+    ASSERT_EQ(c.expected.size(), also.size());
+    for (std::size_t i = 0; i < also.size(); ++i) {
+      EXPECT_EQ(c.expected[i].archives, also[i].archives) << "file " << i;
+      EXPECT_EQ(c.expected[i].more, also[i].more) << "file " << i;
+    }
   }
 }
 

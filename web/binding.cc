@@ -3,6 +3,7 @@
 // then the bytes as they are, so that nothing in a report or a finding is re-encoded on the way).
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -119,6 +120,22 @@ std::string_view viewOf(const char* data, std::uint32_t size) {
   return size == 0 ? std::string_view() : std::string_view(data, size);
 }
 
+// The byte strings of a list that the page wrote as the binding writes its answers: each a length (32 bits,
+// little-endian) and its bytes. A length past the end takes what is left, so that the list is never read
+// beyond its own size.
+std::vector<std::string_view> byteStrings(std::string_view list) {
+  std::vector<std::string_view> strings;
+  while (list.size() >= 4) {
+    std::uint32_t size = 0;
+    for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<unsigned char>(list[static_cast<std::size_t>(i)]);
+    list.remove_prefix(4);
+    std::size_t taken = std::min<std::size_t>(size, list.size());
+    strings.push_back(list.substr(0, taken));
+    list.remove_prefix(taken);
+  }
+  return strings;
+}
+
 }  // namespace
 }  // namespace zoocheck
 
@@ -169,19 +186,27 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckRules() {
 // 2 by the config), and the number of its near misses with each one's line, column and note; then why the config that holds cannot be read (empty when it can); then why the file
 // is not checked (zoolint's reason) when the status is 1 (it cannot be: saved as UTF-16, larger than
 // 64 MiB) or 2 (it is skipped: an .ai that configures no animal, which the page leaves out beforehand).
+// Without withReport the report is empty, and the findings are the same. For an archive's file, entryName
+// is its name there and alsoIn the other archives that hold it (as zoocheckFilesInSeveralArchives gives
+// them: byte strings, each a length and its bytes), alsoInMore how many more.
 EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32_t contentsSize, const char* name,
                                                std::uint32_t nameSize, const char* modificationTime,
                                                std::uint32_t modificationTimeSize, const char* info,
-                                               std::uint32_t infoSize, int hasInfo, int compact, const char* policyPath,
-                                               std::uint32_t policyPathSize) {
+                                               std::uint32_t infoSize, int hasInfo, int withReport, int compact,
+                                               const char* policyPath, std::uint32_t policyPathSize,
+                                               const char* entryName, std::uint32_t entryNameSize, const char* alsoIn,
+                                               std::uint32_t alsoInSize, std::uint32_t alsoInMore) {
   using namespace zoocheck;
   std::string_view bytes = viewOf(contents, contentsSize);
   std::string_view fileName = viewOf(name, nameSize);
   std::optional<std::string_view> infoBytes;
   if (hasInfo) infoBytes = viewOf(info, infoSize);
   FilePolicy policy = resolvePolicy(*givenFiles()->resolver, std::string(viewOf(policyPath, policyPathSize)));
-  policy.report = true;
+  policy.report = withReport != 0;
   policy.compact = compact != 0;
+  policy.entryName = std::string(viewOf(entryName, entryNameSize));
+  for (std::string_view archive : byteStrings(viewOf(alsoIn, alsoInSize))) policy.entryAlsoIn.emplace_back(archive);
+  policy.entryAlsoInMore = alsoInMore;
   policy.modificationTime = std::string(viewOf(modificationTime, modificationTimeSize));
   FileResult result = checkFile(bytes, fileName, infoBytes, policy);
   bool animal = kindOfName(fileName) != FileKind::kAi || configuresAnimal(bytes);
@@ -233,6 +258,24 @@ EMSCRIPTEN_KEEPALIVE void zoocheckGivenConfig(const char* name, std::uint32_t na
                                               std::uint32_t textSize) {
   using namespace zoocheck;
   givenFiles()->files.addConfig(std::string(viewOf(name, nameSize)), std::string(viewOf(text, textSize)));
+}
+
+// For the animal files of the archives given in one check (a list of byte strings: for each file the archive
+// that holds it, as shown, then its name there), the other archives that hold a file of the same name, as
+// zoolint finds them in one run. The answer: for each file in order, the number of archives named, each
+// name, and how many more there are.
+EMSCRIPTEN_KEEPALIVE const char* zoocheckFilesInSeveralArchives(const char* list, std::uint32_t listSize) {
+  using namespace zoocheck;
+  std::vector<std::string_view> strings = byteStrings(viewOf(list, listSize));
+  std::vector<ArchivedFile> files;
+  for (std::size_t i = 0; i + 1 < strings.size(); i += 2) files.push_back({strings[i], strings[i + 1]});
+  Record record;
+  for (const AlsoIn& also : filesInSeveralArchives(files)) {
+    record.number(static_cast<std::uint32_t>(also.archives.size()));
+    for (const std::string& archive : also.archives) record.bytes(archive);
+    record.number(static_cast<std::uint32_t>(also.more));
+  }
+  return answer(record);
 }
 
 // Whether an .ai file configures an animal (it has a [cSuitableObjects] or [cCompatibleTerrain] section):
@@ -299,40 +342,48 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckOpenArchive() {
   return answer(record);
 }
 
-// Reads entry index of the open archive; inflated holds the page's inflation of its data when hasInflated.
-// The answer: 0 and the contents; 1, the compressed bytes and the size they must give (to be inflated by
-// the page and handed back); or 2 and why the entry cannot be read.
-EMSCRIPTEN_KEEPALIVE const char* zoocheckReadEntry(std::uint32_t index, const char* inflated,
-                                                   std::uint32_t inflatedSize, int hasInflated) {
+// Reads the entries of the open archive whose indexes are given (32-bit numbers, little-endian). With
+// hasInflated, inflated holds the page's inflation of each one's data, in the same order (byte strings).
+// The answer, for each entry in order: 0 and its contents; 1, its compressed bytes and the size they must
+// give (to be inflated by the page and handed back); or 2 and why it cannot be read.
+EMSCRIPTEN_KEEPALIVE const char* zoocheckReadEntries(const char* indexes, std::uint32_t indexesSize,
+                                                     const char* inflated, std::uint32_t inflatedSize,
+                                                     int hasInflated) {
   using namespace zoocheck;
   PageArchive& page = pageArchive();
+  std::vector<std::string_view> given = byteStrings(viewOf(inflated, inflatedSize));
   Record record;
-  if (page.archive == nullptr || index >= page.archive->entries().size()) {
-    record.number(2);
-    record.bytes("there is no such entry");
-    return answer(record);
+  for (std::uint32_t at = 0; at + 4 <= indexesSize; at += 4) {
+    std::uint32_t index = 0;
+    for (int i = 3; i >= 0; --i) index = (index << 8) | static_cast<unsigned char>(indexes[at + i]);
+    if (page.archive == nullptr || index >= page.archive->entries().size()) {
+      record.number(2);
+      record.bytes("there is no such entry");
+      continue;
+    }
+    PendingInflate& pending = pendingInflate();
+    pending = PendingInflate{};
+    std::string handed;
+    if (hasInflated) {
+      std::size_t nth = at / 4;
+      if (nth < given.size()) handed.assign(given[nth]);
+      pending.inflated = &handed;
+    }
+    std::string contents, error;
+    bool read = page.archive->read(page.archive->entries()[index], &contents, &error);
+    if (read) {
+      record.number(0);
+      record.bytes(contents);
+    } else if (pending.asked && !hasInflated) {
+      record.number(1);
+      record.bytes(pending.compressed);
+      record.number(pending.size);
+    } else {
+      record.number(2);
+      record.bytes(error);
+    }
+    pending = PendingInflate{};
   }
-  PendingInflate& pending = pendingInflate();
-  std::string given;
-  pending = PendingInflate{};
-  if (hasInflated) {
-    given.assign(viewOf(inflated, inflatedSize));
-    pending.inflated = &given;
-  }
-  std::string contents, error;
-  bool read = page.archive->read(page.archive->entries()[index], &contents, &error);
-  if (read) {
-    record.number(0);
-    record.bytes(contents);
-  } else if (pending.asked && !hasInflated) {
-    record.number(1);
-    record.bytes(pending.compressed);
-    record.number(pending.size);
-  } else {
-    record.number(2);
-    record.bytes(error);
-  }
-  pending = PendingInflate{};
   return answer(record);
 }
 

@@ -94,6 +94,20 @@
 
   // ---- The module ----
 
+  // Byte strings as one list for the module, as the module writes its answers: each a 32-bit length
+  // (little-endian) and its bytes.
+  function byteStrings(strings) {
+    const list = new Uint8Array(strings.reduce((size, bytes) => size + 4 + bytes.length, 0));
+    const view = new DataView(list.buffer);
+    let at = 0;
+    for (const bytes of strings) {
+      view.setUint32(at, bytes.length, true);
+      list.set(bytes, at + 4);
+      at += 4 + bytes.length;
+    }
+    return list;
+  }
+
   // Reads an answer of the module: 32-bit numbers and byte strings, in the order the binding writes them.
   class Answer {
     constructor(bytes) {
@@ -119,7 +133,20 @@
       this.module = module;
       this.maxFileSize = module._zoocheckMaxFileSize();
       this.maxArchiveSize = module._zoocheckMaxArchiveSize();
+      this.encodings = new Map();
       this.rules = this.readRules();
+    }
+
+    // text in UTF-8. The files of an archive share their archive's path and mostly their date, so each
+    // text is encoded once (while the texts kept are few).
+    encoded(text) {
+      let bytes = this.encodings.get(text);
+      if (bytes === undefined) {
+        if (this.encodings.size >= 1000) this.encodings.clear();
+        bytes = utf8.encode(text);
+        this.encodings.set(text, bytes);
+      }
+      return bytes;
     }
 
     // Calls the binding's function with each Uint8Array argument copied into the module's memory as a
@@ -146,13 +173,17 @@
       }
     }
 
-    // name is the bytes of the file's name as the header shows it; policyPath is the place whose
-    // zoolint.toml holds for it (see giveFiles).
-    // reportOnly: the findings are not read.
-    check(contents, name, modificationTime, info, compact, policyPath, reportOnly) {
-      const answer = this.call('zoocheckCheck', [contents, name, utf8.encode(modificationTime),
-        info || new Uint8Array(0), info ? 1 : 0, compact ? 1 : 0, utf8.encode(policyPath)]);
+    // loaded is what load or loadArchive gives: the file's bytes, its name as the header shows it (bytes),
+    // its info text, the place whose zoolint.toml holds for it (see giveFiles) and, for an archive's file,
+    // its name there and the other archives that hold it (alsoIn). Without withReport the report is
+    // empty; reportOnly: the findings are not read.
+    check(loaded, withReport, compact, reportOnly) {
+      const also = loaded.alsoIn || {archives: [], more: 0};
+      const answer = this.call('zoocheckCheck', [loaded.contents, loaded.name, this.encoded(loaded.modificationTime),
+        loaded.info || new Uint8Array(0), loaded.info ? 1 : 0, withReport ? 1 : 0, compact ? 1 : 0,
+        this.encoded(loaded.policyPath), loaded.entryName || new Uint8Array(0), byteStrings(also.archives), also.more]);
       const result = {status: answer.number(), animal: answer.number() === 1, report: answer.text(), findings: []};
+      if (!withReport) result.report = null;
       if (reportOnly) return result;
       const count = answer.number();
       for (let i = 0; i < count; ++i) {
@@ -202,6 +233,20 @@
       return rules;
     }
 
+    // For each of files ({container: the archive that holds it as shown, name: its name there, as bytes}),
+    // the other archives among them that hold a file of the same name, as zoolint finds them in one run:
+    // {archives: [name as bytes], more: how many besides}.
+    filesInSeveralArchives(files) {
+      const list = [];
+      for (const file of files) list.push(this.encoded(file.container), file.name);
+      const answer = this.call('zoocheckFilesInSeveralArchives', [byteStrings(list)]);
+      return files.map(() => {
+        const archives = [];
+        for (let count = answer.number(); count > 0; --count) archives.push(answer.text().slice());
+        return {archives, more: answer.number()};
+      });
+    }
+
     // Whether a file configures an animal: a .uca always does, an .ai when it has the sections of one.
     declaresAnimal(path, contents) {
       return extensionOf(path) !== '.ai' || this.call('zoocheckDeclaresAnimal', [contents]).number() === 1;
@@ -225,25 +270,41 @@
     }
 
     // The bytes of the entries indexes of the open archive, by index: {contents} or {error}, as zoolint
-    // reads them, the deflated ones inflated by the page.
+    // reads them, the deflated ones inflated by the page. Two calls of the module read them all: the
+    // first gives the stored ones and the compressed bytes of the others, the second checks what the
+    // page inflated of those.
     readEntries(indexes) {
+      const numbers = (list) => {
+        const bytes = new Uint8Array(list.length * 4);
+        const view = new DataView(bytes.buffer);
+        list.forEach((index, at) => view.setUint32(at * 4, index, true));
+        return bytes;
+      };
       const read = new Map();
+      const deflated = [];
+      const inflated = [];
+      let answer = this.call('zoocheckReadEntries', [numbers(indexes), new Uint8Array(0), 0]);
       for (const index of indexes) {
-        let answer = this.call('zoocheckReadEntry', [index, new Uint8Array(0), 0]);
-        let state = answer.number();
-        if (state === 1) {
+        const state = answer.number();
+        if (state === 0) {
+          read.set(index, {contents: answer.text().slice()});
+        } else if (state === 1) {
           const compressed = answer.text();
           const size = answer.number();
-          let inflated;
           try {
-            inflated = inflateRaw(compressed, size);
+            inflated.push(inflateRaw(compressed, size));
+            deflated.push(index);
           } catch (error) {
             read.set(index, {error: error.message});
-            continue;
           }
-          answer = this.call('zoocheckReadEntry', [index, inflated, 1]);
-          state = answer.number();
+        } else {
+          read.set(index, {error: decodeBytes(answer.text())});
         }
+      }
+      if (deflated.length === 0) return read;
+      answer = this.call('zoocheckReadEntries', [numbers(deflated), byteStrings(inflated), 1]);
+      for (const index of deflated) {
+        const state = answer.number();
         read.set(index, state === 0 ? {contents: answer.text().slice()} : {error: decodeBytes(answer.text())});
       }
       return read;
@@ -321,6 +382,17 @@
   // What one check is about: loose files, and folders each as its own tree (by top folder name).
   function newIntake() {
     return {loose: [], folders: new Map()};
+  }
+
+  // What was given before with what is given now, for checking them together: a loose file or a folder
+  // given again under the same name takes the place of the one given before.
+  function joinedIntake(before, now) {
+    const joined = newIntake();
+    const paths = new Set(now.loose.map((file) => file.path));
+    joined.loose = before.loose.filter((file) => !paths.has(file.path)).concat(now.loose);
+    for (const [top, files] of before.folders) if (!now.folders.has(top)) joined.folders.set(top, files);
+    for (const [top, files] of now.folders) joined.folders.set(top, files);
+    return joined;
   }
 
   function addToFolder(intake, file) {
@@ -415,9 +487,9 @@
       modificationTime: ctimeText(job.file.lastModified), named: job.named, notices: job.notices, policyPath: job.path};
   }
 
-  function run(loaded, compact) {
-    const result = checker.check(loaded.contents, loaded.name, loaded.modificationTime, loaded.info, compact,
-      loaded.policyPath);
+  // withReport: the report is made with the findings; else only for a file when it is shown (renderReport).
+  function run(loaded, compact, withReport) {
+    const result = checker.check(loaded, withReport, compact);
     const problem = result.configProblem && result.configProblem + '. The findings are shown without that zoolint.toml.';
     if (problem && !loaded.notices.includes(problem)) loaded.notices.push(problem);
     result.loaded = loaded;
@@ -551,7 +623,7 @@
   const kOverscan = 30;
   const kMaxSpace = 4000000;
   const view = {text: '', lower: null, starts: new Uint32Array(1), count: 0, marks: new Map(), rowHeight: 0,
-    first: -1, last: -1, current: 0, match: null, drawn: false};
+    first: -1, last: -1, current: 0, match: null, drawn: false, laidOut: false};
 
   // The offsets where the lines of text start (and one past its end), and how many lines it has.
   function lineStarts(text) {
@@ -603,12 +675,38 @@
     const rows = element('div', {class: 'rows'});
     space.append(rows);
     source.replaceChildren(space);
+    view.first = view.last = -1;
+    view.laidOut = false;
+    // The rows are drawn once the box comes near the window (or a line of it is asked for).
+    if (typeof IntersectionObserver !== 'function') {
+      layOutSource();
+      return;
+    }
+    if (!sourceObserver) {
+      sourceObserver = new IntersectionObserver((entries) => {
+        if (entries.some((entry) => entry.isIntersecting)) layOutSource();
+      }, {rootMargin: '400px 0px'});
+    }
+    // Watched afresh, so that the observer says at once whether the box is near the window.
+    sourceObserver.unobserve(source);
+    sourceObserver.observe(source);
+  }
+
+  let sourceObserver = null;
+
+  // Measures the rows of the file's box and draws those in view, the first time it is needed for a file.
+  function layOutSource() {
+    if (view.laidOut) return;
+    const source = $('source');
+    const rows = source.querySelector('.rows');
+    if (!rows || view.count === 0) return;
+    view.laidOut = true;
     // The height of a row, from a row drawn for the purpose.
     rows.append(sourceRow(1));
     view.rowHeight = Math.max(1, Math.round(rows.firstChild.getBoundingClientRect().height)) || 20;
-    space.style.height = Math.min(view.count * view.rowHeight, kMaxSpace) + 'px';
-    view.first = view.last = -1;
+    // Set only now that the box is laid out anyway: setting it lays out the whole page at once.
     source.scrollTop = 0;
+    rows.parentNode.style.height = Math.min(view.count * view.rowHeight, kMaxSpace) + 'px';
     drawSource();
   }
 
@@ -637,6 +735,7 @@
 
   // How many lines one pixel of scrolling moves, and how many lines the box shows.
   function sourceScale() {
+    layOutSource();
     const source = $('source');
     const height = source.clientHeight;
     const inView = height / view.rowHeight;
@@ -648,7 +747,7 @@
   function drawSource(redraw) {
     const source = $('source');
     const rows = source.querySelector('.rows');
-    if (!rows || view.count === 0) return;
+    if (!rows || view.count === 0 || !view.laidOut) return;
     const {inView, perPixel} = sourceScale();
     const top = Math.min(source.scrollTop * perPixel, Math.max(0, view.count - inView));
     const first = Math.max(0, Math.floor(top) - kOverscan);
@@ -848,24 +947,52 @@
     return kSeverityClasses.some((name, severity) => result.counts[severity] > 0 && $('show-' + name).checked);
   }
 
-  function renderTable() {
-    const body = $('files').tBodies[0];
-    body.replaceChildren();
-    let shown = 0;
-    for (const index of sortedIndexes()) {
-      const result = results[index];
-      if (!passesFilters(result)) continue;
-      shown += 1;
-      const button = element('button', {type: 'button', class: 'file-button'}, result.loaded.path);
-      button.setAttribute('aria-pressed', String(index === selected));
-      button.addEventListener('click', () => chooseFile(index));
-      const row = element('tr', {class: worstClass(result.counts), 'data-path': result.loaded.path,
-        'data-index': String(index)}, element('th', {scope: 'row'}, button));
-      for (let severity = 0; severity < 3; ++severity) {
-        row.append(element('td', {class: 'count'}, String(result.counts[severity])));
-      }
-      body.append(row);
+  // The rows of the table, drawn kRowsBatch at a time: the box shows a few dozen, and the next part is
+  // added as its end comes near (or its button is chosen, or the keys move past it).
+  const kRowsBatch = 100;
+  const table = {rows: [], drawn: 0, observer: null};
+
+  function fileRow(index) {
+    const result = results[index];
+    const button = element('button', {type: 'button', class: 'file-button'}, result.loaded.path);
+    button.setAttribute('aria-pressed', String(index === selected));
+    button.addEventListener('click', () => chooseFile(index));
+    const row = element('tr', {class: worstClass(result.counts), 'data-path': result.loaded.path,
+      'data-index': String(index)}, element('th', {scope: 'row'}, button));
+    for (let severity = 0; severity < 3; ++severity) {
+      row.append(element('td', {class: 'count'}, String(result.counts[severity])));
     }
+    return row;
+  }
+
+  // Draws the rows up to row end (the next part when end is not given).
+  function drawMoreRows(end) {
+    end = Math.min(table.rows.length, end === undefined ? table.drawn + kRowsBatch : end);
+    const fragment = document.createDocumentFragment();
+    for (let i = table.drawn; i < end; ++i) fragment.append(fileRow(table.rows[i]));
+    table.drawn = Math.max(table.drawn, end);
+    $('files').tBodies[0].append(fragment);
+    const more = $('files-more');
+    const left = table.rows.length - table.drawn;
+    more.hidden = left === 0;
+    more.textContent = left === 0 ? '' : 'Show the next ' + Math.min(left, kRowsBatch) + ' (' + left + ' more)';
+    if (table.observer) {
+      table.observer.unobserve(more);
+      if (left > 0) table.observer.observe(more);
+    }
+  }
+
+  function renderTable() {
+    $('files').tBodies[0].replaceChildren();
+    table.rows = sortedIndexes().filter((index) => passesFilters(results[index]));
+    table.drawn = 0;
+    if (!table.observer && typeof IntersectionObserver === 'function') {
+      table.observer = new IntersectionObserver((entries) => {
+        if (entries.some((entry) => entry.isIntersecting) && !$('files-more').hidden) drawMoreRows();
+      }, {root: $('files').parentNode, rootMargin: '0px 0px 600px 0px'});
+    }
+    drawMoreRows();
+    const shown = table.rows.length;
     for (const heading of $('files').tHead.rows[0].cells) {
       const key = heading.dataset.sort === 'name' ? 'name' : Number(heading.dataset.sort);
       if (key === sorting.key) heading.setAttribute('aria-sort', sorting.descending ? 'descending' : 'ascending');
@@ -887,12 +1014,17 @@
 
   // Up and Down move between the files of the table, Home and End to the first and last.
   function moveInTable(event) {
-    const buttons = [...$('files').querySelectorAll('.file-button')];
+    let buttons = [...$('files').querySelectorAll('.file-button')];
     const at = buttons.indexOf(document.activeElement);
     if (at < 0) return;
-    const to = {ArrowUp: at - 1, ArrowDown: at + 1, Home: 0, End: buttons.length - 1}[event.key];
+    const to = {ArrowUp: at - 1, ArrowDown: at + 1, Home: 0, End: table.rows.length - 1}[event.key];
     if (to === undefined) return;
     event.preventDefault();
+    // Rows not drawn yet are drawn first.
+    if (to >= buttons.length && table.drawn < table.rows.length) {
+      drawMoreRows(to + 1);
+      buttons = [...$('files').querySelectorAll('.file-button')];
+    }
     buttons[Math.max(0, Math.min(buttons.length - 1, to))].focus();
   }
 
@@ -966,10 +1098,8 @@
   // other way is given just its report again, when it is shown.
   function renderReport(result) {
     const compact = $('compact').checked;
-    if (result.compact !== compact) {
-      const loaded = result.loaded;
-      result.report = checker.check(loaded.contents, loaded.name, loaded.modificationTime, loaded.info, compact,
-        loaded.policyPath, true).report;
+    if (result.report === null || result.compact !== compact) {
+      result.report = checker.check(result.loaded, true, compact, true).report;
       result.compact = compact;
     }
     const report = decodeBytes(result.report);
@@ -1013,7 +1143,8 @@
 
   function showChecked() {
     const compact = $('compact').checked;
-    const runs = lastLoaded.map((loaded) => run(loaded, compact));
+    // A file checked alone is shown at once: its report is made in the same check.
+    const runs = lastLoaded.map((loaded) => run(loaded, compact, lastLoaded.length === 1));
     // A file that zoolint cannot check (saved as UTF-16) is named with zoolint's reason, as one that
     // cannot be read is.
     results = runs.filter((result) => result.status === 0);
@@ -1027,9 +1158,14 @@
     document.body.dataset.state = 'done';
   }
 
+  // What the last check was given, to which the next may add (see "add-files").
+  let lastIntake = newIntake();
+
   // A check that the engine stops with a trap (WebKit has been seen to do so now and then, after a
   // smaller check) is made once more on a new instance of the module, whose memory is fresh.
-  async function checkIntake(intake) {
+  async function checkIntake(given) {
+    const intake = $('add-files').checked ? joinedIntake(lastIntake, given) : given;
+    lastIntake = intake;
     try {
       await checkIntakeOnce(intake, false);
     } catch (error) {
@@ -1058,9 +1194,16 @@
         }
         loaded.push(files);
       }
+      const archived = [];
       for (const archive of plan.archives) {
-        loaded.push(...await loadArchive(archive, problems, skipped));
+        loaded.push(...await loadArchive(archive, problems, skipped, archived));
       }
+      // A file of one archive that another archive given with it holds too is told so, as zoolint tells
+      // it of the archives of one run.
+      const also = checker.filesInSeveralArchives(archived);
+      archived.forEach((file, index) => {
+        if (file.loaded) file.loaded.alsoIn = also[index];
+      });
       lastLoaded = loaded;
       lastProblems = problems;
       lastSkipped = skipped;
@@ -1084,8 +1227,9 @@
   }
 
   // The animal files of an archive, with their info texts, as zoolint picks them: a .zip's .ztd entries
-  // are opened too (their files in their place among the .zip's), no archive deeper than that.
-  async function loadArchive(archive, problems, skipped) {
+  // are opened too (their files in their place among the .zip's), no archive deeper than that. Every
+  // animal file of the archive, read or not, is added to archived ({container, name, loaded}).
+  async function loadArchive(archive, problems, skipped, archived) {
     if (archive.size > checker.maxArchiveSize) {
       problems.push(archive.path + ' is too big to open: it holds ' + megabytes(archive.size) + ', more than the ' +
         megabytes(checker.maxArchiveSize) + ' that this page can hold. Check it with zoolint instead.');
@@ -1132,6 +1276,8 @@
         const name = withPrefix(entry.name);
         const path = displayName(name);
         const read = contents.get(item.path);
+        const holder = {container: archive.path, name: entry.name, loaded: null};
+        if (item.kind !== 'archive') archived.push(holder);
         if (item.kind === 'archive') {
           if (read.error) {
             problems.push(path + ' could not be read: ' + read.error + '.');
@@ -1151,7 +1297,9 @@
           continue;
         }
         const files = {path, name, contents: read.contents, info: null, infoPath: null,
-          modificationTime: entry.modificationTime, named: false, notices: [], policyPath: archive.outer || archive.path};
+          modificationTime: entry.modificationTime, named: false, notices: [], policyPath: archive.outer || archive.path,
+          entryName: entry.name};
+        holder.loaded = files;
         if (item.info !== null) {
           const infoPath = displayName(withPrefix(entries[item.info].name));
           const info = contents.get(item.info);
@@ -1167,7 +1315,9 @@
     } finally {
       checker.closeArchive();
     }
-    for (const {at, archive: ztd} of inner.reverse()) loaded.splice(at, 0, ...await loadArchive(ztd, problems, skipped));
+    for (const {at, archive: ztd} of inner.reverse()) {
+      loaded.splice(at, 0, ...await loadArchive(ztd, problems, skipped, archived));
+    }
     return loaded;
   }
 
@@ -1264,8 +1414,35 @@
     if (article) article.tabIndex = -1;
   }
 
+  // A small animal and a deflated text (3,744 bytes in 536) for warmUp.
+  const kWarmUpAnimal = '[Characteristics/Integers]\r\ncFamily = 1\r\n[cSuitableObjects]\r\n';
+  const kWarmUpDeflated = 'fdc9ihtBEMXxfGHvsDdQ11dXd+DAia/gYHEgjDHC2jV4F4xvb9nRvCd4oUb8o/lRVfP8cvr4enk5v1' +
+    '9+vr6NL48Pn8/XH08fns7/Hl7fTu+X799+nX7fHo7Hh6+fzi+X65/b37cfz8fSVNnH0oJSV6nlsfVJbajW7djGpjZlu45tObWl2qhj' +
+    'O4vaqdr0Y9uL2pbtPrbbqF2qrQnvaCTFW8UzILZmHNJVD+RxR0vbQlzJukzyWsDLin2ZBLYBmE0WZpLYBmK22JhJZDZAmW1mZtKZGU' +
+    'DzwdKsdQ7W3BmbSW3mwM2DuZn0ZgHgPBmcDz1TBg4VFuemcyDnfTfQ9EQrHGmLzbk0ZxPQ+WZ0njoHdWGszrW6BnXhrM61ugXqIlid' +
+    'a3UL1EWxOtfqNqiLyepcqvMB6qJZXQy9jQauI1YXpnNQl4PVhVTnDurS7japXqUB6tJZXehtGqAuk9WFVOcJ6rJYXUh1XqAuJ6uL1j' +
+    'moy8XqQqrzCepys7rQ6hrU1WB1qdWtgYcMq0utboG6ClaXWt0GdZWsLqW6GKCu6u6ES53jEdesLvUZZ6CuFqtLqS4c1NVmddk6B3XT' +
+    'WF1KdRGgbjqrS6kuEtTNYHU19AU88ARmdWU6B3VzsrqS6v4P9kPerK60ugZ1c7G60uoa1PW4+3bQ6haoa2N1pdVt/IBwVlda3QZ1na' +
+    'yupLocoK6L1ZVUlwbqet4Y/AU=';
+
+  // The engine compiles the module's functions, and the inflater's, only when they are first called:
+  // one small check and one small inflation while the page starts spare that wait to the first files
+  // given.
+  function warmUp() {
+    const animal = utf8.encode(kWarmUpAnimal);
+    checker.check({contents: animal, name: utf8.encode('warm-up.uca'), modificationTime: ctimeText(0), info: null,
+      policyPath: 'warm-up.uca'}, true, false);
+    const deflated = Uint8Array.from(atob(kWarmUpDeflated), (c) => c.charCodeAt(0));
+    inflateRaw(deflated, 3744);
+  }
+
   function start(module) {
     checker = new Checker(module);
+    try {
+      warmUp();
+    } catch (error) {
+      // Only time is at stake: a check that the module stops with a trap is made again on a fresh instance.
+    }
     $('version').textContent = decodeBytes(checker.call('zoocheckVersion', []).text());
     renderRules(checker.rules);
     if (location.hash.startsWith('#rule-')) {
@@ -1329,11 +1506,14 @@
       heading.querySelector('button').addEventListener('click', () => sortBy(key));
     }
     $('files').addEventListener('keydown', moveInTable);
+    $('files-more').addEventListener('click', () => drawMoreRows());
     for (const id of ['show-error', 'show-warning', 'show-efficiency', 'show-clean', 'rule-filter']) {
       $(id).addEventListener('change', renderTable);
     }
     setStatus('Ready: choose or drop the files to check.');
     document.body.dataset.state = 'ready';
+    // For measuring how long the page takes to start (bench/surfaces.py).
+    if (typeof performance.mark === 'function') performance.mark('zoocheck-ready');
   }
 
   // One check at a time: the module holds one open archive, and the results shown are those of the

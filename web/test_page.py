@@ -119,7 +119,13 @@ class Browser:
         return page_bytes(self.js("return document.getElementById('report').textContent"))
 
     def files(self):
-        """The paths of the table's rows, in the order shown."""
+        """The paths of the table's rows, in the order shown, every part of the table drawn (its button for
+        the next part chosen while it is shown)."""
+        self.js("const more = document.getElementById('files-more'); while (!more.hidden) more.click()")
+        return self.drawn_files()
+
+    def drawn_files(self):
+        """The paths of the rows drawn so far."""
         return self.js("return [...document.querySelectorAll('#files tbody tr')].map(r => r.dataset.path)")
 
     def choose_file(self, index):
@@ -251,9 +257,11 @@ def run_zoolint(options, arguments, cwd):
 
 
 def lint_findings(options, path, cwd):
-    """zoolint's findings of path, by file: {path: [{severity, line, rule, text}]}, from its JSON output."""
+    """zoolint's findings of path (or of a list of paths), by file: {path: [{severity, line, rule, text}]},
+    from its JSON output."""
     found = {}
-    for file in json.loads(run_zoolint(options, ["--format", "json", path], cwd))["files"]:
+    paths = path if isinstance(path, list) else [path]
+    for file in json.loads(run_zoolint(options, ["--format", "json"] + paths, cwd))["files"]:
         found[file["path"]] = [{"severity": g["severity"], "line": g["line"], "text": g["text"], "rule": g["rule"]}
                                for g in file["findings"]]
     return found
@@ -367,6 +375,66 @@ def damaged_entries_archive(archive, source):
     archive.write_bytes(bytes(data))
 
 
+def check_archives_that_clash(options, browser, work):
+    """Archives given together that hold a file of the same name (case and '\\' aside) give it zoolint's
+    Warning on both, naming the other archive, as in one zoolint run; a .ztd inside a .zip is an archive of
+    its own."""
+    case = LINT_CASES / "entry_in_two_archives" / "files"
+    zip_folder(work / "tiger.ztd", case / "newsrc")
+    zip_folder(work / "tiger-old.ztd", case / "oldsrc")
+    (work / "zipsrc").mkdir()
+    shutil.copy(work / "tiger-old.ztd", work / "zipsrc" / "tiger-old.ztd")
+    shutil.copytree(case / "newsrc" / "animals", work / "zipsrc" / "animals")
+    zip_folder(work / "mod.zip", work / "zipsrc")
+    browser.set_compact(False)
+    failures = []
+    # Given together, or one after the other with "add" ticked; each time zoolint is given them all at once.
+    for given, one_by_one in [(["tiger.ztd", "tiger-old.ztd"], False), (["mod.zip", "tiger.ztd"], False),
+                              (["tiger.ztd", "tiger-old.ztd"], True)]:
+        if one_by_one:
+            browser.give([work / given[0]])
+            browser.engine.click("#add-files")
+            browser.give([work / given[1]])
+            browser.engine.click("#add-files")
+        else:
+            browser.give([work / name for name in given])
+        found, _ = page_findings(browser)
+        expected = lint_findings(options, given, work)
+        clashes = [f for findings in expected.values() for f in findings if f["rule"] == "ZT903"]
+        if len(clashes) < 2:
+            failures.append("%s: zoolint gives no ZT903 to compare with: %r" % (given, expected))
+        failures += ["%s: %s" % (given, text) for text in same_findings(expected, found)]
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
+def check_files_added_to_those_checked(options, browser, work):
+    """With "add" ticked, what is given next is checked with what was given before (a file given again
+    under its name takes its own place); without it, it is checked alone."""
+    failures = []
+    sources = {}
+    for name, case in [("a.ai", "characteristic_warnings_in_order"), ("b.ai", "land_animal_missing_behaviour_sets")]:
+        source = next(p for p in (CASES / case).iterdir() if p.suffix in (".ai", ".uca"))
+        sources[name] = source
+        shutil.copy2(source, work / name)
+    browser.give([work / "a.ai"])
+    browser.engine.click("#add-files")
+    try:
+        browser.give([work / "b.ai"])
+        if sorted(browser.files()) != ["a.ai", "b.ai"]:
+            failures.append("added: the files are %r" % browser.files())
+        browser.give([work / "a.ai"])
+        if sorted(browser.files()) != ["a.ai", "b.ai"]:
+            failures.append("given again: the files are %r" % browser.files())
+    finally:
+        browser.engine.click("#add-files")
+    browser.give([work / "b.ai"])
+    if browser.files() != ["b.ai"]:
+        failures.append("not added: the files are %r" % browser.files())
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
 def check_damaged_entries(options, browser, work):
     """Entries that cannot be read are told with zoolint's reasons, and the others are still checked."""
     damaged_entries_archive(work / "mod.ztd", LINT_CASES / "unreadable_path" / "files" / "wolf.uca")
@@ -456,6 +524,8 @@ def check_text_not_what_it_seems(options, browser, work):
             failures.append("no message %r among %r" % (path + " " + reason + ".", problems))
     if failures:
         raise AssertionError("\n".join(failures))
+
+
 def check_number_read_in_part(options, browser, work):
     """A value that the checker reads only in part gets zoolint's ZT904 in the page's findings, and the
     report stays zoocheck's."""
@@ -488,9 +558,30 @@ def check_archive_of_several_mib(options, browser, work):
     if size < 4 * 1024 * 1024:
         raise AssertionError("the archive holds only %d bytes" % size)
     browser.give([work / "big.ztd"])
+    failures = []
+    # The table is drawn a part at a time: the keys go on past what is drawn, and so does scrolling.
+    first = browser.drawn_files()
+    if not 0 < len(first) < len(names):
+        failures.append("%d rows of %d are drawn at first" % (len(first), len(names)))
+    browser.press_on("#files tbody .file-button", "End")
+    last = browser.js("return document.activeElement.closest('tr') && document.activeElement.closest('tr').dataset.path")
+    if last != sorted("big.ztd/" + name for name in names)[-1]:
+        failures.append("End moves to %r, not to the last file" % last)
+    browser.give([work / "big.ztd"])
+    drawn = len(browser.drawn_files())
+    browser.js("const box = document.querySelector('.table-box'); box.scrollTop = box.scrollHeight")
+    deadline = time.monotonic() + 10
+    while len(browser.drawn_files()) == drawn and time.monotonic() < deadline:
+        time.sleep(0.05)
+    if len(browser.drawn_files()) <= drawn:
+        failures.append("scrolling to the end of the table draws no more rows (%d drawn)" % drawn)
     listed = browser.files()
     if sorted(listed) != ["big.ztd/" + name for name in names]:
-        raise AssertionError("%d of %d animals of a %d-byte archive were listed" % (len(listed), len(names), size))
+        failures.append("%d of %d animals of a %d-byte archive were listed" % (len(listed), len(names), size))
+    if browser.js("return document.getElementById('files-more').getClientRects().length") != 0:
+        failures.append("the button for the next rows is shown with no rows left")
+    if failures:
+        raise AssertionError("\n".join(failures))
 
 
 def check_plain_errors(options, browser, work):
@@ -567,16 +658,16 @@ def check_preview_shows_markup_as_text(options, browser, work):
 
 
 def check_keyboard_reaches_the_controls(options, browser, work):
-    """Tab from the top of the page reaches the file picker, the folder picker and the compact switch,
-    in that order."""
+    """Tab from the top of the page reaches the file picker, the folder picker, the switch that adds files
+    and the compact switch, in that order."""
     browser.reload()
     reached = []
     for _ in range(10):
         browser.engine.press("Tab")
         reached.append(browser.js("return document.activeElement.id || document.activeElement.tagName"))
-    wanted = ["file-input", "folder-input", "compact"]
+    wanted = ["file-input", "folder-input", "add-files", "compact"]
     order = [name for name in reached if name in wanted]
-    if order[:3] != wanted:
+    if order[:4] != wanted:
         raise AssertionError("Tab reaches %r" % reached)
 
 
@@ -999,6 +1090,32 @@ def check_big_file_is_drawn_in_windows(options, browser, work):
         raise AssertionError("\n".join(failures))
 
 
+def check_file_box_drawn_in_view(options, browser, work):
+    """The file's box draws its lines once it comes into view, and the lines of the next file given while
+    it is in view."""
+    failures = []
+    first = ROOT / "examples" / "bengal_tiger.ai"
+    second = next(p for p in (CASES / "characteristic_warnings_in_order").iterdir() if p.suffix in (".ai", ".uca"))
+    browser.give([first])
+    browser.js("document.getElementById('source').scrollIntoView()")
+    for path in (first, second):
+        if path is second:
+            browser.give([second])
+        wanted = path.read_bytes().split(b"\n")[0].rstrip(b"\r")
+        deadline = time.monotonic() + 10
+        text = None
+        while time.monotonic() < deadline:
+            text = browser.js("const row = document.querySelector('#source #line-1 .text'); "
+                              "return row ? row.textContent : null")
+            if text is not None and page_bytes(text) == wanted:
+                break
+            time.sleep(0.05)
+        if text is None or page_bytes(text) != wanted:
+            failures.append("%s: line 1 in view reads %r, not %r" % (path.name, text, wanted))
+    if failures:
+        raise AssertionError("\n".join(failures))
+
+
 def check_find_in_file(options, browser, work):
     """The search box finds text in the file, however far down and whatever its case, again and again
     from the last place found (keeping the focus, for the next search), and says when it finds nothing;
@@ -1071,14 +1188,16 @@ def check_compact_gives_only_the_report(options, browser, work):
 
 def run_engine(options, engine, root, report):
     """Every check in one engine; each result is named after the engine."""
-    shared = [check_golden_cases, check_folder, check_archive, check_damaged_entries, check_archive_of_several_mib,
+    shared = [check_golden_cases, check_folder, check_archive, check_archives_that_clash,
+              check_files_added_to_those_checked, check_damaged_entries, check_archive_of_several_mib,
               check_zip_with_ztd_inside, check_text_not_what_it_seems, check_named_file_that_configures_no_animal,
               check_number_read_in_part, check_plain_errors,
               check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls,
               check_finding_leads_to_its_line, check_near_miss_leads_to_its_line, check_rule_links, check_mod_table, check_file_names_are_text,
               check_narrow_window,
               check_example_and_screenshots, check_config_given_with_the_files, check_big_file_is_drawn_in_windows,
-              check_find_in_file, check_compact_gives_only_the_report]
+              check_file_box_drawn_in_view, check_find_in_file,
+              check_compact_gives_only_the_report]
     if engine == "chromium":
         shared.append(check_drag_and_drop)
     alone = [check_time_zone, check_noscript]

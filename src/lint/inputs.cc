@@ -9,7 +9,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <set>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -317,33 +316,19 @@ std::string joined(const std::string& folder, const std::string& relative) {
 
 namespace {
 
-// An entry's name as the archives of a run are compared by it: lower case, '/' for '\\'.
-std::string entryKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key) c = c == '\\' ? '/' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return key;
-}
-
 // Gives each archive entry's job the other archives of the run that hold an entry of the same name.
 void findEntriesInSeveralArchives(std::vector<Job>& jobs) {
-  std::map<std::string, std::vector<Job*>> byEntry;
+  std::vector<Job*> archived;
+  std::vector<ArchivedFile> files;
   for (Job& job : jobs) {
-    if (job.source == Job::Source::kArchive) byEntry[entryKey(job.entry->name)].push_back(&job);
+    if (job.source != Job::Source::kArchive) continue;
+    archived.push_back(&job);
+    files.push_back({job.container, job.entry->name});
   }
-  for (auto& [key, holders] : byEntry) {
-    if (holders.size() < 2) continue;
-    // The same archive given twice, or holding the name twice in two cases, is one archive.
-    std::set<std::string_view> containers;
-    for (const Job* job : holders) containers.insert(job->container);
-    if (containers.size() < 2) continue;
-    for (Job* job : holders) {
-      // Named only as far as kMaxArchivesNamed, so that many archives of one name cost little each.
-      for (std::string_view other : containers) {
-        if (job->alsoIn.size() == kMaxArchivesNamed) break;
-        if (other != job->container) job->alsoIn.emplace_back(other);
-      }
-      job->alsoInMore = containers.size() - 1 - job->alsoIn.size();
-    }
+  std::vector<AlsoIn> also = filesInSeveralArchives(files);
+  for (std::size_t i = 0; i < archived.size(); ++i) {
+    archived[i]->alsoIn = std::move(also[i].archives);
+    archived[i]->alsoInMore = also[i].more;
   }
 }
 

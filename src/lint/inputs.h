@@ -17,9 +17,6 @@
 
 namespace zoocheck {
 
-// How many of the other archives that hold an entry a job names; the rest are counted.
-constexpr std::size_t kMaxArchivesNamed = 3;
-
 // One file to check, or a path that could not be read, in output order.
 struct Job {
   enum class Source { kDisk, kArchive, kStdin, kUnreadable };

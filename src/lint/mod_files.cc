@@ -4,6 +4,7 @@
 #include <istream>
 #include <map>
 #include <memory>
+#include <set>
 #include <streambuf>
 
 #include "scan/line_scanner.h"
@@ -150,6 +151,33 @@ std::optional<std::string> infoNameFor(std::string_view fileName, const std::vec
   }
   if (best == nullptr) return std::nullopt;
   return *best;
+}
+
+std::vector<AlsoIn> filesInSeveralArchives(const std::vector<ArchivedFile>& files) {
+  std::map<std::string, std::vector<std::size_t>> byName;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string key = lowerAscii(files[i].name);
+    std::replace(key.begin(), key.end(), '\\', '/');
+    byName[std::move(key)].push_back(i);
+  }
+  std::vector<AlsoIn> also(files.size());
+  for (const auto& [key, holders] : byName) {
+    if (holders.size() < 2) continue;
+    // The same archive given twice, or holding the name twice in two cases, is one archive.
+    std::set<std::string_view> containers;
+    for (std::size_t holder : holders) containers.insert(files[holder].container);
+    if (containers.size() < 2) continue;
+    for (std::size_t holder : holders) {
+      // Named only as far as kMaxArchivesNamed, so that many archives of one name cost little each.
+      AlsoIn& found = also[holder];
+      for (std::string_view other : containers) {
+        if (found.archives.size() == kMaxArchivesNamed) break;
+        if (other != files[holder].container) found.archives.emplace_back(other);
+      }
+      found.more = containers.size() - 1 - found.archives.size();
+    }
+  }
+  return also;
 }
 
 }  // namespace zoocheck

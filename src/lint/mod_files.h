@@ -44,6 +44,26 @@ std::vector<TreeItem> planTree(const std::vector<std::string>& paths);
 // among the names of its folder; nullopt when there is none or the file is neither.
 std::optional<std::string> infoNameFor(std::string_view fileName, const std::vector<std::string>& folderNames);
 
+// How many of the other archives that hold an entry are named; the rest are counted.
+constexpr std::size_t kMaxArchivesNamed = 3;
+
+// An animal file of an archive: the archive that holds it, as shown ("mod.zip/animals.ztd" for a .ztd in a
+// .zip), and its name there.
+struct ArchivedFile {
+  std::string_view container;
+  std::string_view name;
+};
+
+// The other archives that hold a file of the same name (case and '\' aside): the first kMaxArchivesNamed in
+// byte order, and how many more there are. The same archive given twice is one archive.
+struct AlsoIn {
+  std::vector<std::string> archives;
+  std::size_t more = 0;
+};
+
+// For each of files, in order, the other archives among files' containers that hold a file of its name.
+std::vector<AlsoIn> filesInSeveralArchives(const std::vector<ArchivedFile>& files);
+
 }  // namespace zoocheck
 
 #endif  // ZOOCHECK_LINT_MOD_FILES_H_
