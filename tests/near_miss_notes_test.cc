@@ -60,6 +60,11 @@ TEST(NearMissNotes, PointAtTheNearMissOfWhatAFindingMisses) {
        "[cCompatibleAnimals]",
        "[cCompatibleAnimal]",
        {"ZT228 7:1 '[cCompatibleAnimal]' may be a misspelling of [cCompatibleAnimals] => [cCompatibleAnimals]"}},
+      {"a misspelt preference section",
+       "[cCompatibleTerrain]",
+       "[cCompatibleTerain]",
+       {"ZT254 17:1 '[cCompatibleTerain]' may be a misspelling of [cCompatibleTerrain] => [cCompatibleTerrain]",
+        "ZT255 17:1 '[cCompatibleTerain]' may be a misspelling of [cCompatibleTerrain] => [cCompatibleTerrain]"}},
       {"a misspelt behaviour set",
        "[BehaviorSet\\bWalk]",
        "[BehaviorSet\\bWlak]",
@@ -132,6 +137,38 @@ TEST(NearMissNotes, TheRenameReplacesTheNearMissOnItsLine) {
   EXPECT_EQ(3, note.rename[0].line);
   EXPECT_EQ(3, note.rename[0].column);
   EXPECT_EQ(6, note.rename[0].length);
+}
+
+TEST(NearMissNotes, FindTheLineOfANearMissFarDown) {
+  // Lines are found again through an index of every 256th line.
+  for (int comments : {253, 254, 255, 256, 600}) {
+    SCOPED_TRACE(comments);
+    std::string animal;
+    for (int i = 0; i < comments; ++i) animal.append("; a comment\r\n");
+    animal.append(animalWith("cFamily =", "cFamly ="));
+    FileResult result = checked(animal);
+    ASSERT_EQ(1u, result.findings.size());
+    ASSERT_EQ(1u, result.findings[0].related.size());
+    EXPECT_EQ(comments + 3, result.findings[0].related[0].line);
+    EXPECT_EQ("cFamly = 5206", result.findings[0].related[0].lineText);
+  }
+}
+
+TEST(NearMissNotes, KeepAtMostSoManyNamesOfAKind) {
+  // The near miss after the most unknown keys kept is no candidate; one among them is.
+  for (std::size_t before : {std::size_t{65535}, std::size_t{65536}}) {
+    SCOPED_TRACE(before);
+    std::string animal = animalWithoutFamily();
+    for (std::size_t i = 0; i < before; ++i) animal.append("k" + std::to_string(i) + " = 1\n");
+    animal.append("cFamly = 5206\n");
+    FileResult result = checked(animal);
+    const LintFinding* missing = nullptr;
+    for (const LintFinding& finding : result.findings) {
+      if (finding.rule->id == "ZT101") missing = &finding;
+    }
+    ASSERT_NE(nullptr, missing);
+    EXPECT_EQ(before < 65536 ? 1u : 0u, missing->related.size());
+  }
 }
 
 TEST(NearMissNotes, StopWhenTheComparisonsAreSpent) {

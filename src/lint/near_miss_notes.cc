@@ -12,7 +12,6 @@
 
 #include "findings/rule.h"
 #include "findings/rule_catalogue.h"
-#include "lint/fixes.h"
 #include "lint/near_names.h"
 #include "platform/file_system.h"
 #include "profile/line_keys.h"
@@ -100,6 +99,13 @@ constexpr NoteRow kNoteRows[] = {
     {"no-compatible-animals", Want::kHeader, "[cCompatibleAnimals]", Family::kNone},
     {"surface-animal-without-ambient-surface", Want::kHeader, "[AmbientAnimsSurface]", Family::kNone},
     {"underwater-animal-without-ambient-underwater", Want::kHeader, "[AmbientAnimsUnderwater]", Family::kNone},
+    {"pref-icon-not-liked", Want::kHeader, "[cSuitableObjects]", Family::kNone},
+    {"habitat-not-best-liked", Want::kHeader, "[cSuitableObjects]", Family::kNone},
+    {"terrain-sum-not-100", Want::kHeader, "[cCompatibleTerrain]", Family::kNone},
+    {"no-liked-terrain", Want::kHeader, "[cCompatibleTerrain]", Family::kNone},
+    {"no-liked-tank-foliage", Want::kHeader, "[cSuitableObjects]", Family::kNone},
+    {"no-liked-foliage", Want::kHeader, "[cSuitableObjects]", Family::kNone},
+    {"no-liked-rock", Want::kHeader, "[cSuitableObjects]", Family::kNone},
     {"swimmer-without-in-water", Want::kSet, "bInWater", Family::kNone},
     {"land-animal-without-escaped", Want::kSet, "bEscaped", Family::kNone},
     {"land-animal-without-rattle", Want::kSet, "bRattle", Family::kNone},
@@ -194,13 +200,18 @@ struct Name {
   std::string_view text;
   std::int64_t line = 0;
   std::int32_t column = 0;
-  std::size_t header = 0;  // for a header: its place among the file's headers
+  std::size_t section = 0;  // for a header: its place among the sections of unknown headers
 };
+
+// The most names kept of each kind, and of keys under unknown headers, so that what a hostile file of
+// many names costs is bounded; past it, further names are no candidates.
+constexpr std::size_t kMaxKeptNames = std::size_t{1} << 16;
 
 // Names each kept once, at their first place, with their texts in the same order for nearMisses.
 class NameSet {
  public:
   void add(const Name& name) {
+    if (names_.size() == kMaxKeptNames) return;
     if (index_.emplace(name.text, names_.size()).second) {
       names_.push_back(name);
       texts_.push_back(name.text);
@@ -218,13 +229,52 @@ class NameSet {
   std::unordered_map<std::string_view, std::size_t> index_;
 };
 
-// What one pass over the file gathers: its lines and headers, and the names the candidates come from.
+// The physical lines of a file (each ending after its "\n"), found again by number: the start of every
+// kStride-th line is kept, so that the index takes little memory whatever the number of lines.
+class LineIndex {
+ public:
+  explicit LineIndex(std::string_view bytes) : bytes_(bytes) {
+    std::size_t at = 0;
+    for (std::int64_t line = 0; at < bytes.size(); ++line) {
+      if (line % kStride == 0) starts_.push_back(at);
+      std::size_t end = bytes.find('\n', at);
+      at = end == std::string_view::npos ? bytes.size() : end + 1;
+    }
+  }
+  // Line number (from 1) without its line end; empty past the last.
+  std::string_view line(std::int64_t number) const {
+    if (number < 1 || static_cast<std::size_t>((number - 1) / kStride) >= starts_.size()) return {};
+    std::size_t at = starts_[static_cast<std::size_t>((number - 1) / kStride)];
+    for (std::int64_t skip = (number - 1) % kStride; skip > 0 && at < bytes_.size(); --skip) {
+      std::size_t end = bytes_.find('\n', at);
+      at = end == std::string_view::npos ? bytes_.size() : end + 1;
+    }
+    std::string_view rest = bytes_.substr(std::min(at, bytes_.size()));
+    std::string_view text = rest.substr(0, rest.find('\n'));
+    if (text.ends_with('\r')) text.remove_suffix(1);
+    return text;
+  }
+
+ private:
+  static constexpr std::int64_t kStride = 256;
+  std::string_view bytes_;
+  std::vector<std::size_t> starts_;
+};
+
+// The section under a header that the checker does not know: the header, where the next header stands
+// (or 0 up to the end of the file), and the keys of the lines under it.
+struct UnknownSection {
+  Name header;
+  std::int64_t end = 0;
+  std::vector<std::string_view> keys;
+};
+
+// What one pass over the file gathers: the sections of unknown headers and the names the candidates come
+// from.
 struct FileNames {
-  std::vector<std::string_view> lines;  // physical lines, with their line ends
-  std::vector<Name> headers;            // every header, in file order
-  std::vector<bool> headerKnown;        // for each of headers
-  // For each of headers that the checker does not know, the keys of the lines under it, in file order.
-  std::vector<std::vector<std::string_view>> keysUnder;
+  explicit FileNames(std::string_view bytes) : lines(bytes) {}
+  LineIndex lines;
+  std::vector<UnknownSection> sections;  // in file order, at most kMaxKeptNames
   NameSet unknownKeys, unknownHeaders, actions, unknownActions, sounds, unknownSounds, sets;
 };
 
@@ -242,9 +292,30 @@ bool knownHeader(std::string_view header, std::span<const std::string_view> fixe
   return contains(knownSets, header.substr(prefix, header.size() - prefix - 1));
 }
 
-FileNames gatherNames(std::string_view bytes) {
-  FileNames names;
-  names.lines = physicalLines(bytes);
+// The bytes of the file's physical lines in order, for the scanner's lines, which come in that order.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view bytes) : bytes_(bytes) {}
+  // Line number (from 1, not before the last asked for) with its line end; empty past the last.
+  std::string_view line(std::int64_t number) {
+    while (number_ < number && start_ < bytes_.size()) {
+      std::size_t end = bytes_.find('\n', start_);
+      start_ = end == std::string_view::npos ? bytes_.size() : end + 1;
+      ++number_;
+    }
+    if (number_ != number) return {};
+    std::string_view rest = bytes_.substr(start_);
+    std::size_t end = rest.find('\n');
+    return end == std::string_view::npos ? rest : rest.substr(0, end + 1);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t start_ = 0;
+  std::int64_t number_ = 1;
+};
+
+void gatherNames(std::string_view bytes, FileNames* names) {
   std::vector<std::string_view> fixedHeaders = firstPassHeaderNames();
   std::vector<std::string_view> knownSets = firstPassBehaviourSetNames();
   for (int set = static_cast<int>(BehaviourSet::bCaughtEgg); set <= static_cast<int>(BehaviourSet::bWalk); ++set) {
@@ -252,50 +323,55 @@ FileNames gatherNames(std::string_view bytes) {
     if (!contains(knownSets, name)) knownSets.push_back(name);
   }
   enum class In { kOther, kAnimations, kSounds } in = In::kOther;
+  bool underUnknown = false;  // the lines stand under the last of names->sections
+  std::size_t keysKept = 0;
+  LineCursor cursor(bytes);
   BytesStream stream(bytes);
   LineScanner scanner(stream);
   ScannedLine line;
   while (scanner.next(&line)) {
     Location where = keyLocation(line);
-    if (where.line < 1 || static_cast<std::size_t>(where.line) > names.lines.size()) continue;
-    std::string_view physical = names.lines[static_cast<std::size_t>(where.line - 1)];
+    std::string_view physical = cursor.line(where.line);
     std::size_t start = static_cast<std::size_t>(where.column - 1);
-    if (start + static_cast<std::size_t>(where.length) > physical.size()) continue;
+    if (where.column < 1 || start + static_cast<std::size_t>(where.length) > physical.size()) continue;
     Name name{physical.substr(start, static_cast<std::size_t>(where.length)), where.line, where.column};
     if (line.isSectionHeader) {
-      name.header = names.headers.size();
-      bool known = knownHeader(name.text, fixedHeaders, knownSets);
-      names.headers.push_back(name);
-      names.headerKnown.push_back(known);
-      names.keysUnder.emplace_back();
-      if (!known) names.unknownHeaders.add(name);
+      if (underUnknown) names->sections.back().end = name.line;
+      underUnknown = !knownHeader(name.text, fixedHeaders, knownSets) && names->sections.size() < kMaxKeptNames;
+      if (underUnknown) {
+        name.section = names->sections.size();
+        names->sections.push_back({name, 0, {}});
+        names->unknownHeaders.add(name);
+      }
       in = contains(kAnimationsHeaders, name.text) ? In::kAnimations
            : name.text == "[Sounds]"               ? In::kSounds
                                                    : In::kOther;
       std::size_t prefix = behaviourSetPrefixSize(name.text);
       if (prefix != 0 && name.text.size() > prefix && name.text.back() == ']') {
-        names.sets.add({name.text.substr(prefix, name.text.size() - prefix - 1), name.line,
-                        name.column + static_cast<std::int32_t>(prefix)});
+        names->sets.add({name.text.substr(prefix, name.text.size() - prefix - 1), name.line,
+                         name.column + static_cast<std::int32_t>(prefix)});
       }
       continue;
     }
-    if (!names.headers.empty() && !names.headerKnown.back()) names.keysUnder.back().push_back(name.text);
+    if (underUnknown && keysKept < kMaxKeptNames) {
+      names->sections.back().keys.push_back(name.text);
+      ++keysKept;
+    }
     KeyKind kind = classifyKey(line.key).kind;
     if (kind != KeyKind::kOther) continue;
     // The checker reads an action or a sound only with a value.
     if (in == In::kAnimations) {
       if (line.value.empty()) continue;
-      names.actions.add(name);
-      if (!contains(kCheckedActions, name.text)) names.unknownActions.add(name);
+      names->actions.add(name);
+      if (!contains(kCheckedActions, name.text)) names->unknownActions.add(name);
     } else if (in == In::kSounds) {
       if (line.value.empty()) continue;
-      names.sounds.add(name);
-      if (!contains(kCheckedSounds, name.text)) names.unknownSounds.add(name);
+      names->sounds.add(name);
+      if (!contains(kCheckedSounds, name.text)) names->unknownSounds.add(name);
     } else {
-      names.unknownKeys.add(name);
+      names->unknownKeys.add(name);
     }
   }
-  return names;
 }
 
 // A near miss found for a finding: where it is, what it would be renamed to, and how far apart they are.
@@ -303,13 +379,14 @@ struct Candidate {
   Name near;
   std::string target;
   std::size_t distance = 0;
-  std::size_t headerIndex = 0;  // for a header: its place among the file's headers
 };
 
 class NoteMaker {
  public:
   NoteMaker(std::string_view bytes, FileResult* result, std::size_t budget)
-      : names_(gatherNames(bytes)), result_(result), budget_(budget) {}
+      : names_(bytes), result_(result), budget_(budget) {
+    gatherNames(bytes, &names_);
+  }
 
   void addNotes(LintFinding& finding, const NoteRow& row) {
     std::vector<Candidate> found;
@@ -355,7 +432,7 @@ class NoteMaker {
 
   void add(const Name& near, std::string_view target, std::vector<Candidate>* found) {
     std::size_t distance = editDistance(target, near.text, nearMissLimit(target));
-    found->push_back({near, std::string(target), distance, near.header});
+    found->push_back({near, std::string(target), distance});
   }
 
   // The names of set that are near misses of wanted.
@@ -396,7 +473,7 @@ class NoteMaker {
     }
     for (const Candidate& candidate : known->second) {
       if (!subtype.empty() && candidate.target.substr(1, subtype.size()) != subtype) continue;
-      const std::vector<std::string_view>& keys = names_.keysUnder[candidate.headerIndex];
+      const std::vector<std::string_view>& keys = names_.sections[candidate.near.section].keys;
       if (!spend(keys.size())) return;
       if (contains(keys, missing)) found->push_back(candidate);
     }
@@ -405,15 +482,17 @@ class NoteMaker {
   // The header of the section that line stands in, when the checker does not know it and it is a near
   // miss of a header of family.
   void headerOfLine(std::int64_t line, Family family, std::vector<Candidate>* found) {
-    auto after = std::upper_bound(names_.headers.begin(), names_.headers.end(), line,
-                                  [](std::int64_t at, const Name& header) { return at < header.line; });
-    if (after == names_.headers.begin()) return;
-    std::size_t index = static_cast<std::size_t>(after - names_.headers.begin()) - 1;
-    if (names_.headerKnown[index]) return;
+    const std::vector<UnknownSection>& sections = names_.sections;
+    auto after =
+        std::upper_bound(sections.begin(), sections.end(), line,
+                         [](std::int64_t at, const UnknownSection& section) { return at < section.header.line; });
+    if (after == sections.begin()) return;
+    std::size_t index = static_cast<std::size_t>(after - sections.begin()) - 1;
+    if (sections[index].end != 0 && line >= sections[index].end) return;
     auto known = byHeader_.find(index);
     if (known == byHeader_.end()) {
       std::vector<Candidate> near;
-      const Name& header = names_.headers[index];
+      const Name& header = sections[index].header;
       std::string_view text = header.text;
       std::span<const std::string_view> candidates(&text, 1);
       for (std::string_view target : headersOf(family)) {
@@ -440,8 +519,8 @@ class NoteMaker {
   // ";", a blank or the line's end.
   std::optional<Name> subjectOnLine(const LintFinding& finding) const {
     std::string_view name = finding.subject;
-    if (name.empty() || finding.line < 1 || static_cast<std::size_t>(finding.line) > names_.lines.size()) return {};
-    std::string_view line = names_.lines[static_cast<std::size_t>(finding.line - 1)];
+    if (name.empty() || finding.line < 1) return {};
+    std::string_view line = names_.lines.line(finding.line);
     for (std::size_t at = line.find(name); at != std::string_view::npos; at = line.find(name, at + 1)) {
       std::size_t end = at + name.size();
       bool starts = at > 0 && std::string_view("(, \t").find(line[at - 1]) != std::string_view::npos;
@@ -476,10 +555,7 @@ class NoteMaker {
     std::string message = "'";
     message.append(candidate.near.text).append("' may be a misspelling of ").append(candidate.target);
     note.message = result_->texts.add(message);
-    std::string_view line = names_.lines[static_cast<std::size_t>(candidate.near.line - 1)];
-    if (line.ends_with('\n')) line.remove_suffix(1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    note.lineText = result_->texts.add(line);
+    note.lineText = result_->texts.add(names_.lines.line(candidate.near.line));
     Edit rename;
     rename.kind = Edit::Kind::kReplaceText;
     rename.line = note.line;

@@ -163,9 +163,18 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
       }
     }
   }
-  std::stable_sort(result.findings.begin(), result.findings.end(), [](const LintFinding& a, const LintFinding& b) {
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  // Sorted by their places, then moved once each: a finding is large to move.
+  std::vector<std::size_t> order(result.findings.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const LintFinding& x = result.findings[a];
+    const LintFinding& y = result.findings[b];
+    return x.line != y.line ? x.line < y.line : x.column < y.column;
   });
+  std::vector<LintFinding> sorted;
+  sorted.reserve(order.size());
+  for (std::size_t i : order) sorted.push_back(std::move(result.findings[i]));
+  result.findings = std::move(sorted);
   result.counts = countFindings(result.findings);
   return result;
 }
