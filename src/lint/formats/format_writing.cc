@@ -1,6 +1,5 @@
 #include "lint/formats/format_writing.h"
 
-#include <ostream>
 #include <string>
 
 #include "findings/rule.h"
@@ -91,12 +90,13 @@ void appendJsonString(std::string* out, std::string_view text) {
   out->push_back('"');
 }
 
-// A file's output is built in a string and written whenever that holds 64 KiB, so that a file with very
-// many findings is not held twice.
-void flushIfFull(std::ostream& out, std::string* text) {
-  if (text->size() < (1 << 16)) return;
-  out << *text;
-  text->clear();
+void writeIfFull(FilePart* part) {
+  if (part->writeTo == nullptr || part->text.size() < (1 << 16)) return;
+  part->writeTo->write(*part);
+  part->text.clear();
+  part->indexAt.clear();
+  part->items = 0;
+  part->continued = true;
 }
 
 std::string_view suppressionKind(Suppression suppression) {

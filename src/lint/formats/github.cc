@@ -27,18 +27,20 @@ std::string workflowEscaped(std::string_view text, bool property) {
 class GithubOutput : public LintOutput {
  public:
   explicit GithubOutput(std::ostream& out) : out_(out) {}
-  void file(const FileResult& result) override {
-    std::string text;
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
+    FilePart part;
+    part.writeTo = writeTo;
     for (const LintFinding& finding : result.findings) {
       if (!isSuppressed(finding)) {
-        text.append(workflowCommand(result.path, finding)).push_back('\n');
+        part.text.append(workflowCommand(result.path, finding)).push_back('\n');
         for (const RelatedLocation& note : finding.related)
-          text.append(workflowNote(result.path, finding, note)).push_back('\n');
+          part.text.append(workflowNote(result.path, finding, note)).push_back('\n');
       }
-      flushIfFull(out_, &text);
+      writeIfFull(&part);
     }
-    out_ << text;
+    return part;
   }
+  void write(FilePart& part) override { out_ << part.text; }
   void skipped(const ShownPath& where, std::string_view reason) override {
     out_ << "::notice file=" << workflowEscaped(where.path, true)
          << ",title=skipped::" << workflowEscaped(reason, false) << '\n';

@@ -16,18 +16,20 @@ constexpr std::string_view kSeverityColors[] = {"\x1b[1;31m", "\x1b[1;35m", "\x1
 class TextOutput : public LintOutput {
  public:
   TextOutput(std::ostream& out, bool color) : out_(out), color_(color) {}
-  void file(const FileResult& result) override {
-    std::string text;
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
+    FilePart part;
+    part.writeTo = writeTo;
     for (const LintFinding& finding : result.findings) {
       if (!isSuppressed(finding)) {
-        text.append(findingLine(result.path, finding, color_)).push_back('\n');
+        part.text.append(findingLine(result.path, finding, color_)).push_back('\n');
         for (const RelatedLocation& note : finding.related)
-          text.append(noteLine(result.path, note, color_)).push_back('\n');
+          part.text.append(noteLine(result.path, note, color_)).push_back('\n');
       }
-      flushIfFull(out_, &text);
+      writeIfFull(&part);
     }
-    out_ << text;
+    return part;
   }
+  void write(FilePart& part) override { out_ << part.text; }
   void skipped(const ShownPath&, std::string_view) override {}
   void unreadable(const ShownPath&, const std::string&) override {}
   void finish(const Totals&) override {}
