@@ -246,7 +246,7 @@ class DiagnosticsTest(unittest.TestCase):
         client = Client()
         try:
             text = ("Type = bear\ncSwims =\ncIsSpecialAnimal = 0\n[cSuitableObjects]\nv = 9405\nv = 40\n"
-                    "[m/Characteristics/Integers]\ncBashStrength = 14O ; strong\n")
+                    "[m/Characteristics/Integers]\ncBashStrength = 14O ; strong\n[f/Animations\n")
             uri = client.open("untitled:bear.uca", text)
             diagnostics = client.diagnostics(uri)["diagnostics"]
             by_code = {d["code"]: d for d in diagnostics}
@@ -268,6 +268,12 @@ class DiagnosticsTest(unittest.TestCase):
             self.assertEqual(read_in_part["range"], {"start": {"line": 7, "character": 16},
                                                      "end": {"line": 7, "character": 19}})
             self.assertEqual(read_in_part["severity"], 2)
+            no_bracket = by_code["ZT905"]
+            self.assertEqual(no_bracket["message"], "[f/Animations has no closing ']', so the lines under it are "
+                                                    "in no section the checker knows")
+            self.assertEqual(no_bracket["range"], {"start": {"line": 8, "character": 0},
+                                                   "end": {"line": 8, "character": 13}})
+            self.assertEqual(no_bracket["severity"], 2)
             file_wide = [d for d in diagnostics if d["message"] == "There is no cFamily setting"]
             self.assertEqual(file_wide[0]["range"]["start"], {"line": 0, "character": 0})
             self.assertEqual(file_wide[0]["severity"], 1)

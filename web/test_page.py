@@ -527,20 +527,26 @@ def check_text_not_what_it_seems(options, browser, work):
 
 
 def check_number_read_in_part(options, browser, work):
-    """A value that the checker reads only in part gets zoolint's ZT904 in the page's findings, and the
-    report stays zoocheck's."""
-    top = dated_copy(LINT_CASES / "number_read_in_part" / "files" / "animals", work / "partial")
-    browser.set_compact(False)
-    browser.give([top / "tiger.ai"])
-    found, reports = page_findings(browser)
-    failures = same_findings(lint_findings(options, "tiger.ai", top), found)
-    wanted = {"severity": "warning", "line": 65, "rule": "ZT904",
-              "text": "cBashStrength = 14O: read as 14; 'O' is ignored"}
-    if wanted not in found.get("tiger.ai", []):
-        failures.append("no %r among the page's findings %r" % (wanted, found))
-    expected = command_line(options.zoocheck, ["tiger.ai"], top)
-    if reports.get("tiger.ai") != expected:
-        failures.append("the report differs\n%s" % difference(expected, reports.get("tiger.ai", "")))
+    """A value that the checker reads only in part gets zoolint's ZT904, and a header without its "]"
+    zoolint's ZT905, in the page's findings, as zoolint gives them; the report stays zoocheck's."""
+    cases = [("number_read_in_part", {"severity": "warning", "line": 65, "rule": "ZT904",
+                                      "text": "cBashStrength = 14O: read as 14; 'O' is ignored"}),
+             ("header_without_closing_bracket",
+              {"severity": "warning", "line": 140, "rule": "ZT905",
+               "text": "[f/Animations has no closing ']', so the lines under it are in no section the checker "
+                       "knows"})]
+    failures = []
+    for case, wanted in cases:
+        top = dated_copy(LINT_CASES / case / "files" / "animals", work / case)
+        browser.set_compact(False)
+        browser.give([top / "tiger.ai"])
+        found, reports = page_findings(browser)
+        failures += same_findings(lint_findings(options, "tiger.ai", top), found)
+        if wanted not in found.get("tiger.ai", []):
+            failures.append("%s: no %r among the page's findings %r" % (case, wanted, found))
+        expected = command_line(options.zoocheck, ["tiger.ai"], top)
+        if reports.get("tiger.ai") != expected:
+            failures.append("%s: the report differs\n%s" % (case, difference(expected, reports.get("tiger.ai", ""))))
     if failures:
         raise AssertionError("\n".join(failures))
 

@@ -346,6 +346,8 @@ inline constexpr Rule kRules[] = {
      "{entry} is also in {archives}", false},
     {"ZT904", "number-read-in-part", W, "A number is followed by characters that the checker does not read",
      "{key} = {value}: read as {number}; '{rest}' is ignored", false},
+    {"ZT905", "header-without-closing-bracket", W, "A section header has no closing ']'",
+     "{header} has no closing ']', so the lines under it are in no section the checker knows", false},
 };
 
 }  // namespace catalogue_rows

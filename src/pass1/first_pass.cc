@@ -2,6 +2,7 @@
 
 #include "findings/emitter.h"
 #include "pass1/action_records.h"
+#include "pass1/header_without_bracket.h"
 #include "pass1/preference_totals.h"
 #include "pass1/settings_survey.h"
 #include "profile/fix_lines.h"
@@ -30,6 +31,7 @@ void runFirstPass(LineScanner& scanner, AnimalProfile& profile, Emitter& emitter
     }
     if (line.isSectionHeader) {
       totals.endSection();
+      if (profile.lintFindings != nullptr) noteHeaderWithoutBracket(line, *profile.lintFindings);
       section = firstPassHeader(line.key, profile, emitter, line.lineNumber);
       continue;
     }

@@ -55,16 +55,15 @@ const NumberKey* findNumberKey(std::string_view key) {
   return found != std::end(kNumberKeys) && found->key == key ? found : nullptr;
 }
 
-// A text cut to kShownValueLength. The cut moves back over up to three bytes that can continue a UTF-8
-// sequence, so that a file saved as UTF-8 keeps its last character whole.
-std::string shortened(std::string_view text) {
+}  // namespace
+
+std::string shortenedForMessage(std::string_view text) {
   if (text.size() <= kShownValueLength) return std::string(text);
+  // The cut moves back over up to three bytes that can continue a UTF-8 sequence.
   std::size_t cut = kShownValueLength - 3;
   for (int step = 0; step < 3 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++step) --cut;
   return std::string(text.substr(0, cut)) + "...";
 }
-
-}  // namespace
 
 std::string_view writtenValue(const ScannedLine& line) {
   if (line.value.empty()) return {};
@@ -92,7 +91,7 @@ void noteNumberReadInPart(const ScannedLine& line, std::int64_t number, Emitter&
 
   char numberText[24];
   std::to_chars_result end = std::to_chars(std::begin(numberText), std::end(numberText), number);
-  std::string shownValue = shortened(written), shownRest = shortened(rest);
+  std::string shownValue = shortenedForMessage(written), shownRest = shortenedForMessage(rest);
   std::size_t column = line.pieceStart + line.valueStart + 1;
   lintFindings.emit(
       ruleNamed("number-read-in-part"),

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "scan/line_scanner.h"
@@ -17,6 +18,10 @@ class Emitter;
 // The longest value and ignored rest that the message quotes whole; a longer one is cut to fit, "..."
 // included.
 constexpr std::size_t kShownValueLength = 32;
+
+// text as a message quotes it: whole up to kShownValueLength bytes, else cut to fit with "...", the cut
+// moved back so that a character of a file saved as UTF-8 stays whole.
+std::string shortenedForMessage(std::string_view text);
 
 // The value as the line writes it: from where it starts up to a ";" or the end of the piece, without the
 // blanks at its end. Empty when the line has no value. The view points into line.text.
