@@ -312,13 +312,14 @@ class DiagnosticsTest(unittest.TestCase):
             uri = client.open("untitled:range.uca", text)
             before = client.diagnostics(uri, version=1)["diagnostics"]
             self.assertFalse(any(d["message"] == "There is no cFamily setting" for d in before))
-            # "cFamily" becomes "cFamiXy": no family any more.
+            # "cFamily" becomes "cFamiXy": no family any more (and a note of the near miss).
             client.notify("textDocument/didChange", {
                 "textDocument": {"uri": uri, "version": 2},
                 "contentChanges": [{"range": {"start": {"line": 1, "character": 5}, "end": {"line": 1, "character": 6}},
                                     "text": "X"}]})
             after = client.diagnostics(uri, version=2)["diagnostics"]
-            self.assertTrue(any(d["message"] == "There is no cFamily setting" for d in after))
+            self.assertTrue(any(d["message"] == "There is no cFamily setting\nline 2: 'cFamiXy' may be a misspelling "
+                                "of cFamily" for d in after), after)
         finally:
             client.close()
 
@@ -601,6 +602,60 @@ def windows_1252_bytes(text):
         except UnicodeDecodeError:
             table[chr(byte)] = byte
     return bytes(table[c] for c in text)
+
+
+class NearMissTest(unittest.TestCase):
+    """A finding's near misses: related information where the client shows it, else lines of the message;
+    the rename as a quick fix that is never the preferred one."""
+
+    TEXT = EXAMPLE.read_text().replace("cFamily = 5206", "cFamly = 5206", 1)
+
+    def diagnostic(self, capabilities):
+        client = Client(capabilities=capabilities)
+        try:
+            uri = client.open("untitled:wolf.ai", self.TEXT)
+            published = client.diagnostics(uri)["diagnostics"]
+            actions = client.code_actions(uri, self.TEXT.split("\n").index("cFamly = 5206"), 2)
+        finally:
+            self.assertEqual(client.close(), 0)
+        (missing,) = [d for d in published if d["code"] == "ZT101"]
+        return uri, missing, actions
+
+    def test_the_near_miss_is_related_information_where_the_client_shows_it(self):
+        shows = {"textDocument": {"publishDiagnostics": {"relatedInformation": True}}}
+        uri, missing, _ = self.diagnostic(shows)
+        self.assertEqual(missing["message"], "There is no cFamily setting")
+        line = self.TEXT.split("\n").index("cFamly = 5206")
+        self.assertEqual(missing["relatedInformation"],
+                         [{"location": {"uri": uri, "range": {"start": {"line": line, "character": 0},
+                                                              "end": {"line": line, "character": 6}}},
+                           "message": "'cFamly' may be a misspelling of cFamily"}])
+
+    def test_else_the_message_names_it(self):
+        for capabilities in ({}, {"textDocument": {"publishDiagnostics": {"relatedInformation": False}}}):
+            with self.subTest(capabilities=capabilities):
+                _, missing, _ = self.diagnostic(capabilities)
+                line = self.TEXT.split("\n").index("cFamly = 5206") + 1
+                self.assertEqual(missing["message"],
+                                 "There is no cFamily setting\nline %d: 'cFamly' may be a misspelling of cFamily" % line)
+                self.assertNotIn("relatedInformation", missing)
+
+    def test_the_rename_is_a_quick_fix_at_the_near_miss(self):
+        uri, missing, actions = self.diagnostic({})
+        (rename,) = [a for a in actions if a["title"].startswith("Rename ")]
+        self.assertEqual(rename["title"], "Rename 'cFamly' to cFamily (ZT101)")
+        self.assertEqual(rename["kind"], "quickfix")
+        self.assertFalse(rename.get("isPreferred", False))
+        self.assertEqual(rename["diagnostics"], [missing])
+        renamed = apply_edits(self.TEXT, rename["edit"]["changes"][uri])
+        self.assertEqual(renamed, EXAMPLE.read_text())
+        client = Client()
+        try:
+            uri = client.open("untitled:renamed.ai", renamed)
+            codes = [d["code"] for d in client.diagnostics(uri)["diagnostics"]]
+        finally:
+            client.close()
+        self.assertNotIn("ZT101", codes)
 
 
 class ReportCommandTest(unittest.TestCase):

@@ -24,6 +24,8 @@ local ok, problem = pcall(function()
       line = diagnostic.lnum, column = diagnostic.col, severity = diagnostic.severity,
       message = diagnostic.message, code = diagnostic.user_data and diagnostic.user_data.lsp
         and diagnostic.user_data.lsp.code or vim.NIL, source = diagnostic.source or vim.NIL,
+      related = diagnostic.user_data and diagnostic.user_data.lsp
+        and diagnostic.user_data.lsp.relatedInformation or vim.NIL,
     })
   end
   -- The line "v = 8100" of [cSuitableObjects]: a hover on its object id.

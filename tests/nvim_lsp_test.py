@@ -41,20 +41,33 @@ def main():
         del arguments[at:at + 2]
     zoolint = os.path.abspath(arguments[0])
     nvim = arguments[1] if len(arguments) > 1 else "nvim"
-    with tempfile.TemporaryDirectory() as folder:
-        output = pathlib.Path(folder) / "seen.json"
-        environment = dict(os.environ, ZOOLINT_TEST_ROOT=str(ROOT), ZOOLINT_TEST_SERVER=zoolint,
-                           ZOOLINT_TEST_FILE=str(EXAMPLE), ZOOLINT_TEST_OUTPUT=str(output),
-                           XDG_CONFIG_HOME=folder, XDG_DATA_HOME=folder, XDG_STATE_HOME=folder,
-                           XDG_CACHE_HOME=folder, TZ="UTC")
-        # --clean: no user configuration or plugins; -n: no swap file.
-        subprocess.run([nvim, "--headless", "--clean", "-n", "-u", str(ROOT / "tests" / "nvim_lsp_test.lua")],
-                       env=environment, timeout=60, stdin=subprocess.DEVNULL, check=False)
-        if not output.exists():
-            sys.exit("nvim_lsp_test: Neovim wrote nothing")
-        seen = json.loads(output.read_text())
+    def seen_in_neovim(path):
+        with tempfile.TemporaryDirectory() as folder:
+            output = pathlib.Path(folder) / "seen.json"
+            environment = dict(os.environ, ZOOLINT_TEST_ROOT=str(ROOT), ZOOLINT_TEST_SERVER=zoolint,
+                               ZOOLINT_TEST_FILE=str(path), ZOOLINT_TEST_OUTPUT=str(output),
+                               XDG_CONFIG_HOME=folder, XDG_DATA_HOME=folder, XDG_STATE_HOME=folder,
+                               XDG_CACHE_HOME=folder, TZ="UTC")
+            # --clean: no user configuration or plugins; -n: no swap file.
+            subprocess.run([nvim, "--headless", "--clean", "-n", "-u", str(ROOT / "tests" / "nvim_lsp_test.lua")],
+                           env=environment, timeout=60, stdin=subprocess.DEVNULL, check=False)
+            if not output.exists():
+                sys.exit("nvim_lsp_test: Neovim wrote nothing")
+            return json.loads(output.read_text())
 
+    seen = seen_in_neovim(EXAMPLE)
     problems = []
+    # A near miss: Neovim takes related information, so the message stays the finding's own.
+    with tempfile.TemporaryDirectory() as folder:
+        misspelt = pathlib.Path(folder) / "misspelt.ai"
+        misspelt.write_bytes(EXAMPLE.read_bytes().replace(b"cFamily = 5206", b"cFamly = 5206", 1))
+        near = [d for d in seen_in_neovim(misspelt).get("diagnostics", []) if d["code"] == "ZT101"]
+    line = EXAMPLE.read_bytes().split(b"\n").index(b"cFamily = 5206")
+    wanted = [{"message": "'cFamly' may be a misspelling of cFamily",
+               "location": {"uri": misspelt.resolve().as_uri(),
+                            "range": {"start": {"line": line, "character": 0}, "end": {"line": line, "character": 6}}}}]
+    if len(near) != 1 or near[0]["message"] != "There is no cFamily setting" or near[0]["related"] != wanted:
+        problems.append("Neovim shows the near miss as %s" % near)
     if "error" in seen:
         problems.append("the Neovim script failed: " + seen["error"])
     if seen.get("filetype") != "zooanimal":

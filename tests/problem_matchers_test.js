@@ -57,6 +57,8 @@ function matched(patterns, line) {
 
 // The line split as zoolint writes it, to compare what the matchers take with.
 const kLine = /^(.*):(\d+):(\d+): (error|warning|note): (.*) \[(ZT\d{3})\]$/;
+// A finding's note, on the line after it: the place of a near miss, without a rule id.
+const kNoteLine = /^(.*):(\d+):(\d+): note: '.*' may be a misspelling of [^\]]*\]?$/;
 
 function checkTextLines() {
   const github = patternsOf(JSON.parse(fs.readFileSync(path.join(sourceDir, 'editors/problem-matchers/zoolint.json')))
@@ -64,8 +66,17 @@ function checkTextLines() {
   const tasks = JSON.parse(fs.readFileSync(path.join(sourceDir, 'editors/vscode-tasks.json'))).tasks;
   assert.ok(tasks.length > 0);
   const counts = {error: 0, warning: 0, note: 0};
+  let notes = 0;
   const lines = zoolintLines(['--color', 'never', '--fail-on', 'never', '.']);
   for (const line of lines) {
+    if (kNoteLine.test(line)) {
+      // A finding's note: no matcher may take it for a finding of its own.
+      ++notes;
+      assert.strictEqual(matched(github, line), null, `the GitHub problem matcher takes a note: ${line}`);
+      for (const task of tasks) assert.strictEqual(matched(patternsOf([task.problemMatcher]), line), null, line);
+      assert.strictEqual(kGcc.exec(line), null, `$gcc takes a note: ${line}`);
+      continue;
+    }
     const parts = kLine.exec(line);
     assert.ok(parts, `not a zoolint finding line: ${line}`);
     const [, file, lineNumber, column, severity, message, code] = parts;
@@ -87,7 +98,7 @@ function checkTextLines() {
     }
   }
   for (const severity of Object.keys(counts)) assert.ok(counts[severity] > 0, `no ${severity} line in the cases`);
-  return lines.length;
+  return lines.length - notes;
 }
 
 // A character's UTF-8 bytes as \xHH each.
@@ -138,6 +149,39 @@ function checkHostileNames() {
   return names.length;
 }
 
+// A near miss's note, after its finding, in text and as a workflow command: no matcher takes the text
+// note for a finding, and the notice names the near miss's own line and column.
+function checkNotes() {
+  const folder = fs.mkdtempSync(path.join(require('os').tmpdir(), 'zoolint-notes-'));
+  const animal = fs.readFileSync(path.join(sourceDir, 'examples', 'bengal_tiger.ai'), 'latin1');
+  try {
+    fs.writeFileSync(path.join(folder, 'a.ai'), animal.replace('cFamily =', 'cFamly ='), 'latin1');
+    const run = (format) =>
+        childProcess
+            .spawnSync(
+                zoolint, ['--color', 'never', '--fail-on', 'never', '--select', 'ZT101', '--format', format, 'a.ai'],
+                {cwd: folder})
+            .stdout.toString('utf8')
+            .split('\n');
+    const text = run('text');
+    assert.deepStrictEqual(text, [
+      'a.ai:1:1: error: There is no cFamily setting [ZT101]',
+      'a.ai:5:1: note: \'cFamly\' may be a misspelling of cFamily', ''
+    ]);
+    assert.ok(kNoteLine.test(text[1]));
+    const github = patternsOf(
+        JSON.parse(fs.readFileSync(path.join(sourceDir, 'editors/problem-matchers/zoolint.json'))).problemMatcher);
+    assert.strictEqual(matched(github, text[1]), null);
+    assert.strictEqual(kGcc.exec(text[1]), null);
+    const {command, properties, message} = workflowCommand(run('github')[1]);
+    assert.deepStrictEqual([command, properties, message], [
+      'notice', {file: 'a.ai', line: '5', col: '1', title: 'ZT101 note'}, '\'cFamly\' may be a misspelling of cFamily'
+    ]);
+  } finally {
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+}
+
 // The runner's reading of "::command key=value,key=value::message".
 function unescapeData(text) {
   return text.replace(/%0D/g, '\r').replace(/%0A/g, '\n').replace(/%25/g, '%');
@@ -173,11 +217,13 @@ function checkWorkflowCommands(textLines) {
     if (properties.title === 'skipped' || properties.title === 'unreadable') continue;
     assert.ok(/^ZT\d{3} [a-z0-9-]+$/.test(properties.title), line);
     assert.ok(Number(properties.line) >= 1 && Number(properties.col) >= 1, line);
-    // The same finding as the text line (which shows control characters as \xHH), read back through the
-    // escapes.
+    // The same finding, or note, as the text line (which shows control characters as \xHH), read back
+    // through the escapes.
     const shown = (text) => text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g, hexEscaped);
+    const note = properties.title.endsWith(' note');
     const text = `${shownName(properties.file)}:${properties.line}:${properties.col}: ` +
-                 `${command === 'notice' ? 'note' : command}: ${shown(message)} [${properties.title.split(' ')[0]}]`;
+        `${command === 'notice' ? 'note' : command}: ${shown(message)}` +
+        (note ? '' : ` [${properties.title.split(' ')[0]}]`);
     assert.strictEqual(textLines[findings], text);
     ++findings;
   }
@@ -188,5 +234,6 @@ const textLines = zoolintLines(['--color', 'never', '--fail-on', 'never', '.']);
 const checked = checkTextLines();
 checkWorkflowCommands(textLines);
 const hostile = checkHostileNames();
+checkNotes();
 console.log(`${checked} finding lines taken by every matcher; the workflow commands read back; ` +
             `${hostile} hostile names read as themselves`);

@@ -182,8 +182,8 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckRules() {
 // configures an animal (a .uca always does; an .ai when it has the sections of one), the report (zoocheck's
 // exact bytes), the number of findings and for each its rule (its index in the catalogue, see
 // zoocheckRules), line (0: the file as a whole), column and length of the key it is about (0 and 0: the
-// whole line), text, severity as the policy gives it and suppression (0 none, 1 by a comment in the file,
-// 2 by the config); then why the config that holds cannot be read (empty when it can); then why the file
+// whole line), text, severity as the policy gives it, suppression (0 none, 1 by a comment in the file,
+// 2 by the config), and the number of its near misses with each one's line, column and note; then why the config that holds cannot be read (empty when it can); then why the file
 // is not checked (zoolint's reason) when the status is 1 (it cannot be: saved as UTF-16, larger than
 // 64 MiB) or 2 (it is skipped: an .ai that configures no animal, which the page leaves out beforehand).
 // Without withReport the report is empty, and the findings are the same. For an archive's file, entryName
@@ -225,6 +225,12 @@ EMSCRIPTEN_KEEPALIVE const char* zoocheckCheck(const char* contents, std::uint32
     record.bytes(finding.text);
     record.number(static_cast<std::uint32_t>(finding.severity));
     record.number(static_cast<std::uint32_t>(finding.suppression));
+    record.number(finding.related.size());
+    for (const RelatedLocation& note : finding.related) {
+      record.number(static_cast<std::uint32_t>(note.line));
+      record.number(static_cast<std::uint32_t>(note.column));
+      record.bytes(note.message);
+    }
   }
   record.bytes(policy.problem);
   record.bytes(result.reason);

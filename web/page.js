@@ -193,9 +193,15 @@
         const length = answer.number();
         const text = decodeBytes(answer.text());
         const severity = answer.number();
+        const suppressed = answer.number() !== 0;
+        // The near misses the finding points at: each a line and column of the file and a note.
+        const related = [];
+        for (let count = answer.number(); count > 0; --count) {
+          related.push({line: answer.number(), column: answer.number(), text: decodeBytes(answer.text())});
+        }
         // What a comment in the file or the zoolint.toml silences is left out of the list and the counts.
-        if (answer.number() !== 0) continue;
-        result.findings.push({rule, severity, line, column, length, text});
+        if (suppressed) continue;
+        result.findings.push({rule, severity, line, column, length, text, related});
       }
       result.configProblem = decodeBytes(answer.text());
       result.reason = decodeBytes(answer.text());
@@ -833,6 +839,14 @@
         finding.rule.id);
       link.addEventListener('click', () => openRule(finding.rule.id));
       item.append(' ', link);
+    }
+    // Under the finding, each near miss it points at, leading to its line.
+    for (const note of finding.related || []) {
+      const line = element('div', {class: 'note', 'data-line': String(note.line)});
+      const button = element('button', {type: 'button', class: 'where link'}, 'Line ' + note.line);
+      button.addEventListener('click', () => showLine(note.line));
+      line.append(button, ' ', element('span', {class: 'text'}, note.text));
+      item.append(line);
     }
     return item;
   }

@@ -616,6 +616,26 @@ def check_finding_leads_to_its_line(options, browser, work):
             line, active, marked))
 
 
+def check_near_miss_leads_to_its_line(options, browser, work):
+    """A finding's near miss is a line under it that names the near miss and leads to its line."""
+    text = (ROOT / "examples" / "bengal_tiger.ai").read_bytes().replace(b"cFamily = 5206", b"cFamly = 5206", 1)
+    (work / "tiger.ai").write_bytes(text)
+    browser.give([work / "tiger.ai"])
+    number = text.split(b"\n").index(b"cFamly = 5206") + 1
+    notes = browser.js("""return [...document.querySelectorAll('#findings .finding .note')].map(n => ({
+        line: Number(n.dataset.line), text: n.textContent, rule: n.closest('.finding').dataset.rule}))""")
+    expected = [{"line": number, "text": "Line %d 'cFamly' may be a misspelling of cFamily" % number, "rule": "ZT101"}]
+    if notes != expected:
+        raise AssertionError("the notes under the findings are %r, not %r" % (notes, expected))
+    browser.activate("#findings .finding .note button")
+    active = browser.js("return document.activeElement.id")
+    # The line is the current one; only the lines of findings are marked.
+    current = browser.js("return document.getElementById('line-' + arguments[0]).classList.contains('current')", number)
+    if active != "line-%d" % number or not current:
+        raise AssertionError("after choosing the note of line %d the focus is on %r (current: %r)" % (
+            number, active, current))
+
+
 def check_preview_shows_markup_as_text(options, browser, work):
     """An info text holding HTML and a script link is shown as text in the preview, never run."""
     (work / "animal.ai").write_bytes((ROOT / "examples" / "bengal_tiger.ai").read_bytes())
@@ -1173,7 +1193,7 @@ def run_engine(options, engine, root, report):
               check_zip_with_ztd_inside, check_text_not_what_it_seems, check_named_file_that_configures_no_animal,
               check_number_read_in_part, check_plain_errors,
               check_preview_shows_markup_as_text, check_keyboard_reaches_the_controls,
-              check_finding_leads_to_its_line, check_rule_links, check_mod_table, check_file_names_are_text,
+              check_finding_leads_to_its_line, check_near_miss_leads_to_its_line, check_rule_links, check_mod_table, check_file_names_are_text,
               check_narrow_window,
               check_example_and_screenshots, check_config_given_with_the_files, check_big_file_is_drawn_in_windows,
               check_file_box_drawn_in_view, check_find_in_file,

@@ -23,11 +23,13 @@ namespace zoocheck {
   finding_.rule = &rule;
   finding_.text.clear();
   compose(rule.message, filling, &finding_.text);
+  finding_.subject = filling.empty() ? std::string_view() : filling.front();
   finding_.line = where.line;
   finding_.column = where.column;
   finding_.length = where.length;
   sink_->finding(finding_);
   if (printer_ != nullptr) printer_->finding(finding_);
+  finding_.subject = {};  // the values go when emit returns
 }
 
 void Emitter::emit(const Rule& rule, Location where, std::initializer_list<std::string_view> values,

@@ -44,6 +44,9 @@ struct Finding {
   std::int32_t column = 0;  // 1-based column of the key it is about, 0 = the whole line
   std::int32_t length = 0;  // length of that key
   std::vector<Edit> fix;    // empty when the rule has no fix or none applies here
+  // The first value of the rule's template ("wlak" of "Action wlak is ..."), empty when none; it lives only
+  // while a sink hears the finding, and a copy that a FindingCollector keeps has none.
+  std::string_view subject;
 };
 
 // Receives every finding as data, in the order reported, whether or not compact mode prints it. The
@@ -58,7 +61,10 @@ class FindingSink {
 class FindingCollector : public FindingSink {
  public:
   explicit FindingCollector(std::vector<Finding>* findings) : findings_(findings) {}
-  void finding(const Finding& finding) override { findings_->push_back(finding); }
+  void finding(const Finding& finding) override {
+    findings_->push_back(finding);
+    findings_->back().subject = {};
+  }
 
  private:
   std::vector<Finding>* findings_;

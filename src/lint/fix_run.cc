@@ -9,6 +9,7 @@
 #endif
 
 #include "lint/fixes.h"
+#include "lint/rename_plan.h"
 #include "lint/rewrite.h"
 #include "platform/platform.h"
 
@@ -41,18 +42,24 @@ bool windowsPart(std::string_view* part) {
 }
 
 // The plan, and for a diff the diff; the findings are the fixed file's only once it is written.
+// The renames are shown as a diff before they are written, too.
 FixOutcome planned(const std::string& shownPath, std::string_view bytes, const TextChecker& check,
-                   const FixWanted& wanted, const FixOptions& options, FixPlan* plan) {
+                   const FixWanted& wanted, const FixOptions& options, FixPlan* plan,
+                   const std::vector<LintFinding>* noted) {
   CheckedText before = check(bytes);
-  *plan = planFixes(bytes, before, check, wanted);
+  if (options.renames) {
+    *plan = planRenames(bytes, noted != nullptr ? *noted : std::vector<LintFinding>(), check);
+  } else {
+    *plan = planFixes(bytes, before, check, wanted);
+  }
   FixOutcome outcome;
   outcome.leftOut = std::move(plan->leftOut);
+  if ((options.mode == FixOptions::Mode::kDiff || options.renames) && plan->changed) {
+    outcome.diff = unifiedDiff(shownPath, bytes, plan->edited);
+  }
   if (options.mode == FixOptions::Mode::kDiff || !plan->changed) {
     outcome.findings = std::move(before.findings);
-    if (options.mode == FixOptions::Mode::kDiff && plan->changed) {
-      outcome.fixed = plan->fixed;
-      outcome.diff = unifiedDiff(shownPath, bytes, plan->edited);
-    }
+    if (options.mode == FixOptions::Mode::kDiff && plan->changed) outcome.fixed = plan->fixed;
   }
   return outcome;
 }
@@ -60,9 +67,10 @@ FixOutcome planned(const std::string& shownPath, std::string_view bytes, const T
 }  // namespace
 
 FixOutcome fixDiskFile(const std::string& path, std::string_view bytes, const TextChecker& check,
-                       const FixWanted& wanted, const FixOptions& options, RewriteFiles& files) {
+                       const FixWanted& wanted, const FixOptions& options, RewriteFiles& files,
+                       const std::vector<LintFinding>* noted) {
   FixPlan plan;
-  FixOutcome outcome = planned(path, bytes, check, wanted, options, &plan);
+  FixOutcome outcome = planned(path, bytes, check, wanted, options, &plan, noted);
   if (options.mode != FixOptions::Mode::kApply || !plan.changed) return outcome;
   std::string error;
   Rewritten done;
@@ -79,9 +87,9 @@ FixOutcome fixDiskFile(const std::string& path, std::string_view bytes, const Te
 
 FixOutcome fixArchiveEntry(const std::string& shownPath, const std::string& entryName, std::string_view bytes,
                            const TextChecker& check, const FixWanted& wanted, const FixOptions& options,
-                           RewriteFiles& files) {
+                           RewriteFiles& files, const std::vector<LintFinding>* noted) {
   FixPlan plan;
-  FixOutcome outcome = planned(shownPath, bytes, check, wanted, options, &plan);
+  FixOutcome outcome = planned(shownPath, bytes, check, wanted, options, &plan, noted);
   if (options.mode != FixOptions::Mode::kApply || !plan.changed) return outcome;
   std::optional<std::string> relative = relativeEntryPath(entryName);
   auto fail = [&](std::string error) {

@@ -12,6 +12,7 @@
 
 #include "findings/finding.h"
 #include "lint/fix_plan.h"
+#include "lint/lint_result.h"
 
 namespace zoocheck {
 
@@ -21,6 +22,7 @@ struct FixOptions {
   enum class Mode { kOff, kApply, kDiff };
   Mode mode = Mode::kOff;
   bool backup = false;                   // keep the original as NAME.bak (or NAME.bak.1, ...)
+  bool renames = false;                  // --fix-unsafe: the renames of near misses instead of the removals
   std::vector<std::string> only;         // rule ids or names; empty: every rule with a fix
   std::optional<std::string> outFolder;  // where the fixed files of archives go
   // The landings (landingOf) below outFolder that more than one archive entry of the run would take,
@@ -31,7 +33,7 @@ struct FixOptions {
 struct FixOutcome {
   std::vector<Finding> findings;    // of the file as it now is: fixed, or as it was
   std::int64_t fixed = 0;           // findings that the fixes took away (or, for a diff, would)
-  std::string diff;                 // for Mode::kDiff
+  std::string diff;                 // for Mode::kDiff, and for renames in either mode
   std::vector<LeftOutFix> leftOut;  // fixes not made, and why
   std::string writeError;           // the fixed file could not be written; nothing was changed
   std::string writtenTo;            // where an archive entry's fixed copy went
@@ -39,15 +41,17 @@ struct FixOutcome {
 };
 
 // The fixes of a file on disk, read as bytes from path (the name it is shown and opened by), of the
-// findings that wanted lets through.
+// findings that wanted lets through; with options.renames the renames of the near misses that the notes
+// of noted (the file's findings as the pipeline gives them) point at (rename_plan.h).
 FixOutcome fixDiskFile(const std::string& path, std::string_view bytes, const TextChecker& check,
-                       const FixWanted& wanted, const FixOptions& options, RewriteFiles& files);
+                       const FixWanted& wanted, const FixOptions& options, RewriteFiles& files,
+                       const std::vector<LintFinding>* noted = nullptr);
 
 // The fixes of the archive entry entryName, shown as shownPath; the fixed copy goes to the options'
 // outFolder under the entry's name.
 FixOutcome fixArchiveEntry(const std::string& shownPath, const std::string& entryName, std::string_view bytes,
                            const TextChecker& check, const FixWanted& wanted, const FixOptions& options,
-                           RewriteFiles& files);
+                           RewriteFiles& files, const std::vector<LintFinding>* noted = nullptr);
 
 // How file names go on a platform: on Windows case and trailing dots and spaces do not count and some
 // names are devices; on macOS case does not count.

@@ -1,12 +1,17 @@
 #include "lint/inputs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
-#include <functional>
+#include <exception>
 #include <istream>
+#include <iterator>
 #include <map>
+#include <mutex>
 #include <new>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "lint/folder_entries.h"
@@ -48,7 +53,7 @@ std::string cannotBeRead(const std::string& path, const std::error_code& error) 
 // Windows) and reach the file functions through nativePath.
 class Planner {
  public:
-  explicit Planner(std::vector<Job>* jobs) : jobs_(jobs) {}
+  Planner(std::vector<Job>* jobs, unsigned threads) : jobs_(jobs), threads_(threads) {}
 
   void addPath(const std::string& path) {
     NameStatus status = statusOf(path);
@@ -98,36 +103,86 @@ class Planner {
     if (!complete) listing->errors.emplace_back(relative, "cannot be read: " + error);
   }
 
+  // Lists the folders of a tree, those below its top on up to threads_ threads at once: on a mod of
+  // many folders the listing is most of the walk. The order in which they are listed does not matter,
+  // as planTree puts the files in path order and addFolder the errors.
+  void listTree(const std::string& folder, Listing* listing) const {
+    std::vector<FolderEntry> entries;
+    std::string error;
+    bool complete = readFolder(folder, &entries, &error);
+    std::vector<std::string> subfolders;
+    for (FolderEntry& entry : entries) {
+      if (entry.kind == FolderEntry::Kind::kFolder) subfolders.push_back(std::move(entry.name));
+      if (entry.kind == FolderEntry::Kind::kFile) listing->files.push_back(std::move(entry.name));
+    }
+    if (!complete) listing->errors.emplace_back("", "cannot be read: " + error);
+    std::vector<Listing> parts(subfolders.size());
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto lister = [&] {
+      try {
+        for (std::size_t k = next++; k < subfolders.size(); k = next++) {
+          list(entryName(folder, subfolders[k]), subfolders[k], &parts[k]);
+        }
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failureMutex);
+        if (!failure) failure = std::current_exception();
+        next = subfolders.size();
+      }
+    };
+    std::vector<std::thread> helpers;
+    std::size_t helping = std::min<std::size_t>(threads_, subfolders.size());
+    // Threads that cannot be started (under a memory limit) are done without.
+    for (std::size_t t = 1; t < helping; ++t) {
+      try {
+        helpers.emplace_back(lister);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    lister();
+    for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
+    for (Listing& part : parts) {
+      std::move(part.files.begin(), part.files.end(), std::back_inserter(listing->files));
+      std::move(part.errors.begin(), part.errors.end(), std::back_inserter(listing->errors));
+    }
+  }
+
   void addFolder(const std::string& folder) {
     Listing listing;
-    list(folder, "", &listing);
-    // Files and unreadable subfolders go out merged, in path order.
-    std::vector<std::pair<std::string, std::function<void()>>> steps;
-    for (const TreeItem& item : planTree(listing.files)) {
+    listTree(folder, &listing);
+    // Files and unreadable subfolders go out merged, in path order: planTree gives the files in it, and a
+    // file goes before an unreadable folder of the same name.
+    std::vector<TreeItem> items = planTree(listing.files);
+    std::stable_sort(listing.errors.begin(), listing.errors.end(),
+                     [](const auto& a, const auto& b) { return pathLess(a.first, b.first); });
+    auto error = listing.errors.begin();
+    auto addErrorsBefore = [&](const std::string* relative) {
+      for (; error != listing.errors.end() && (relative == nullptr || pathLess(error->first, *relative)); ++error) {
+        jobs_->push_back(unreadableJob(error->first.empty() ? folder : joined(folder, error->first), error->second));
+      }
+    };
+    jobs_->reserve(jobs_->size() + items.size() + listing.errors.size());
+    for (const TreeItem& item : items) {
+      addErrorsBefore(&listing.files[item.path]);
       std::string path = joined(folder, listing.files[item.path]);
       std::optional<std::string> info;
       if (item.info) info = joined(folder, listing.files[*item.info]);
-      steps.emplace_back(listing.files[item.path], [this, path, info, kind = item.kind] {
-        if (kind == FileKind::kArchive) {
-          addArchive(path, false);
-        } else {
-          addDiskFile(path, kind, info, false);
-        }
-      });
+      if (item.kind == FileKind::kArchive) {
+        addArchive(path, false);
+      } else {
+        addDiskFile(std::move(path), item.kind, std::move(info), false);
+      }
     }
-    for (auto& [relative, error] : listing.errors) {
-      std::string path = relative.empty() ? folder : joined(folder, relative);
-      steps.emplace_back(relative, [this, path, error = error] { jobs_->push_back(unreadableJob(path, error)); });
-    }
-    std::stable_sort(steps.begin(), steps.end(),
-                     [](const auto& a, const auto& b) { return pathLess(a.first, b.first); });
-    for (auto& step : steps) step.second();
+    addErrorsBefore(nullptr);
   }
 
-  void addDiskFile(const std::string& path, FileKind kind, std::optional<std::string> info, bool named) {
+  void addDiskFile(std::string path, FileKind kind, std::optional<std::string> info, bool named) {
     Job job;
     job.source = Job::Source::kDisk;
-    job.path = path;
+    job.path = std::move(path);
     job.named = named;
     job.kind = kind;
     job.infoPath = std::move(info);
@@ -248,6 +303,7 @@ class Planner {
   }
 
   std::vector<Job>* jobs_;
+  unsigned threads_;
   std::map<std::string, std::vector<std::string>> folderNames_;
 };
 
@@ -279,9 +335,9 @@ void findEntriesInSeveralArchives(std::vector<Job>& jobs) {
 }  // namespace
 
 std::vector<Job> planInputs(const std::vector<std::string>& paths, const std::optional<std::string>& stdinName,
-                            std::istream* in) {
+                            std::istream* in, unsigned threads) {
   std::vector<Job> jobs;
-  Planner planner(&jobs);
+  Planner planner(&jobs, threads);
   for (const std::string& path : paths) {
     if (path != "-") {
       planner.addPath(path);

@@ -44,9 +44,10 @@ struct Job {
 };
 
 // The jobs of the paths in order ("-" is standard input, read from in and checked as stdinName says).
-// Each archive entry's job names the other archives that hold the same entry (Job::alsoIn).
+// Each archive entry's job names the other archives that hold the same entry (Job::alsoIn). The folders
+// below a folder given are listed on up to `threads` threads.
 std::vector<Job> planInputs(const std::vector<std::string>& paths, const std::optional<std::string>& stdinName,
-                            std::istream* in);
+                            std::istream* in, unsigned threads = 1);
 
 // folder and a path relative to it, with one separator between them.
 std::string joined(const std::string& folder, const std::string& relative);

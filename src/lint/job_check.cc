@@ -115,7 +115,7 @@ bool keptBySuppression(const FilePolicy& policy, const std::vector<InlineSuppres
 // before replacing it. What the file's suppressions or the policy keep is not fixed. Returns the bytes of
 // the file as it now is: the fixed ones when they were written.
 std::string fixFile(const Job& job, std::string bytes, const std::optional<std::string>& info, const FilePolicy& policy,
-                    const FixOptions& options, RewriteFiles& rewriteFiles, FixOutcome* fix) {
+                    const FixOptions& options, RewriteFiles& rewriteFiles, const FileResult& checked, FixOutcome* fix) {
   std::optional<std::string_view> infoBytes;
   if (info) infoBytes = *info;
   TextChecker check = [&](std::string_view text) { return checkedForFix(text, job.path, infoBytes); };
@@ -124,9 +124,10 @@ std::string fixFile(const Job& job, std::string bytes, const std::optional<std::
   FixWanted wanted = [&](const Finding& finding) {
     return (!only || only(finding)) && !keptBySuppression(policy, comments, finding);
   };
-  *fix = job.source == Job::Source::kDisk
-             ? fixDiskFile(job.path, bytes, check, wanted, options, rewriteFiles)
-             : fixArchiveEntry(job.path, job.memberName, bytes, check, wanted, options, rewriteFiles);
+  *fix =
+      job.source == Job::Source::kDisk
+          ? fixDiskFile(job.path, bytes, check, wanted, options, rewriteFiles, &checked.findings)
+          : fixArchiveEntry(job.path, job.memberName, bytes, check, wanted, options, rewriteFiles, &checked.findings);
   fix->findings.clear();  // the file is checked as it now is, below
   std::string now, error;
   if (options.mode == FixOptions::Mode::kApply && fix->fixed > 0 && fix->writeError.empty() &&
@@ -166,7 +167,8 @@ JobResult runJobUnguarded(const Job& job, const JobSettings& settings, const Fil
   result.file = checkFile(read.bytes, job.path, info, policy);
   if (fixing && result.file.outcome == FileResult::Outcome::kChecked) {
     // The findings are those of the file as it now is.
-    std::string now = fixFile(job, std::move(read.bytes), read.info, policy, settings.fix, rewriteFiles, &result.fix);
+    std::string now =
+        fixFile(job, std::move(read.bytes), read.info, policy, settings.fix, rewriteFiles, result.file, &result.fix);
     result.file = checkFile(now, job.path, info, policy);
   }
   if (job.source == Job::Source::kArchive) {

@@ -173,8 +173,15 @@ class CommandReader {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->allow_extra_args(false)
         ->group(fixes);
-    app_.add_flag("--backup", command_.fix.backup, "With --fix, keep each original as NAME.bak")->group(fixes);
-    app_.add_option("--fix-out", command_.fix.outFolder, "With --fix, write the fixed files of .ztd archives into DIR")
+    app_.add_flag("--fix-unsafe", fixUnsafe_,
+                  "Rename the near misses that notes point at ('cFamly' to cFamily), where the notes name one "
+                  "name; shows the diff, then writes (with --fix-dry-run only shows it). Changes what the checker "
+                  "reads: never part of --fix")
+        ->group(fixes);
+    app_.add_flag("--backup", command_.fix.backup, "With --fix or --fix-unsafe, keep each original as NAME.bak")
+        ->group(fixes);
+    app_.add_option("--fix-out", command_.fix.outFolder,
+                    "With --fix or --fix-unsafe, write the fixed files of .ztd archives into DIR")
         ->option_text("DIR")
         ->group(fixes);
   }
@@ -250,8 +257,13 @@ class CommandReader {
   std::string readFixes() {
     FixOptions& fix = command_.fix;
     if (fixApply_ && fixDiff_) return "--fix cannot be combined with --fix-dry-run or --diff";
-    if (fixApply_) fix.mode = FixOptions::Mode::kApply;
+    if (fixUnsafe_ && fixApply_) {
+      return "--fix-unsafe cannot be combined with --fix: run zoolint --fix-unsafe, then zoolint --fix";
+    }
+    if (fixUnsafe_ && app_.count("--fix-only") > 0) return "--fix-only is for --fix, not --fix-unsafe";
+    if (fixApply_ || fixUnsafe_) fix.mode = FixOptions::Mode::kApply;
     if (fixDiff_) fix.mode = FixOptions::Mode::kDiff;
+    fix.renames = fixUnsafe_;
     if (app_.count("--fix-only") > 0) {
       if (fix.mode == FixOptions::Mode::kOff) return "--fix-only needs --fix or --fix-dry-run";
       std::string problem;
@@ -260,13 +272,16 @@ class CommandReader {
       fix.only = std::move(*ids);
     }
     if (fix.mode != FixOptions::Mode::kApply && (fix.backup || fix.outFolder)) {
-      return std::string(fix.backup ? "--backup" : "--fix-out") + " needs --fix";
+      return std::string(fix.backup ? "--backup" : "--fix-out") + " needs --fix or --fix-unsafe";
     }
     if (fix.outFolder && fix.outFolder->empty()) return "--fix-out needs a folder";
     if (fix.mode == FixOptions::Mode::kOff) return {};
     if (report_) return "--report cannot be combined with --fix or --diff";
     if (fix.mode == FixOptions::Mode::kDiff && app_.count("--format") > 0 && command_.format != OutputFormat::kText) {
       return "--fix-dry-run prints a diff and cannot be combined with --format";
+    }
+    if (fix.renames && app_.count("--format") > 0 && command_.format != OutputFormat::kText) {
+      return "--fix-unsafe prints a diff and cannot be combined with --format";
     }
     return {};
   }
@@ -293,7 +308,7 @@ class CommandReader {
   bool version_ = false, listRules_ = false, report_ = false, quiet_ = false;
   std::string formatName_ = "text", colorName_ = "auto", failOnName_, minSeverityName_;
   std::vector<std::string> ignore_, select_, fixOnly_;
-  bool fixApply_ = false, fixDiff_ = false, languageServer_ = false, stdio_ = false;
+  bool fixApply_ = false, fixDiff_ = false, fixUnsafe_ = false, languageServer_ = false, stdio_ = false;
   CLI::Option* lspOption_ = nullptr;
   CLI::Option* stdioOption_ = nullptr;
 };

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <set>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <utility>
@@ -28,6 +31,10 @@
 
 namespace zoocheck {
 namespace {
+
+// A checked file with more findings than this is formatted by the delivering thread as it is written, in
+// pieces, rather than held whole as a part while it waits.
+constexpr std::size_t kMaxFindingsOfAPart = 4096;
 
 // How often a job that ran out of memory beside others is tried again.
 constexpr int kOutOfMemoryRetries = 4;
@@ -98,9 +105,9 @@ void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions&
     return;
   }
   totals->fixed += outcome.fixed;
-  if (options.mode == FixOptions::Mode::kDiff) {
-    out << outcome.diff;
-  } else if (!outcome.writtenTo.empty()) {
+  // --fix-unsafe shows its renames as a diff before they are written.
+  if (options.mode == FixOptions::Mode::kDiff || options.renames) out << outcome.diff;
+  if (options.mode != FixOptions::Mode::kDiff && !outcome.writtenTo.empty()) {
     err << "zoolint: " << shown << ": fixed copy written to " << shownName(outcome.writtenTo) << '\n';
   }
   if (!outcome.backup.empty()) {
@@ -108,12 +115,70 @@ void reportFixes(const std::string& path, FixOutcome& outcome, const FixOptions&
   }
 }
 
+// The bytes for an output that is not a terminal, gathered into large blocks before they are passed on, so
+// that the parts of many small files cost a few large writes rather than one each; flushing passes them
+// on and flushes the stream they go to.
+class GatheredBytes : public std::streambuf {
+ public:
+  explicit GatheredBytes(std::ostream& to) : to_(to), buffer_(kSize) { setp(buffer_.data(), buffer_.data() + kSize); }
+  GatheredBytes(const GatheredBytes&) = delete;
+  GatheredBytes& operator=(const GatheredBytes&) = delete;
+  ~GatheredBytes() override { pass(); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!pass()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+  }
+
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    if (count > epptr() - pptr()) {
+      if (!pass()) return 0;
+      // More than a block: passed on as it is.
+      if (count >= static_cast<std::streamsize>(kSize)) return to_.write(bytes, count) ? count : 0;
+    }
+    std::memcpy(pptr(), bytes, static_cast<std::size_t>(count));
+    pbump(static_cast<int>(count));
+    return count;
+  }
+
+  int sync() override { return pass() && to_.flush() ? 0 : -1; }
+
+ private:
+  static constexpr std::size_t kSize = 1 << 16;
+
+  // Passes on what is gathered; false when the stream it goes to has failed.
+  bool pass() {
+    std::ptrdiff_t held = pptr() - pbase();
+    if (held > 0) to_.write(pbase(), held);
+    setp(buffer_.data(), buffer_.data() + kSize);
+    return static_cast<bool>(to_);
+  }
+
+  std::ostream& to_;
+  std::vector<char> buffer_;
+};
+
+// A job's result as the delivering thread takes it.
+struct ReadyJob {
+  JobResult result;       // for a checked file without its findings, their texts and the report
+  FilePart part;          // what the output writes for a checked file
+  bool partMade = false;  // else the findings are kept, to be written as they are formatted
+  bool hasError = false;  // an Error that is not suppressed
+};
+
 // One run over the paths of a command, step by step.
 class Engine {
  public:
   Engine(const LintCommand& command, const LintStreams& streams)
-      : command_(command),
-        out_(streams.out),
+      : gathered_(streams.out),
+        gatheredOut_(&gathered_),
+        command_(command),
+        // On a terminal what is written shows at once, and in turn with what goes to err.
+        out_(streams.outputOnTerminal ? streams.out : gatheredOut_),
         err_(streams.err),
         streams_(streams),
         resolver_({command.configPath, command.noConfig, command.ignore, command.select}),
@@ -121,7 +186,8 @@ class Engine {
 
   int run() {
     if (!readThreshold()) return kStatusUsage;
-    jobs_ = planInputs(command_.paths, command_.stdinFileName, streams_.environment.in);
+    threads_ = command_.threads == 0 ? defaultThreadCount() : command_.threads;
+    jobs_ = planInputs(command_.paths, command_.stdinFileName, streams_.environment.in, threads_);
     dropRepeatedFiles();
     if (!refuseArchiveRewrites() || !resolvePolicies()) return kStatusUsage;
     makeOutput();
@@ -220,37 +286,82 @@ class Engine {
     progress_ = std::make_unique<Progress>(out_, err_, jobs_.size(), streams_.showProgress);
   }
 
-  // The jobs on the pool, their results delivered in order on this thread.
+  // The jobs on the pool, each made ready on the worker that checked it, and delivered in order on this
+  // thread.
   void checkJobs() {
-    std::vector<JobResult> results(jobs_.size());
-    unsigned threads = command_.threads == 0 ? defaultThreadCount() : command_.threads;
-    runInOrder(
+    std::vector<ReadyJob> ready(jobs_.size());
+    const unsigned threads = threads_;
+    runInOrderHolding(
         jobs_.size(), threads,
         [&](std::size_t i) {
-          results[i] = runJob(jobs_[i], settings_, policies_[i], rewrite_);
+          prepare(i, &ready[i]);
           // Beside other jobs memory may run out for a moment: the job is tried again once they had time
           // to end, a few times, before it is named as too big.
-          for (int attempt = 0; attempt < kOutOfMemoryRetries && results[i].outOfMemory && threads > 1; ++attempt) {
+          for (int attempt = 0; attempt < kOutOfMemoryRetries && ready[i].result.outOfMemory && threads > 1;
+               ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20 << attempt));
-            results[i] = runJob(jobs_[i], settings_, policies_[i], rewrite_);
+            prepare(i, &ready[i]);
           }
+          // A file that keeps its many findings holds its worker until it is written.
+          return ready[i].result.file.outcome == FileResult::Outcome::kChecked && !ready[i].partMade &&
+                 !ready[i].result.file.findings.empty();
         },
         [&](std::size_t i) {
-          JobResult result = std::move(results[i]);
+          ReadyJob job = std::move(ready[i]);
           // A job that ran out of memory beside others is tried once more alone, on this thread.
-          if (result.outOfMemory && threads > 1) result = runJob(jobs_[i], settings_, policies_[i], rewrite_);
-          deliverJob(jobs_[i], result);
+          if (job.result.outOfMemory && threads > 1) prepare(i, &job);
+          deliverJob(jobs_[i], job);
           progress_->update(i + 1);
         });
     progress_->clear();
   }
 
-  void deliverJob(const Job& job, JobResult& result) {
+  // A job checked, and for a checked file what the output writes for it made, so that the delivering
+  // thread only writes: its findings below --min-severity taken out (they are counted, for the exit
+  // status, but not shown) and then freed, with their texts and the report. A file with very many
+  // findings keeps them instead.
+  void prepare(std::size_t i, ReadyJob* ready) const {
+    *ready = ReadyJob();
+    ready->result = runJob(jobs_[i], settings_, policies_[i], rewrite_);
+    FileResult& file = ready->result.file;
+    if (file.outcome != FileResult::Outcome::kChecked) return;
+    ready->hasError = std::any_of(file.findings.begin(), file.findings.end(), [](const LintFinding& f) {
+      return f.severity == Severity::kError && f.suppression == Suppression::kNone;
+    });
+    try {
+      showOnly(&file);
+      bool shown = command_.fix.mode != FixOptions::Mode::kDiff;
+      if (shown && file.findings.size() > kMaxFindingsOfAPart) return;
+      if (shown) ready->part = output_->part(file, nullptr);
+      ready->partMade = shown;
+    } catch (const std::bad_alloc&) {
+      *ready = ReadyJob();
+      ready->result.file.outcome = FileResult::Outcome::kUnreadable;
+      ready->result.file.reason = "could not be checked: there was not enough memory";
+      ready->result.outOfMemory = true;
+      return;
+    }
+    file.findings = {};
+    file.texts = {};
+    file.report = {};
+    file.summary = {};
+  }
+
+  // Takes out the findings below --min-severity.
+  void showOnly(FileResult* file) const {
+    std::erase_if(file->findings, [&](const LintFinding& finding) {
+      return static_cast<int>(finding.severity) > static_cast<int>(minSeverity_);
+    });
+  }
+
+  void deliverJob(const Job& job, ReadyJob& ready) {
+    JobResult& result = ready.result;
     switch (result.file.outcome) {
       case FileResult::Outcome::kUnreadable: unreadable(shownPath(job), result.file.reason); break;
       case FileResult::Outcome::kSkipped:
         if (minSeverity_ == Severity::kEfficiency) {
           progress_->clear();
+          outBeforeErr();
           err_ << "zoolint: " << shownName(job.path) << ": skipped: " << result.file.reason << '\n';
         }
         output_->skipped(shownPath(job), result.file.reason);
@@ -260,32 +371,40 @@ class Engine {
         if (!result.infoError.empty()) unreadable(shownInfoPath(job), result.infoError);
         if (streams_.outputOnTerminal) progress_->clear();
         ++totals_.filesChecked;
+        if (command_.fix.mode != FixOptions::Mode::kOff) outBeforeErr();
         reportFixes(job.path, result.fix, command_.fix, out_, err_, &totals_);
-        if (streams_.environment.filesWithErrors != nullptr &&
-            std::any_of(result.file.findings.begin(), result.file.findings.end(), [](const LintFinding& f) {
-              return f.severity == Severity::kError && f.suppression == Suppression::kNone;
-            })) {
+        if (streams_.environment.filesWithErrors != nullptr && ready.hasError) {
           streams_.environment.filesWithErrors->push_back(shownName(result.file.path));
         }
-        deliver(result.file, command_.fix.mode != FixOptions::Mode::kDiff);
+        addCounts(result.file.counts, &totals_);
+        if (command_.fix.mode == FixOptions::Mode::kDiff) break;
+        if (ready.partMade) {
+          output_->write(ready.part);
+        } else {
+          output_->file(result.file);
+        }
         break;
     }
   }
 
   void unreadable(const ShownPath& where, const std::string& error) {
     progress_->clear();
+    outBeforeErr();
     err_ << "zoolint: " << shownName(where.path) << ": " << error << '\n';
     output_->unreadable(where, error);
     ++totals_.unreadable;
   }
 
-  void deliver(FileResult& file, bool show) {
+  // What was written to the output before a message on err, so that where both go to one file (2>&1) they
+  // stay in the order they were written.
+  void outBeforeErr() {
+    if (!streams_.outputOnTerminal) out_.flush();
+  }
+
+  void deliver(FileResult& file) {
     addCounts(file.counts, &totals_);
-    // Below --min-severity a finding is counted, for the exit status, but not shown.
-    std::erase_if(file.findings, [&](const LintFinding& finding) {
-      return static_cast<int>(finding.severity) > static_cast<int>(minSeverity_);
-    });
-    if (show) output_->file(file);
+    showOnly(&file);
+    output_->file(file);
   }
 
   // Entries of the config files that silenced nothing in the whole run, as findings in each config file,
@@ -308,8 +427,9 @@ class Engine {
       std::stable_sort(file.findings.begin(), file.findings.end(),
                        [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
       file.counts = countFindings(file.findings);
-      deliver(file, true);
+      deliver(file);
     }
+    outBeforeErr();
     for (const RuleEntry& entry : resolver_.commandIgnore()) {
       if (!entry.used) err_ << "zoolint: --ignore " << shownOnOneLine(entry.word) << " matched no finding\n";
     }
@@ -318,7 +438,7 @@ class Engine {
   int finish() {
     output_->finish(totals_);
     out_.flush();
-    if (!out_) {
+    if (!out_ || !streams_.out) {
       err_ << "zoolint: the results could not be written to standard output\n";
       return kStatusUsage;
     }
@@ -330,6 +450,8 @@ class Engine {
     return exitStatus(totals_, failOn_);
   }
 
+  GatheredBytes gathered_;
+  std::ostream gatheredOut_;
   const LintCommand& command_;
   std::ostream& out_;
   std::ostream& err_;
@@ -338,6 +460,7 @@ class Engine {
   DiskRewriteFiles diskRewrite_;
   RewriteFiles& rewrite_;
   FailOn failOn_ = FailOn::kWarning;
+  unsigned threads_ = 1;
   Severity minSeverity_ = Severity::kEfficiency;
   std::vector<Job> jobs_;
   std::vector<FilePolicy> policies_;

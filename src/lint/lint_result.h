@@ -63,6 +63,17 @@ class TextArena {
   std::unordered_set<std::string_view> distinct_;
 };
 
+// A place in the file that a finding points at besides its own: a key, header or name that is a near
+// miss of the one the finding wants, with the rename that would turn it into that one.
+struct RelatedLocation {
+  std::int64_t line = 0;      // physical line of the file (from 1)
+  std::int32_t column = 0;    // 1-based column of the near miss
+  std::int32_t length = 0;    // its length in bytes
+  std::string_view message;   // "'cFamly' may be a misspelling of cFamily"; in its file's arena
+  std::string_view lineText;  // the text of its line without the line end, in its file's arena
+  std::vector<Edit> rename;   // one kReplaceText edit of the near miss; empty when there is none
+};
+
 // One finding as zoolint shows it: the checker's finding with its rule, the severity the config gives
 // that rule, and whether it is suppressed.
 struct LintFinding {
@@ -77,6 +88,11 @@ struct LintFinding {
   std::vector<Edit> fix = {};  // the edits that would mend it; empty when there are none
   // For each edit of fix, the text of its line without the line end, in its file's arena.
   std::vector<std::string_view> fixText = {};
+  // The near misses the finding points at, at most kMaxNearMisses (near_names.h), in the order found.
+  std::vector<RelatedLocation> related = {};
+  // The first value of the rule's template, for the rules whose notes need it (near_miss_notes.h); in
+  // its file's arena, empty for the others.
+  std::string_view subject = {};
 };
 
 // A file's findings counted: those suppressed, and the others by severity.

@@ -1,7 +1,9 @@
 #include "lint/ordered_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -11,6 +13,17 @@ namespace zoocheck {
 
 void runInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                 const std::function<void(std::size_t)>& deliver) {
+  runInOrderHolding(
+      count, threads,
+      [&work](std::size_t i) {
+        work(i);
+        return false;
+      },
+      deliver);
+}
+
+void runInOrderHolding(std::size_t count, unsigned threads, const std::function<bool(std::size_t)>& work,
+                       const std::function<void(std::size_t)>& deliver) {
   if (threads <= 1 || count <= 1) {
     for (std::size_t i = 0; i < count; ++i) {
       work(i);
@@ -18,51 +31,60 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
     }
     return;
   }
+  constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
   std::atomic<std::size_t> next{0};
   std::mutex mutex;
   std::condition_variable finished;
-  std::vector<char> done(count, 0);
-  std::size_t deliveredCount = 0;
-  bool deliveryWaits = false;  // the calling thread waits for the job it delivers next
+  std::condition_variable held;  // threads whose job's large result waits to be delivered
+  std::size_t holders = 0;
+  std::vector<std::atomic<char>> done(count);
+  // Written under the mutex, read without it where a stale value only means taking the mutex.
+  std::atomic<std::size_t> deliveredCount{0};
+  std::atomic<std::size_t> deliveryWaitsFor{kNone};  // the job the calling thread sleeps for
   const std::size_t window = maxWaitingResults(threads);
   // A worker whose job may not start yet waits in the slot of its job, and goes on only once half the
   // window is free again, so that it then runs several jobs before it waits again: a wake-up is a system
   // call on the delivering thread and a switch of threads, and waking a worker for every delivered job
-  // made a run of short jobs spend its time on them. A job that waits is at least deliveredCount +
-  // window - resumeRoom and below what the threads have taken, which is at most deliveredCount + window
-  // + threads (every job taken at or past deliveredCount + window waits, each on a thread of its own):
-  // window + threads slots hold one job at most each. Each delivery lets exactly one more waiting job
-  // go on, and only its worker is woken.
+  // made a run of short jobs spend its time on them. A job that may go on but was not yet woken still
+  // waits, and after many jobs are delivered at once another job of its slot may come to wait beside it:
+  // a slot counts its waiters and wakes them all, each to look at its own job. Only the slots of the jobs
+  // that may go on after a delivery are woken.
   const std::size_t resumeRoom = window / 2;
   struct Slot {
     std::condition_variable ready;
-    std::size_t job = 0;
-    bool waiting = false;
+    std::size_t waiters = 0;
   };
   std::vector<Slot> slots(window + threads);
   auto worker = [&] {
     for (std::size_t i = next++; i < count; i = next++) {
-      {
-        // Job i may start only while few enough results wait ahead of it; the job that is delivered next
-        // always may (resumeRoom is below the window), so the run goes on.
+      // Job i may start only while few enough results wait ahead of it; the job that is delivered next
+      // always may (resumeRoom is below the window), so the run goes on. deliveredCount only grows, so
+      // a job found to have room has it.
+      if (i >= deliveredCount.load() + window) {
         std::unique_lock<std::mutex> lock(mutex);
-        if (i >= deliveredCount + window) {
+        if (i >= deliveredCount.load() + window) {
           Slot& slot = slots[i % slots.size()];
-          slot.job = i;
-          slot.waiting = true;
-          slot.ready.wait(lock, [&] { return i + resumeRoom < deliveredCount + window; });
-          slot.waiting = false;
+          ++slot.waiters;
+          slot.ready.wait(lock, [&] { return i + resumeRoom < deliveredCount.load() + window; });
+          --slot.waiters;
         }
       }
-      work(i);
-      // Only the job delivered next can let the delivering thread go on, and only while it waits.
-      bool wake = false;
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        done[i] = 1;
-        wake = deliveryWaits && i == deliveredCount;
+      bool holds = work(i);
+      // Only the job delivered next can let the delivering thread go on, and only while it sleeps for it.
+      // The calling thread names the job before it looks at it, and this thread marks the job done before
+      // it looks at the name, so that one of the two sees the other (both sequentially consistent).
+      done[i].store(1);
+      if (deliveryWaitsFor.load() == i) {
+        { std::lock_guard<std::mutex> lock(mutex); }
+        finished.notify_one();
       }
-      if (wake) finished.notify_one();
+      // Every job before i has been taken, and none waits for a later one, so i is delivered in time.
+      if (holds) {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++holders;
+        held.wait(lock, [&] { return deliveredCount.load() > i; });
+        --holders;
+      }
     }
   };
   std::vector<std::thread> pool;
@@ -83,28 +105,40 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<void(st
     }
     return;
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    {
+  std::vector<Slot*> woken;
+  bool wakeHolders = false;
+  for (std::size_t i = 0; i < count;) {
+    if (done[i].load() == 0) {
       std::unique_lock<std::mutex> lock(mutex);
-      deliveryWaits = true;
-      finished.wait(lock, [&] { return done[i] != 0; });
-      deliveryWaits = false;
+      deliveryWaitsFor.store(i);
+      finished.wait(lock, [&] { return done[i].load() != 0; });
+      deliveryWaitsFor.store(kNone);
     }
-    deliver(i);
-    Slot* woken = nullptr;
+    // Every job that is done by now is delivered before the workers hear of the room it leaves.
+    std::size_t end = i + 1;
+    while (end < count && done[end].load() != 0) ++end;
+    for (; i < end; ++i) deliver(i);
     {
       std::lock_guard<std::mutex> lock(mutex);
-      deliveredCount = i + 1;
-      std::size_t job = deliveredCount + window - resumeRoom - 1;  // the one waiting job that may go on now
-      Slot& slot = slots[job % slots.size()];
-      if (slot.waiting && slot.job == job) woken = &slot;
+      // The waiting jobs that may go on now: from the first that could not before, up to the last that
+      // can; each slot once.
+      std::size_t to = end + window - resumeRoom;
+      std::size_t span = std::min(end - deliveredCount.load(), slots.size());
+      deliveredCount.store(end);
+      wakeHolders = holders > 0;
+      for (std::size_t job = to - span; job < to; ++job) {
+        Slot& slot = slots[job % slots.size()];
+        if (slot.waiters > 0) woken.push_back(&slot);
+      }
     }
-    if (woken != nullptr) woken->ready.notify_one();
+    for (Slot* slot : woken) slot->ready.notify_all();
+    woken.clear();
+    if (wakeHolders) held.notify_all();
   }
   for (std::thread& thread : pool) thread.join();
 }
 
-std::size_t maxWaitingResults(unsigned threads) { return 4 * std::size_t{threads < 1 ? 1 : threads}; }
+std::size_t maxWaitingResults(unsigned threads) { return 16 * std::size_t{threads < 1 ? 1 : threads}; }
 
 unsigned defaultThreadCount() {
   unsigned cores = std::thread::hardware_concurrency();

@@ -16,7 +16,12 @@ namespace zoocheck {
 void runInOrder(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                 const std::function<void(std::size_t)>& deliver);
 
-// How many jobs may be started ahead of the next one to be delivered: four times the threads.
+// As runInOrder, but a job whose work returns true holds a large result: its thread starts no other job
+// before that one is delivered, so that no more than `threads` such results wait at a time.
+void runInOrderHolding(std::size_t count, unsigned threads, const std::function<bool(std::size_t)>& work,
+                       const std::function<void(std::size_t)>& deliver);
+
+// How many jobs may be started ahead of the next one to be delivered: sixteen times the threads.
 std::size_t maxWaitingResults(unsigned threads);
 
 // The number of threads to use: the machine's cores, at least 1.

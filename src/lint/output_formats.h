@@ -1,6 +1,7 @@
 // The forms in which zoolint writes what it found: lines for people and gcc-style problem matchers,
 // GitHub workflow commands, a JSON document, JSON lines, a SARIF log, or each file's whole zoocheck report.
-// Every form is written as the results come, so memory does not grow with the number of findings.
+// Every form is written as the results come, each file's part made beside its check, so memory does not
+// grow with the number of files.
 #ifndef ZOOCHECK_LINT_OUTPUT_FORMATS_H_
 #define ZOOCHECK_LINT_OUTPUT_FORMATS_H_
 
@@ -39,11 +40,40 @@ struct ShownPath {
   std::string_view member = {};
 };
 
+class LintOutput;
+
+// What a format writes for one checked file, made on the thread that checked it, so that the thread that
+// writes the files in path order only writes bytes. text needs nothing of the files before it; the format
+// adds what depends on them (a separator, an index) as it writes the part.
+struct FilePart {
+  std::string text;
+  std::size_t items = 0;  // the findings (SARIF: results) that text holds
+  // A part made where it is written (a file with very many findings) is written in pieces as it grows,
+  // so that it is never held whole: to writeTo, each piece after the first marked continued.
+  LintOutput* writeTo = nullptr;
+  bool continued = false;
+  // SARIF, for an entry of an archive: the places in text where the index of the entry's artifact goes
+  // (known only once the files before it are written), and the archive and entry it is the index of.
+  std::vector<std::size_t> indexAt;
+  std::string archive;
+  std::string member;
+};
+
 // Receives the results in path order and writes them to the stream it was made with, each as it comes.
 class LintOutput {
  public:
   virtual ~LintOutput() = default;
-  virtual void file(const FileResult& result) = 0;
+  // A checked file's part. Safe to call on several threads at once, for different files, with writeTo
+  // null: it reads only what the output was made with. Given writeTo (this output), the part is written
+  // to it in pieces as it grows, and what is left of it returned.
+  virtual FilePart part(const FileResult& result, LintOutput* writeTo) const = 0;
+  // Writes a file's part (or a piece of it), in path order.
+  virtual void write(FilePart& part) = 0;
+  // A checked file's part, written as it is made.
+  void file(const FileResult& result) {
+    FilePart rest = part(result, this);
+    write(rest);
+  }
   // A .ai file that was not checked; reason says why ("not an animal file (...)").
   virtual void skipped(const ShownPath& where, std::string_view reason) = 0;
   // A path, archive or archive entry that could not be read; message says why.
@@ -60,8 +90,16 @@ std::string shownOnOneLine(std::string_view text);
 // finding about the whole file is given line 1, one about a whole line column 1.
 std::string findingLine(const std::string& path, const LintFinding& finding, bool color = false);
 
+// A finding's related location as the line that follows it: "PATH:LINE:COLUMN: note: MESSAGE", without
+// a rule id, so that a matcher of findings does not take it for one.
+std::string noteLine(const std::string& path, const RelatedLocation& note, bool color = false);
+
 // One finding as a GitHub workflow command: "::error file=PATH,line=L,col=C,title=ID name::TEXT".
 std::string workflowCommand(const std::string& path, const LintFinding& finding);
+
+// A finding's related location as the notice that follows it:
+// "::notice file=PATH,line=L,col=C,title=ID note::MESSAGE".
+std::string workflowNote(const std::string& path, const LintFinding& finding, const RelatedLocation& note);
 
 // The SARIF uri of a path as shown: '\' turned into '/', bytes outside the unreserved set and '/'
 // percent-encoded, an absolute path made a file: uri.

@@ -12,6 +12,7 @@
 #include "findings/rule_catalogue.h"
 #include "lint/fixes.h"
 #include "lint/mod_files.h"
+#include "lint/near_miss_notes.h"
 #include "platform/file_system.h"
 #include "scan/text_kind.h"
 
@@ -22,7 +23,10 @@ namespace {
 class CollectingSink : public FindingSink {
  public:
   explicit CollectingSink(FileResult* file) : file_(file) {}
-  void finding(const Finding& finding) override { file_->findings.push_back(keptFinding(finding, file_->texts)); }
+  void finding(const Finding& finding) override {
+    LintFinding& kept = file_->findings.emplace_back(keptFinding(finding, file_->texts));
+    if (notesNeedSubject(finding.rule)) kept.subject = file_->texts.add(finding.subject);
+  }
 
  private:
   FileResult* file_;
@@ -130,6 +134,8 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
     emitter.emit(ruleNamed("entry-in-two-archives"), Location(1), {policy.entryName, archives});
   }
 
+  addNearMissNotes(bytes, &result);
+
   if (policy.offerFixes != nullptr) {
     policy.offerFixes(bytes, name, info, &result);
   } else {
@@ -157,9 +163,18 @@ FileResult checkFile(std::string_view bytes, std::string_view name, std::optiona
       }
     }
   }
-  std::stable_sort(result.findings.begin(), result.findings.end(), [](const LintFinding& a, const LintFinding& b) {
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  // Sorted by their places, then moved once each: a finding is large to move.
+  std::vector<std::size_t> order(result.findings.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const LintFinding& x = result.findings[a];
+    const LintFinding& y = result.findings[b];
+    return x.line != y.line ? x.line < y.line : x.column < y.column;
   });
+  std::vector<LintFinding> sorted;
+  sorted.reserve(order.size());
+  for (std::size_t i : order) sorted.push_back(std::move(result.findings[i]));
+  result.findings = std::move(sorted);
   result.counts = countFindings(result.findings);
   return result;
 }

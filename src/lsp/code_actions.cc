@@ -21,6 +21,15 @@ std::string fixTitle(const std::string& id, const std::vector<Edit>& fix) {
   return "Fix " + id;
 }
 
+// "Rename 'cFamly' to cFamily (ZT101)".
+std::string renameTitle(const std::string& id, const RelatedLocation& note) {
+  const Edit& rename = note.rename.front();
+  std::size_t start =
+      std::min<std::size_t>(note.lineText.size(), static_cast<std::size_t>(std::max(rename.column, 1) - 1));
+  std::string_view before = note.lineText.substr(start, static_cast<std::size_t>(std::max(rename.length, 0)));
+  return "Rename '" + std::string(before) + "' to " + rename.replacement + " (" + id + ")";
+}
+
 json lineEnd(const TextDocument& text, std::int64_t line, PositionEncoding encoding) {
   return {{"line", line}, {"character", unitsBefore(text.line(line), text.line(line).size(), encoding)}};
 }
@@ -136,9 +145,21 @@ json codeActions(ServerState& server, const json& params) {
   for (std::size_t i = 0; i < document.findings.shown.size(); ++i) {
     const LintFinding& finding = document.findings.shown[i];
     std::int64_t line = finding.line > 0 ? finding.line - 1 : 0;
-    if (line < first || line > last) continue;
-    json diagnostics = json::array({diagnosticOf(server, document.text, finding)});
+    bool atNote = std::any_of(finding.related.begin(), finding.related.end(), [&](const RelatedLocation& note) {
+      return note.line - 1 >= first && note.line - 1 <= last;
+    });
+    if ((line < first || line > last) && !atNote) continue;
+    json diagnostics = json::array({diagnosticOf(server, uri, document.text, finding)});
     std::string id(finding.rule->id);
+    // The renames of its near misses, which change what the checker reads: offered, never preferred.
+    for (const RelatedLocation& note : finding.related) {
+      if (note.rename.empty()) continue;
+      actions.push_back({{"title", renameTitle(id, note)},
+                         {"kind", "quickfix"},
+                         {"diagnostics", diagnostics},
+                         {"edit", fixEdit(uri, document.text, note.rename, server.encoding)}});
+    }
+    if (line < first || line > last) continue;
     if (const std::vector<Edit>* fix = fixOf(server, uri, document, finding)) {
       actions.push_back({{"title", fixTitle(id, *fix)},
                          {"kind", "quickfix"},

@@ -155,8 +155,8 @@ int protocolSeverity(Severity severity) {
 
 // A finding's diagnostic as JSON text: its key's range, else its whole line (the first line for a finding
 // about the file).
-void appendDiagnostic(const ServerState& server, const TextDocument& text, const LintFinding& finding,
-                      std::string* out) {
+void appendDiagnostic(const ServerState& server, const std::string& uri, const TextDocument& text,
+                      const LintFinding& finding, std::string* out) {
   std::int64_t line = finding.line > 0 ? finding.line - 1 : 0;
   std::string_view shown = text.line(line);
   std::size_t begin = 0, end = shown.size();
@@ -173,7 +173,35 @@ void appendDiagnostic(const ServerState& server, const TextDocument& text, const
   out->append(",\"code\":");
   appendJsonText(out, finding.rule->id);
   out->append(",\"source\":\"zoolint\",\"message\":");
-  appendJsonText(out, finding.text);
+  if (finding.related.empty() || server.relatedInformation) {
+    appendJsonText(out, finding.text);
+  } else {
+    std::string message(finding.text);
+    for (const RelatedLocation& note : finding.related) {
+      message.append("\nline ").append(std::to_string(note.line)).append(": ").append(note.message);
+    }
+    appendJsonText(out, message);
+  }
+  if (!finding.related.empty() && server.relatedInformation) {
+    out->append(",\"relatedInformation\":[");
+    for (std::size_t i = 0; i < finding.related.size(); ++i) {
+      const RelatedLocation& note = finding.related[i];
+      std::int64_t noteLine = note.line > 0 ? note.line - 1 : 0;
+      std::string_view noteText = text.line(noteLine);
+      std::size_t noteBegin = static_cast<std::size_t>(std::max(note.column, 1) - 1);
+      std::size_t noteEnd = noteBegin + static_cast<std::size_t>(std::max(note.length, 0));
+      out->append(i == 0 ? "{\"location\":{\"uri\":" : ",{\"location\":{\"uri\":");
+      appendJsonText(out, uri);
+      out->append(",\"range\":{\"start\":");
+      appendPosition(out, noteLine, unitsBefore(noteText, noteBegin, server.encoding));
+      out->append(",\"end\":");
+      appendPosition(out, noteLine, unitsBefore(noteText, noteEnd, server.encoding));
+      out->append("}},\"message\":");
+      appendJsonText(out, note.message);
+      out->push_back('}');
+    }
+    out->push_back(']');
+  }
   if (!server.options.ruleDocsUri.empty()) {
     out->append(",\"codeDescription\":{\"href\":");
     appendJsonText(out, server.options.ruleDocsUri + std::string(finding.rule->id) + ".md");
@@ -280,7 +308,7 @@ void publishDiagnostics(ServerState& server, const std::string& uri, OpenDocumen
   } else {
     for (const LintFinding& shown : findings.shown) {
       if (!diagnostics.empty()) diagnostics.push_back(',');
-      appendDiagnostic(server, document.text, shown, &diagnostics);
+      appendDiagnostic(server, uri, document.text, shown, &diagnostics);
     }
     if (findings.heldBack > 0) {
       if (!diagnostics.empty()) diagnostics.push_back(',');
@@ -303,9 +331,10 @@ void publishProblem(ServerState& server, const std::string& uri, const std::stri
   sendDiagnostics(server, uri, nullptr, diagnostic);
 }
 
-json diagnosticOf(const ServerState& server, const TextDocument& text, const LintFinding& finding) {
+json diagnosticOf(const ServerState& server, const std::string& uri, const TextDocument& text,
+                  const LintFinding& finding) {
   std::string diagnostic;
-  appendDiagnostic(server, text, finding, &diagnostic);
+  appendDiagnostic(server, uri, text, finding, &diagnostic);
   return json::parse(diagnostic);
 }
 

@@ -26,8 +26,11 @@ void publishDiagnostics(ServerState& server, const std::string& uri, OpenDocumen
 // Publishes one diagnostic on the first line of uri, with text, and nothing else.
 void publishProblem(ServerState& server, const std::string& uri, const std::string& text);
 
-// One shown finding as the protocol's diagnostic.
-json diagnosticOf(const ServerState& server, const TextDocument& text, const LintFinding& finding);
+// One shown finding as the protocol's diagnostic of the document at uri: its notes as relatedInformation
+// when the client shows that, else as lines of its message ("line 5: 'cFamly' may be a misspelling of
+// cFamily").
+json diagnosticOf(const ServerState& server, const std::string& uri, const TextDocument& text,
+                  const LintFinding& finding);
 
 // zoocheck's whole report of the document's text, with the info text beside it, as zoocheck prints it when
 // run in the document's folder on its file and that info text: the file's name without its folder, and

@@ -26,6 +26,11 @@ json initialize(ServerState& server, const json& params) {
       }
     }
   }
+  const json* textDocument = capabilities != nullptr ? member(*capabilities, "textDocument") : nullptr;
+  const json* publish = textDocument != nullptr ? member(*textDocument, "publishDiagnostics") : nullptr;
+  if (const json* related = publish != nullptr ? member(*publish, "relatedInformation") : nullptr) {
+    server.relatedInformation = related->is_boolean() && related->get<bool>();
+  }
   json served = {
       {"positionEncoding", encoding},
       {"textDocumentSync", {{"openClose", true}, {"change", kSyncFull}, {"save", {{"includeText", false}}}}},

@@ -89,6 +89,8 @@ struct ServerState {
   FileSystem& files;
   const LanguageServerOptions& options;
   PositionEncoding encoding = PositionEncoding::kUtf16;
+  // The client shows a diagnostic's relatedInformation; otherwise the related places go into its message.
+  bool relatedInformation = false;
   bool initialized = false;
   bool shutDown = false;
   std::optional<int> exitStatus;

@@ -156,6 +156,18 @@ void noteHeaderLine(const HeaderRule& rule, AnimalProfile& profile, std::int64_t
 
 }  // namespace
 
+std::vector<std::string_view> firstPassHeaderNames() {
+  std::vector<std::string_view> names;
+  for (const HeaderRule& rule : kHeaders) names.push_back(rule.name);
+  return names;
+}
+
+std::vector<std::string_view> firstPassBehaviourSetNames() {
+  std::vector<std::string_view> names;
+  for (const BehaviourSetFact& set : kBehaviourSets) names.push_back(set.name);
+  return names;
+}
+
 FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, Emitter& emitter,
                                  std::int64_t lineNumber) {
   if (name.size() >= 2 && name[1] == ']') {

@@ -4,6 +4,7 @@
 #define ZOOCHECK_SCAN_FIRST_PASS_SECTIONS_H_
 
 #include <string_view>
+#include <vector>
 
 #include "profile/animal_profile.h"
 
@@ -30,6 +31,11 @@ struct FirstPassSection {
 // The section that a first-pass header opens. Records the section facts and the behaviour-set name of
 // the header in the profile, and where the sections that findings name begin; reports a repeated
 // [defaultLCID] or [m/Animations].
+// The headers of the first pass's table ("[Sounds]", "[m/Animations]", ...), and the behaviour sets whose
+// headers it records ("bWalk"), for the tools that look for near misses of them.
+std::vector<std::string_view> firstPassHeaderNames();
+std::vector<std::string_view> firstPassBehaviourSetNames();
+
 FirstPassSection firstPassHeader(std::string_view name, AnimalProfile& profile, Emitter& emitter,
                                  std::int64_t lineNumber = 0);
 

@@ -1,6 +1,5 @@
 #include "lint/formats/format_writing.h"
 
-#include <ostream>
 #include <string>
 
 #include "findings/rule.h"
@@ -10,6 +9,33 @@ namespace zoocheck {
 namespace {
 
 void appendJsonNumber(std::string* out, std::int64_t value) { out->append(std::to_string(value)); }
+
+// Appends edits as a JSON array: a line removed with its text, or bytes of a line replaced; lineOf(i)
+// is the text of the line of the i-th edit.
+template <typename LineOf>
+void appendEditsJson(std::string* out, const std::vector<Edit>& edits, LineOf lineOf) {
+  out->push_back('[');
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const Edit& edit = edits[i];
+    std::string_view line = lineOf(i);
+    out->append(i == 0 ? "{\"line\":" : ",{\"line\":");
+    appendJsonNumber(out, edit.line);
+    if (edit.kind == Edit::Kind::kRemoveLine) {
+      out->append(",\"remove\":");
+      appendJsonString(out, line);
+    } else {
+      out->append(",\"column\":");
+      appendJsonNumber(out, edit.column);
+      out->append(",\"replace\":");
+      appendJsonString(out, line.substr(std::min<std::size_t>(line.size(), static_cast<std::size_t>(edit.column - 1)),
+                                        static_cast<std::size_t>(edit.length)));
+      out->append(",\"with\":");
+      appendJsonString(out, edit.replacement);
+    }
+    out->push_back('}');
+  }
+  out->push_back(']');
+}
 
 }  // namespace
 
@@ -64,12 +90,13 @@ void appendJsonString(std::string* out, std::string_view text) {
   out->push_back('"');
 }
 
-// A file's output is built in a string and written whenever that holds 64 KiB, so that a file with very
-// many findings is not held twice.
-void flushIfFull(std::ostream& out, std::string* text) {
-  if (text->size() < (1 << 16)) return;
-  out << *text;
-  text->clear();
+void writeIfFull(FilePart* part) {
+  if (part->writeTo == nullptr || part->text.size() < (1 << 16)) return;
+  part->writeTo->write(*part);
+  part->text.clear();
+  part->indexAt.clear();
+  part->items = 0;
+  part->continued = true;
 }
 
 std::string_view suppressionKind(Suppression suppression) {
@@ -110,23 +137,25 @@ void appendFindingJson(std::string* out, const std::string& path, const LintFind
     out->append(",\"suppression\":\"").append(suppressionKind(finding.suppression)).append("\"");
   if (!finding.fix.empty()) {
     // The edits of the fix: a line removed with its text, or bytes of a line replaced.
-    out->append(",\"fix\":[");
-    for (std::size_t i = 0; i < finding.fix.size(); ++i) {
-      const Edit& edit = finding.fix[i];
-      std::string_view line = i < finding.fixText.size() ? finding.fixText[i] : std::string_view();
+    out->append(",\"fix\":");
+    appendEditsJson(out, finding.fix, [&](std::size_t i) {
+      return i < finding.fixText.size() ? finding.fixText[i] : std::string_view();
+    });
+  }
+  if (!finding.related.empty()) {
+    // The near misses the finding points at, each with the rename that --fix-unsafe would make.
+    out->append(",\"related\":[");
+    for (std::size_t i = 0; i < finding.related.size(); ++i) {
+      const RelatedLocation& note = finding.related[i];
       out->append(i == 0 ? "{\"line\":" : ",{\"line\":");
-      appendJsonNumber(out, edit.line);
-      if (edit.kind == Edit::Kind::kRemoveLine) {
-        out->append(",\"remove\":");
-        appendJsonString(out, line);
-      } else {
-        out->append(",\"column\":");
-        appendJsonNumber(out, edit.column);
-        out->append(",\"replace\":");
-        appendJsonString(out, line.substr(std::min<std::size_t>(line.size(), static_cast<std::size_t>(edit.column - 1)),
-                                          static_cast<std::size_t>(edit.length)));
-        out->append(",\"with\":");
-        appendJsonString(out, edit.replacement);
+      appendJsonNumber(out, note.line);
+      out->append(",\"column\":");
+      appendJsonNumber(out, note.column);
+      out->append(",\"message\":");
+      appendJsonString(out, note.message);
+      if (!note.rename.empty()) {
+        out->append(",\"rename\":");
+        appendEditsJson(out, note.rename, [&](std::size_t) { return note.lineText; });
       }
       out->push_back('}');
     }

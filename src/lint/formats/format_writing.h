@@ -1,6 +1,5 @@
-// What the formats share: the writing of JSON strings and findings, the escapes of text on one line, the
-// line and column every format gives, and how a file's text is written out as it grows. For the files of
-// src/lint/formats only.
+// What the formats share: the writing of JSON strings and findings, the escapes of text on one line and
+// the line and column every format gives. For the files of src/lint/formats only.
 #ifndef ZOOCHECK_LINT_FORMATS_FORMAT_WRITING_H_
 #define ZOOCHECK_LINT_FORMATS_FORMAT_WRITING_H_
 
@@ -27,10 +26,6 @@ std::string dumped(const json& value, int indent = -1);
 // Appends text as a JSON string: texts come from the animal files byte for byte and need not be UTF-8.
 void appendJsonString(std::string* out, std::string_view text);
 
-// A file's output is built in a string and written whenever that holds 64 KiB, so that a file with very
-// many findings is not held twice.
-void flushIfFull(std::ostream& out, std::string* text);
-
 // The line and column that every format gives: line 1 for the file as a whole, column 1 for a whole line.
 inline std::int64_t shownLine(const LintFinding& finding) { return finding.line > 0 ? finding.line : 1; }
 inline std::int32_t shownColumn(const LintFinding& finding) { return finding.column > 0 ? finding.column : 1; }
@@ -44,6 +39,10 @@ std::string_view suppressionKind(Suppression suppression);
 std::string_view sarifLevel(Severity severity);
 
 json totalsJson(const Totals& totals);
+
+// A part made with writeTo, once it holds 64 KiB: what it holds written as one piece, so that a file with
+// very many findings is not held whole.
+void writeIfFull(FilePart* part);
 
 // Appends a finding's object; a JSON line's starts with its type.
 void appendFindingJson(std::string* out, const std::string& path, const LintFinding& finding, bool typed = false);

@@ -44,14 +44,20 @@ std::string shownFindingText(std::string_view text) {
 class GithubOutput : public LintOutput {
  public:
   explicit GithubOutput(std::ostream& out) : out_(out) {}
-  void file(const FileResult& result) override {
-    std::string text;
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
+    FilePart part;
+    part.writeTo = writeTo;
     for (const LintFinding& finding : result.findings) {
-      if (!isSuppressed(finding)) text.append(workflowCommand(result.path, finding)).push_back('\n');
-      flushIfFull(out_, &text);
+      if (!isSuppressed(finding)) {
+        part.text.append(workflowCommand(result.path, finding)).push_back('\n');
+        for (const RelatedLocation& note : finding.related)
+          part.text.append(workflowNote(result.path, finding, note)).push_back('\n');
+      }
+      writeIfFull(&part);
     }
-    out_ << text;
+    return part;
   }
+  void write(FilePart& part) override { out_ << part.text; }
   void skipped(const ShownPath& where, std::string_view reason) override {
     out_ << "::notice file=" << workflowEscaped(where.path, true)
          << ",title=skipped::" << workflowEscaped(reason, false) << '\n';
@@ -82,6 +88,18 @@ std::string workflowCommand(const std::string& path, const LintFinding& finding)
   title.append(" ").append(finding.rule->name);
   line.append(",title=").append(workflowEscaped(title, true)).append("::");
   line.append(workflowEscaped(shownFindingText(finding.text), false));
+  return line;
+}
+
+std::string workflowNote(const std::string& path, const LintFinding& finding, const RelatedLocation& note) {
+  std::string line = "::notice file=";
+  line.append(workflowEscaped(path, true));
+  line.append(",line=").append(std::to_string(note.line > 0 ? note.line : 1));
+  line.append(",col=").append(std::to_string(note.column > 0 ? note.column : 1));
+  std::string title(finding.rule->id);
+  title.append(" note");
+  line.append(",title=").append(workflowEscaped(title, true)).append("::");
+  line.append(workflowEscaped(note.message, false));
   return line;
 }
 

@@ -9,15 +9,16 @@
 namespace zoocheck {
 namespace {
 
-// One document, written as the files come: each file's object when it arrives, the lists of skipped
-// and unreadable paths (short, and not known before the end) and the counts at the end.
+// One document, written as the files come: each file's object when it arrives (the part of a file; the
+// document's head or a comma go before it as it is written), the lists of skipped and unreadable paths
+// (short, and not known before the end) and the counts at the end.
 class JsonOutput : public LintOutput {
  public:
   explicit JsonOutput(std::ostream& out) : out_(out) {}
-  void file(const FileResult& result) override {
-    std::string text = filesWritten_++ == 0
-                           ? "{\n  \"version\": " + std::to_string(kJsonVersion) + ",\n  \"files\": [\n"
-                           : std::string(",\n");
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
+    FilePart part;
+    part.writeTo = writeTo;
+    std::string& text = part.text;
     std::int64_t counts[3] = {0, 0, 0};
     text.append("    {\"path\": ");
     appendJsonString(&text, result.path);
@@ -28,7 +29,7 @@ class JsonOutput : public LintOutput {
       ++counts[static_cast<int>(finding.severity)];
       text.append(first ? "\n      " : ",\n      ");
       appendFindingJson(&text, result.path, finding);
-      flushIfFull(out_, &text);
+      writeIfFull(&part);
       first = false;
     }
     text.append(first ? "]" : "\n    ]").append(", \"suppressed\": [");
@@ -37,14 +38,21 @@ class JsonOutput : public LintOutput {
       if (!isSuppressed(finding)) continue;
       text.append(first ? "\n      " : ",\n      ");
       appendFindingJson(&text, result.path, finding);
-      flushIfFull(out_, &text);
+      writeIfFull(&part);
       first = false;
     }
     text.append(first ? "]" : "\n    ]");
     text.append(", \"errors\": ").append(std::to_string(counts[0]));
     text.append(", \"warnings\": ").append(std::to_string(counts[1]));
     text.append(", \"efficiency\": ").append(std::to_string(counts[2])).append("}");
-    out_ << text;
+    return part;
+  }
+  void write(FilePart& part) override {
+    if (!part.continued) {
+      out_ << (filesWritten_++ == 0 ? "{\n  \"version\": " + std::to_string(kJsonVersion) + ",\n  \"files\": [\n"
+                                    : std::string(",\n"));
+    }
+    out_ << part.text;
   }
   void skipped(const ShownPath& where, std::string_view reason) override {
     skipped_.push_back({{"path", where.path}, {"reason", reason}});

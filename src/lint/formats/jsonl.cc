@@ -12,16 +12,18 @@ namespace {
 class JsonLinesOutput : public LintOutput {
  public:
   explicit JsonLinesOutput(std::ostream& out) : out_(out) {}
-  void file(const FileResult& result) override {
-    std::string text;
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
+    FilePart part;
+    part.writeTo = writeTo;
     for (const LintFinding& finding : result.findings) {
       if (isSuppressed(finding)) continue;
-      appendFindingJson(&text, result.path, finding, true);
-      text.push_back('\n');
-      flushIfFull(out_, &text);
+      appendFindingJson(&part.text, result.path, finding, true);
+      part.text.push_back('\n');
+      writeIfFull(&part);
     }
-    out_ << text;
+    return part;
   }
+  void write(FilePart& part) override { out_ << part.text; }
   void skipped(const ShownPath& where, std::string_view reason) override {
     out_ << dumped({{"type", "skipped"}, {"path", where.path}, {"reason", reason}}) << '\n';
   }

@@ -14,15 +14,17 @@ namespace {
 class ReportOutput : public LintOutput {
  public:
   ReportOutput(std::ostream& out, bool terminal) : out_(out), terminal_(terminal) {}
-  void file(const FileResult& result) override {
-    if (!terminal_) {
-      out_ << result.report;
-      return;
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
+    FilePart part;
+    part.writeTo = writeTo;
+    if (terminal_) {
+      appendShownReport(&part.text, result.report);
+    } else {
+      part.text = result.report;
     }
-    std::string shown;
-    appendShownReport(&shown, result.report);
-    out_ << shown;
+    return part;
   }
+  void write(FilePart& part) override { out_ << part.text; }
   void skipped(const ShownPath&, std::string_view) override {}
   void unreadable(const ShownPath&, const std::string&) override {}
   void finish(const Totals&) override {}

@@ -1,4 +1,5 @@
 // A SARIF 2.1.0 log, as code scanning reads it.
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -75,25 +76,30 @@ class SarifOutput : public LintOutput {
     out_ << "\n      ]}},\n      \"automationDetails\": {\"id\": \"zoolint/\"},\n      \"results\": [";
   }
 
-  void file(const FileResult& result) override {
-    if (result.findings.empty()) return;
+  // Each result starts with a comma, which write leaves out before the run's first. An entry of an archive
+  // names its artifact by an index that only write knows: part leaves its places open (indexAt).
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
+    FilePart part;
+    part.writeTo = writeTo;
+    if (result.findings.empty()) return part;
     // {"uri":...} or, for an archive's entry, {"uri":...,"index":N}: the same for every result of the file.
     std::string artifactLocation = "{\"uri\":";
     if (result.archive.empty()) {
       appendJsonString(&artifactLocation, artifactUri(result.path));
+      artifactLocation.push_back('}');
     } else {
       appendJsonString(&artifactLocation, memberUri(result.member));
-      artifactLocation.append(",\"index\":").append(std::to_string(memberArtifact(result.archive, result.member)));
+      artifactLocation.append(",\"index\":");
+      part.archive = result.archive;
+      part.member = result.member;
     }
-    artifactLocation.push_back('}');
     std::map<std::uint64_t, int> seen;  // fingerprints of the same rule and line text, counted apart
-    std::string text;
+    std::string& text = part.text;
     for (const LintFinding& finding : result.findings) {
       std::string key(finding.rule->id);
       key.append(1, '\0').append(result.path).append(1, '\0').append(hex64(finding.lineHash));
       std::uint64_t fingerprint = fnv1a(key);
-      text.append(resultsWritten_++ == 0 ? "\n        " : ",\n        ");
-      text.append("{\"ruleId\":");
+      text.append(",\n        {\"ruleId\":");
       appendJsonString(&text, finding.rule->id);
       // The driver lists the catalogue in its order, so a rule's index is its place there.
       std::span<const Rule> rules = allRules();
@@ -102,33 +108,115 @@ class SarifOutput : public LintOutput {
       }
       text.append(",\"level\":\"").append(sarifLevel(finding.severity)).append("\",\"message\":{\"text\":");
       appendJsonString(&text, finding.text);
-      text.append("},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":").append(artifactLocation);
+      text.append("},\"locations\":[{\"physicalLocation\":{\"artifactLocation\":");
+      appendArtifactLocation(&part, artifactLocation);
       text.append(",\"region\":{\"startLine\":").append(std::to_string(shownLine(finding)));
       if (finding.column > 0) {
         text.append(",\"startColumn\":").append(std::to_string(finding.column));
         text.append(",\"endColumn\":").append(std::to_string(finding.column + std::max(finding.length, 1)));
       }
-      text.append("}}}],\"partialFingerprints\":{\"primaryLocationLineHash\":\"").append(hex64(fingerprint));
+      text.append("}}}]");
+      if (!finding.related.empty()) appendRelated(&part, finding, artifactLocation);
+      text.append(",\"partialFingerprints\":{\"primaryLocationLineHash\":\"").append(hex64(fingerprint));
       text.append(":").append(std::to_string(++seen[fingerprint])).append("\"}");
       if (isSuppressed(finding)) {
         text.append(",\"suppressions\":[{\"kind\":\"").append(suppressionKind(finding.suppression)).append("\"}]");
       }
-      if (!finding.fix.empty()) appendFix(&text, finding, artifactLocation);
+      if (!finding.fix.empty() || hasRename(finding)) appendFixes(&part, finding, artifactLocation);
       text.push_back('}');
-      flushIfFull(out_, &text);
+      ++part.items;
+      writeIfFull(&part);
     }
-    out_ << text;
+    return part;
   }
 
-  // The fix as SARIF gives it: one change of the file, a replacement per edit. A removed line is the region
-  // from its start to the start of the line after it, so that its line end goes with it.
-  static void appendFix(std::string* text, const LintFinding& finding, const std::string& artifactLocation) {
-    text->append(",\"fixes\":[{\"description\":{\"text\":");
-    appendJsonString(text, "Remove the lines that zoolint --fix removes");
-    text->append("},\"artifactChanges\":[{\"artifactLocation\":").append(artifactLocation);
+  void write(FilePart& part) override {
+    if (part.items == 0) return;
+    std::size_t from = resultsWritten_ == 0 ? 1 : 0;  // the comma before the run's first result
+    resultsWritten_ += part.items;
+    if (!part.indexAt.empty()) {
+      std::string index = std::to_string(memberArtifact(part.archive, part.member));
+      for (std::size_t at : part.indexAt) {
+        out_.write(part.text.data() + from, static_cast<std::streamsize>(at - from));
+        out_ << index;
+        from = at;
+      }
+    }
+    out_.write(part.text.data() + from, static_cast<std::streamsize>(part.text.size() - from));
+  }
+
+  // A result's artifactLocation: whole for a file of its own; for an archive's entry its index is left
+  // open, then the object closed.
+  static void appendArtifactLocation(FilePart* part, const std::string& artifactLocation) {
+    part->text.append(artifactLocation);
+    if (part->archive.empty()) return;
+    part->indexAt.push_back(part->text.size());
+    part->text.push_back('}');
+  }
+
+  // The near misses the finding points at, each a location of the same file with its message.
+  static void appendRelated(FilePart* part, const LintFinding& finding, const std::string& artifactLocation) {
+    std::string* text = &part->text;
+    text->append(",\"relatedLocations\":[");
+    for (std::size_t i = 0; i < finding.related.size(); ++i) {
+      const RelatedLocation& note = finding.related[i];
+      text->append(i == 0 ? "{\"id\":" : ",{\"id\":").append(std::to_string(i));
+      text->append(",\"physicalLocation\":{\"artifactLocation\":");
+      appendArtifactLocation(part, artifactLocation);
+      text->append(",\"region\":{\"startLine\":").append(std::to_string(note.line > 0 ? note.line : 1));
+      if (note.column > 0) {
+        text->append(",\"startColumn\":").append(std::to_string(note.column));
+        text->append(",\"endColumn\":").append(std::to_string(note.column + std::max(note.length, 1)));
+      }
+      text->append("}},\"message\":{\"text\":");
+      appendJsonString(text, note.message);
+      text->append("}}");
+    }
+    text->push_back(']');
+  }
+
+  static bool hasRename(const LintFinding& finding) {
+    return std::any_of(finding.related.begin(), finding.related.end(),
+                       [](const RelatedLocation& note) { return !note.rename.empty(); });
+  }
+
+  // The fixes as SARIF gives them: first the removals that --fix makes, then each rename of a near miss,
+  // which --fix never makes and which its properties mark as unsafe ("zoolint-unsafe": true).
+  static void appendFixes(FilePart* part, const LintFinding& finding, const std::string& artifactLocation) {
+    std::string* text = &part->text;
+    text->append(",\"fixes\":[");
+    bool first = true;
+    if (!finding.fix.empty()) {
+      appendFix(part, "Remove the lines that zoolint --fix removes", finding.fix, artifactLocation, false);
+      first = false;
+    }
+    for (const RelatedLocation& note : finding.related) {
+      if (note.rename.empty()) continue;
+      if (!first) text->push_back(',');
+      first = false;
+      std::string description = "Rename '";
+      description.append(note.lineText.substr(
+          std::min<std::size_t>(note.lineText.size(), static_cast<std::size_t>(note.rename.front().column - 1)),
+          static_cast<std::size_t>(note.rename.front().length)));
+      description.append("' to ").append(note.rename.front().replacement);
+      description.append(", as zoolint --fix-unsafe does (not a safe fix: it changes what the checker reads)");
+      appendFix(part, description, note.rename, artifactLocation, true);
+    }
+    text->push_back(']');
+  }
+
+  // One fix: one change of the file, a replacement per edit. A removed line is the region from its start to
+  // the start of the line after it, so that its line end goes with it.
+  static void appendFix(FilePart* part, std::string_view description, const std::vector<Edit>& edits,
+                        const std::string& artifactLocation, bool unsafe) {
+    std::string* text = &part->text;
+    text->append("{\"description\":{\"text\":");
+    appendJsonString(text, description);
+    text->append("},\"artifactChanges\":[{\"artifactLocation\":");
+    appendArtifactLocation(part, artifactLocation);
     text->append(",\"replacements\":[");
-    for (std::size_t i = 0; i < finding.fix.size(); ++i) {
-      const Edit& edit = finding.fix[i];
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+      const Edit& edit = edits[i];
       std::string line = std::to_string(edit.line);
       text->append(i == 0 ? "{" : ",{");
       if (edit.kind == Edit::Kind::kRemoveLine) {
@@ -142,7 +230,9 @@ class SarifOutput : public LintOutput {
         text->append("}}");
       }
     }
-    text->append("]}]}]");
+    text->append("]}]");
+    if (unsafe) text->append(",\"properties\":{\"zoolint-unsafe\":true}");
+    text->push_back('}');
   }
 
   void skipped(const ShownPath& where, std::string_view reason) override {

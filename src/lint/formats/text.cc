@@ -16,14 +16,20 @@ constexpr std::string_view kSeverityColors[] = {"\x1b[1;31m", "\x1b[1;35m", "\x1
 class TextOutput : public LintOutput {
  public:
   TextOutput(std::ostream& out, bool color) : out_(out), color_(color) {}
-  void file(const FileResult& result) override {
-    std::string text;
+  FilePart part(const FileResult& result, LintOutput* writeTo) const override {
+    FilePart part;
+    part.writeTo = writeTo;
     for (const LintFinding& finding : result.findings) {
-      if (!isSuppressed(finding)) text.append(findingLine(result.path, finding, color_)).push_back('\n');
-      flushIfFull(out_, &text);
+      if (!isSuppressed(finding)) {
+        part.text.append(findingLine(result.path, finding, color_)).push_back('\n');
+        for (const RelatedLocation& note : finding.related)
+          part.text.append(noteLine(result.path, note, color_)).push_back('\n');
+      }
+      writeIfFull(&part);
     }
-    out_ << text;
+    return part;
   }
+  void write(FilePart& part) override { out_ << part.text; }
   void skipped(const ShownPath&, std::string_view) override {}
   void unreadable(const ShownPath&, const std::string&) override {}
   void finish(const Totals&) override {}
@@ -56,6 +62,22 @@ std::string findingLine(const std::string& path, const LintFinding& finding, boo
   if (color) line.append(kDim);
   line.append("[").append(finding.rule->id).append("]");
   if (color) line.append(kReset);
+  return line;
+}
+
+std::string noteLine(const std::string& path, const RelatedLocation& note, bool color) {
+  std::string line;
+  if (color) line.append(kBold);
+  appendShownName(&line, path);
+  line.append(":").append(std::to_string(note.line > 0 ? note.line : 1));
+  line.append(":").append(std::to_string(note.column > 0 ? note.column : 1)).append(":");
+  if (color) line.append(kReset);
+  line.append(" ");
+  if (color) line.append(kSeverityColors[static_cast<int>(Severity::kEfficiency)]);
+  line.append("note:");
+  if (color) line.append(kReset);
+  line.append(" ");
+  appendShownText(&line, note.message);
   return line;
 }
 
