@@ -99,7 +99,7 @@ std::string workflowNote(const std::string& path, const LintFinding& finding, co
   std::string title(finding.rule->id);
   title.append(" note");
   line.append(",title=").append(workflowEscaped(title, true)).append("::");
-  line.append(workflowEscaped(note.message, false));
+  line.append(workflowEscaped(shownFindingText(note.message), false));
   return line;
 }
 
