@@ -568,18 +568,29 @@ def parse_checker(text):
     return str(pathlib.Path(path).resolve()), label or path
 
 
+def at_least_one(text):
+    """A count of the command line: a whole number, 1 or more."""
+    try:
+        number = int(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError("%r is not a whole number" % text)
+    if number < 1:
+        raise argparse.ArgumentTypeError("%r is less than 1" % text)
+    return number
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--zoocheck", required=True)
     parser.add_argument("--zoolint", required=True)
     parser.add_argument("--checker", action="append", default=[], type=parse_checker, dest="checkers",
                         help="PATH=LABEL: a zoocheck build for the rows against awk (again for more)")
-    parser.add_argument("--megabytes", type=int, default=200, help="the size of the files against awk")
+    parser.add_argument("--megabytes", type=at_least_one, default=200, help="the size of the files against awk")
     parser.add_argument("--page", help="the browser page (build-web/zoocheck.html)")
     parser.add_argument("--micro", help="the micro-benchmarks (build-bench/checker_bench), run first")
     parser.add_argument("--only", default="micro,lsp,checker,lint,server,page")
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--animals", type=int, default=10000)
+    parser.add_argument("--runs", type=at_least_one, default=5)
+    parser.add_argument("--animals", type=at_least_one, default=10000)
     parser.add_argument("--cpu", type=int, default=(os.cpu_count() or 1) - 1)
     parser.add_argument("--markdown", help="also write the date, the load and the table to this file")
     parser.add_argument("--smoke", action="store_true", help="each part once on tiny inputs; no judging")

@@ -36,6 +36,15 @@ class BenchDriverTest(unittest.TestCase):
                                "--zoolint", zoolint or ZOOLINT, *arguments], capture_output=True, text=True,
                               timeout=SECONDS)
 
+    def test_a_count_below_one_is_refused_before_any_part_runs(self):
+        for option, value in [("--runs", "0"), ("--runs", "-3"), ("--megabytes", "0"), ("--animals", "0"),
+                              ("--runs", "five")]:
+            with self.subTest(option=option, value=value):
+                done = self.run_driver("--only", "lint", option, value)
+                self.assertEqual(2, done.returncode, done.stderr)
+                self.assertIn("argument " + option, done.stderr)
+                self.assertNotIn("|", done.stdout)
+
     def test_a_failed_program_fails_its_part_and_the_run(self):
         cases = [
             # (what fails, the parts, the arguments, what standard error names)

@@ -146,6 +146,14 @@ TEST(OutputFormats, GithubLinesAreWorkflowCommands) {
   LintFinding odd = finding("ZT201", Severity::kWarning, "100% a\nb: c, d", 2);
   EXPECT_EQ("::warning file=a%2Cb%3A%25.uca,line=2,col=1,title=ZT201 setting-without-value::100%25 a%0Ab: c, d",
             workflowCommand("a,b:%.uca", odd));
+  // The file's controls and bidirectional characters, quoted in a finding, cannot act on the log.
+  LintFinding quoting =
+      finding("ZT904", Severity::kWarning,
+              "cBashStrength = 14\x1b[31m\a\xe2\x80\xae: read as 14; '\x1b[31m\a\xe2\x80\xae' is ignored", 3);
+  EXPECT_EQ(
+      "::warning file=b.uca,line=3,col=1,title=ZT904 number-read-in-part::cBashStrength = "
+      "14\\x1B[31m\\x07\\xE2\\x80\\xAE: read as 14; '\\x1B[31m\\x07\\xE2\\x80\\xAE' is ignored",
+      workflowCommand("b.uca", quoting));
 }
 
 TEST(OutputFormats, JsonHoldsFilesFindingsAndCounts) {

@@ -43,7 +43,7 @@ TEST(ShownText, NamesKeepTheirLettersAndLoseTheirControls) {
 }
 
 // The file's text is Windows-1252: 0x80-0x9F are letters there, and only C0 (but tab), DEL and the
-// UTF-8 form of a C1 control, which a terminal reading UTF-8 obeys, are escaped.
+// UTF-8 forms of a C1 or a bidirectional control, which a terminal reading UTF-8 obeys, are escaped.
 TEST(ShownText, FileTextEscapesC0DelAndC1AsUtf8) {
   struct Case {
     std::string text, shown;
@@ -58,6 +58,13 @@ TEST(ShownText, FileTextEscapesC0DelAndC1AsUtf8) {
       {"\xc2\x80\xc2\x9f", "\\xC2\\x80\\xC2\\x9F"},        // the ends of the C1 range
       {"\xc2\xa0\xc2\x7f\xc2", "\xc2\xa0\xc2\\x7F\xc2"},   // no C1: U+00A0, DEL after, cut short
       {"\xc3\x9b\xc2\xc2\x9b", "\xc3\x9b\xc2\\xC2\\x9B"},  // only 0xC2 leads a C1 control
+      // A bidirectional control in UTF-8 would reorder the rest of the line.
+      {"14\xe2\x80\xae"
+       "evil",
+       "14\\xE2\\x80\\xAEevil"},                                                           // U+202E
+      {"\xe2\x81\xa6x\xe2\x81\xa9\xd8\x9c", "\\xE2\\x81\\xA6x\\xE2\\x81\\xA9\\xD8\\x9C"},  // U+2066, U+2069, U+061C
+      {"\xe2\x80\x94\xe2\x80\xae", "\xe2\x80\x94\\xE2\\x80\\xAE"},                         // U+2014 is not one
+      {"\xe2\x80\xd8", "\xe2\x80\xd8"},                                                    // cut short: letters
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.shown);

@@ -96,9 +96,16 @@ void appendShownText(std::string* out, std::string_view text) {
     // for a C1 control (U+009B starts a control sequence, U+009D a title).
     bool c1 = byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
               static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+    // Likewise the letters that spell a bidirectional control in UTF-8, which would reorder the line.
+    std::uint32_t codePoint = 0;
+    std::size_t bidi = byte == 0xd8 || byte == 0xe2 ? utf8Sequence(text.substr(i), &codePoint) : 0;
+    if (bidi != 0 && !isControlOrBidi(codePoint)) bidi = 0;
     if (c1) {
       appendEscaped(out, text.substr(i, 2));
       ++i;
+    } else if (bidi != 0) {
+      appendEscaped(out, text.substr(i, bidi));
+      i += bidi - 1;
     } else if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
       appendEscaped(out, text.substr(i, 1));
     } else {

@@ -33,8 +33,8 @@ void appendShownMessage(std::string* out, std::string_view message);
 void appendShownReport(std::string* out, std::string_view report);
 
 // Appends a file's own text (Windows-1252, where 0x80-0x9F are printable letters) as shown: the C0
-// controls but the tab, DEL, and the bytes 0xC2 0x80-0x9F (a C1 control where the text is read as UTF-8)
-// as \xHH.
+// controls but the tab, DEL, the bytes 0xC2 0x80-0x9F (a C1 control where the text is read as UTF-8)
+// and the bytes of a bidirectional control in UTF-8 (as listed for appendShownName) as \xHH.
 void appendShownText(std::string* out, std::string_view text);
 
 // The same, returned.

@@ -1,9 +1,11 @@
 // GitHub workflow commands, which a workflow run shows as annotations.
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "findings/rule.h"
 #include "lint/formats/format_writing.h"
+#include "lint/shown_text.h"
 
 namespace zoocheck {
 namespace {
@@ -22,6 +24,21 @@ std::string workflowEscaped(std::string_view text, bool property) {
     }
   }
   return escaped;
+}
+
+// A finding's text as the log shows it: the file's own bytes as appendShownText shows them, so that a
+// control or bidirectional character of the file cannot act on the log; its line ends are left for
+// workflowEscaped.
+std::string shownFindingText(std::string_view text) {
+  std::string shown;
+  while (!text.empty()) {
+    std::size_t end = text.find_first_of("\r\n");
+    appendShownText(&shown, text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    shown.push_back(text[end]);
+    text.remove_prefix(end + 1);
+  }
+  return shown;
 }
 
 class GithubOutput : public LintOutput {
@@ -70,7 +87,7 @@ std::string workflowCommand(const std::string& path, const LintFinding& finding)
   std::string title(finding.rule->id);
   title.append(" ").append(finding.rule->name);
   line.append(",title=").append(workflowEscaped(title, true)).append("::");
-  line.append(workflowEscaped(finding.text, false));
+  line.append(workflowEscaped(shownFindingText(finding.text), false));
   return line;
 }
 
@@ -82,7 +99,7 @@ std::string workflowNote(const std::string& path, const LintFinding& finding, co
   std::string title(finding.rule->id);
   title.append(" note");
   line.append(",title=").append(workflowEscaped(title, true)).append("::");
-  line.append(workflowEscaped(note.message, false));
+  line.append(workflowEscaped(shownFindingText(note.message), false));
   return line;
 }
 
