@@ -154,6 +154,11 @@ TEST(OutputFormats, GithubLinesAreWorkflowCommands) {
       "::warning file=b.uca,line=3,col=1,title=ZT904 number-read-in-part::cBashStrength = "
       "14\\x1B[31m\\x07\\xE2\\x80\\xAE: read as 14; '\\x1B[31m\\x07\\xE2\\x80\\xAE' is ignored",
       workflowCommand("b.uca", quoting));
+  // So can those of a name (an archive's entry may be named anything).
+  EXPECT_EQ(
+      "::warning file=mod/\\x1B[31mbear\\xE2\\x80\\xAE.uca,line=2,col=1,title=ZT201 setting-without-value::100%25 "
+      "a%0Ab: c, d",
+      workflowCommand("mod/\x1b[31mbear\xe2\x80\xae.uca", odd));
 }
 
 TEST(OutputFormats, JsonHoldsFilesFindingsAndCounts) {

@@ -404,7 +404,7 @@
   // ---- Checking ----
 
   const kNotAnimal = 'This .ai file has no [cSuitableObjects] or [cCompatibleTerrain] section, which zoolint ' +
-    'takes to mean that it configures no animal. The report below may not mean much.';
+    'takes to mean that it configures no animal.';
 
   function tooBigText(path, size, limit) {
     return path + ' is too big to check: it holds ' + megabytes(size) + ', more than the ' + megabytes(limit) +

@@ -26,6 +26,11 @@ std::string workflowEscaped(std::string_view text, bool property) {
   return escaped;
 }
 
+// A path, or a message of ours that may hold names, as a workflow command's property or data: shown as
+// names are shown (a control or bidirectional character of an archive's entry name cannot act on the
+// log), then escaped.
+std::string workflowName(std::string_view text, bool property) { return workflowEscaped(shownMessage(text), property); }
+
 // A finding's text as the log shows it: the file's own bytes as appendShownText shows them, so that a
 // control or bidirectional character of the file cannot act on the log; its line ends are left for
 // workflowEscaped.
@@ -59,12 +64,12 @@ class GithubOutput : public LintOutput {
   }
   void write(FilePart& part) override { out_ << part.text; }
   void skipped(const ShownPath& where, std::string_view reason) override {
-    out_ << "::notice file=" << workflowEscaped(where.path, true)
-         << ",title=skipped::" << workflowEscaped(reason, false) << '\n';
+    out_ << "::notice file=" << workflowName(where.path, true) << ",title=skipped::" << workflowName(reason, false)
+         << '\n';
   }
   void unreadable(const ShownPath& where, const std::string& message) override {
-    out_ << "::error file=" << workflowEscaped(where.path, true)
-         << ",title=unreadable::" << workflowEscaped(message, false) << '\n';
+    out_ << "::error file=" << workflowName(where.path, true) << ",title=unreadable::" << workflowName(message, false)
+         << '\n';
   }
   void finish(const Totals&) override {}
 
@@ -81,7 +86,7 @@ std::unique_ptr<LintOutput> makeGithubOutput(std::ostream& out, const OutputOpti
 std::string workflowCommand(const std::string& path, const LintFinding& finding) {
   std::string_view command = finding.severity == Severity::kEfficiency ? "notice" : severityWord(finding.severity);
   std::string line = "::";
-  line.append(command).append(" file=").append(workflowEscaped(path, true));
+  line.append(command).append(" file=").append(workflowName(path, true));
   line.append(",line=").append(std::to_string(shownLine(finding)));
   line.append(",col=").append(std::to_string(shownColumn(finding)));
   std::string title(finding.rule->id);
@@ -93,7 +98,7 @@ std::string workflowCommand(const std::string& path, const LintFinding& finding)
 
 std::string workflowNote(const std::string& path, const LintFinding& finding, const RelatedLocation& note) {
   std::string line = "::notice file=";
-  line.append(workflowEscaped(path, true));
+  line.append(workflowName(path, true));
   line.append(",line=").append(std::to_string(note.line > 0 ? note.line : 1));
   line.append(",col=").append(std::to_string(note.column > 0 ? note.column : 1));
   std::string title(finding.rule->id);
