@@ -398,7 +398,9 @@ class NoteMaker {
       case Want::kSet: nearHeaders(setHeaders(row.name), &found, row.name); break;
       case Want::kLanguage:
         if (!finding.subject.empty()) {
-          nearHeaders(std::vector<std::string>{"[" + std::string(finding.subject) + "]"}, &found);
+          std::string header = "[";
+          header.append(finding.subject).push_back(']');
+          nearHeaders(std::vector<std::string>{header}, &found);
         }
         break;
       case Want::kInSection: headerOfLine(finding.line, row.family, &found); break;

@@ -22,7 +22,11 @@ struct Rename {
   std::int64_t line = 0;
 };
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) {
+  std::string shown = "'";
+  shown.append(text).push_back('\'');
+  return shown;
+}
 
 // Whether a finding that asked for a rename is still there.
 bool stillFound(const Rename& rename, const CheckedText& after) {
