@@ -26,17 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct LintResult {
-  std::string out, err;
-  int status;
-};
-
-LintResult lint(const std::vector<std::string>& arguments, RewriteFiles* files = nullptr) {
-  std::ostringstream out, err;
-  int status = runZoolint(arguments, out, err, false, false, files);
-  return {out.str(), err.str(), status};
-}
-
 // kCleanAnimal with two lines that are not needed: an Efficiency finding with a fix.
 const std::string kFixable = animalWithLine("cIsSpecialAnimal = 0");
 

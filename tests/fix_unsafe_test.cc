@@ -15,17 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct LintResult {
-  std::string out, err;
-  int status;
-};
-
-LintResult lint(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  int status = runZoolint(arguments, out, err, false);
-  return {out.str(), err.str(), status};
-}
-
 // kCleanAnimal with cFamily misspelt on line 3: ZT101, with the rename to cFamily.
 std::string misspelt() {
   std::string animal = kCleanAnimal;

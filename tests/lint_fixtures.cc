@@ -1,5 +1,9 @@
 #include "lint_fixtures.h"
 
+#include <sstream>
+
+#include "lint/lint_run.h"
+
 namespace zoocheck {
 
 const char* const kCleanAnimal =
@@ -43,5 +47,11 @@ const char* const kSceneryAi =
     "Type = fence\n"
     "[Building]\n"
     "cCapacity = 4\n";
+
+LintResult lint(const std::vector<std::string>& arguments, RewriteFiles* files) {
+  std::ostringstream out, err;
+  int status = runZoolint(arguments, out, err, false, false, files);
+  return {out.str(), err.str(), status};
+}
 
 }  // namespace zoocheck

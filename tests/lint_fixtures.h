@@ -3,8 +3,11 @@
 #define ZOOCHECK_TESTS_LINT_FIXTURES_H_
 
 #include <string>
+#include <vector>
 
 namespace zoocheck {
+
+class RewriteFiles;
 
 // An animal with no Error, Warning or Efficiency message.
 extern const char* const kCleanAnimal;
@@ -18,6 +21,15 @@ std::string animalWithoutFamily();
 
 // A scenery object's .ai file: no preference sections, so not an animal.
 extern const char* const kSceneryAi;
+
+// What a run of zoolint wrote, and its exit status.
+struct LintResult {
+  std::string out, err;
+  int status = 0;
+};
+
+// Runs zoolint on arguments without a progress line, --fix writing through files (nullptr: the real ones).
+LintResult lint(const std::vector<std::string>& arguments, RewriteFiles* files = nullptr);
 
 }  // namespace zoocheck
 

@@ -17,17 +17,6 @@
 namespace zoocheck {
 namespace {
 
-struct LintResult {
-  std::string out, err;
-  int status;
-};
-
-LintResult lint(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  int status = runZoolint(arguments, out, err, false);
-  return {out.str(), err.str(), status};
-}
-
 // kCleanAnimal saved as UTF-16: named as a file that cannot be checked.
 std::string utf16Animal() {
   std::string text = "\xFF\xFE";

@@ -126,17 +126,6 @@ TEST(LintRun, SummarisesTheCounts) {
             summaryLine({1, 0, 2, 1, 1, 1}));
 }
 
-struct LintResult {
-  std::string out, err;
-  int status;
-};
-
-LintResult lint(const std::vector<std::string>& arguments) {
-  std::ostringstream out, err;
-  int status = runZoolint(arguments, out, err, false);
-  return {out.str(), err.str(), status};
-}
-
 TEST(LintRun, ListsEveryRuleOnALineOfItsOwn) {
   LintResult result = lint({"--list-rules"});
   EXPECT_EQ(0, result.status);
