@@ -36,6 +36,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "web"))
 from browsers import Chromium  # noqa: E402  (web/browsers.py)
+from windows_1252 import report_bytes  # noqa: E402  (web/windows_1252.py)
 
 WAIT_SECONDS = 60  # a hang guard; VS Code starts in seconds
 SEVERITIES = {"error": "Error", "warning": "Warning", "note": "Info"}
@@ -47,21 +48,6 @@ SETTINGS = {
     # The panel beside the editors, as tall as the window: the Problems panel draws only the rows it shows.
     "workbench.panel.defaultLocation": "right",
 }
-
-# Windows-1252 as the report is decoded: every byte one character, the five undefined ones as the C1
-# controls of the same number.
-_HIGH = [0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152,
-         0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
-         0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178]
-BYTE_OF = {(_HIGH[b - 0x80] if 0x80 <= b < 0xA0 else b): b for b in range(256)}
-
-
-def report_bytes(text):
-    """The bytes a report's text stands for, or None when a character stands for no byte."""
-    try:
-        return bytes(BYTE_OF[ord(c)] for c in text)
-    except KeyError:
-        return None
 
 
 def wait_until(what, probe, seconds=WAIT_SECONDS):

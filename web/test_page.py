@@ -32,18 +32,12 @@ import zipfile
 from pathlib import Path
 
 from browsers import ENGINES, WAIT_SECONDS
+from windows_1252 import BYTE_OF
 
 ROOT = Path(__file__).resolve().parent.parent
 CASES = ROOT / "tests" / "cases"
 LINT_CASES = ROOT / "tests" / "lint_cases"
 CASE_TIME = 1667052180  # 2022-10-29 14:03:00 UTC, the golden runner's date
-
-# Windows-1252 as the page decodes it: every byte one character, the five undefined ones as the C1
-# controls of the same number.
-_HIGH = [0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152,
-         0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
-         0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178]
-BYTE_OF = {(_HIGH[b - 0x80] if 0x80 <= b < 0xA0 else b): b for b in range(256)}
 
 
 def page_bytes(text):
